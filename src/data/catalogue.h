@@ -1,0 +1,47 @@
+// The report catalogue: which reports the report list shows, in which order and column,
+// and the E-report line limiter.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/reports.h"
+#include "data/settings.h"
+
+namespace rozurazi {
+
+constexpr std::size_t kCatalogueRowCapacity = 1023;
+constexpr std::size_t kCatalogueColumnRows = 15;
+constexpr int kPerformanceLimitMin = 1;
+constexpr int kPerformanceLimitMax = 14;
+
+struct CatalogueRow {
+  std::string Text;  // a report key, or empty for a padding row
+  bool Checked = false;
+};
+
+struct Catalogue {
+  std::vector<CatalogueRow> Rows;
+  int Selected = -1;         // the first non-empty row; -1 for an empty list
+  std::size_t Unlisted = 0;  // selected reports left out because the list is full
+};
+
+// Characters 4-6 of a key (fewer when the key is shorter).
+std::string TrackCode(std::string_view key);
+
+// Every non-empty row checked except those beginning with "X"; padding rows unchecked.
+void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
+
+// Builds the list from `keys` with the settings' report types, groups and track group
+// table; when EmaxChanged is set every listed E report is limited to emax first.
+Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys);
+
+// Rewrites the report file of E report `key` from its twin, keeping at most `limit`
+// (clamped to 1..14) performance lines per horse block.
+void LimitPerformanceLines(const std::string& workFolder, std::string_view key, int limit);
+// The same between two explicit files.
+void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit);
+
+}  // namespace rozurazi

@@ -1,0 +1,37 @@
+// The day's data file: 4096-byte blocks, a header with the block count and the day
+// number, then the encoded report text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/settings.h"
+
+namespace rozurazi {
+
+constexpr std::size_t kDataBlockSize = 4096;
+
+struct DecodeResult {
+  std::string RaceDate;            // FormatDayNumber of the header's day number
+  std::uint32_t AnnouncedBlocks = 0;  // the header's block count
+  std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written
+  bool Complete() const { return FoundBlocks >= AnnouncedBlocks; }
+};
+
+// "Wed 28-Nov-1973" for day 0: weekday, two-digit day, month, year.
+std::string FormatDayNumber(std::uint16_t day);
+
+// Decodes `dataPath` into `textPath` (replaced only once complete), writing the first four
+// characters of `subscriberTag` at every tag span. The data file is only read. A file
+// shorter than one block, or one that cannot be read, raises IoError.
+DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath,
+                            std::string_view subscriberTag);
+// WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT".
+DecodeResult DecodeDataFile(const SettingsRecord& settings);
+
+// The warning shown when a data file holds fewer text blocks than its header announces.
+std::string IncompleteDataWarning(const DecodeResult& result);
+
+}  // namespace rozurazi

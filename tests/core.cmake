@@ -1,0 +1,4 @@
+set_property(GLOBAL APPEND PROPERTY ROZURAZI_CORE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/text_io_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+)

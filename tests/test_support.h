@@ -1,0 +1,53 @@
+// Small helpers shared by the core tests: a temporary folder with file helpers.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace rozurazi {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = base / ("rozurazi-test-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder with a trailing separator, as WorkFolder holds it.
+  std::string Folder() const { return path_.string() + "/"; }
+  std::string Path(const std::string& name) const { return Folder() + name; }
+  void MakeDir(const std::string& name) const { std::filesystem::create_directories(path_ / name); }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::string p = Path(name);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return p;
+  }
+  std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace rozurazi
