@@ -1,0 +1,31 @@
+// A deterministic, invented racing day for demos, tests and benchmarks: the combined
+// report text, the matching post-time schedule and the encoded data file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rozurazi::sample {
+
+struct Options {
+  std::uint32_t seed = 1;
+  int reports = 0;  // 0: the standard sample day; otherwise about this many reports
+};
+
+struct Day {
+  std::string text;      // combined report text, code page 437, CR LF
+  std::string schedule;  // post-time schedule, 40-character lines, CR LF
+  std::uint16_t dayNumber = 0;
+};
+
+Day MakeSampleDay(const Options& options);
+
+// The data file for `text`: a header block (block count, day number) and the text encoded
+// in whole 4096-byte blocks.
+std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
+
+// Writes dir/Rozurazi.DAT and dir/DezoDump.LST for the day. IoError on failure.
+void WriteSampleDay(const std::string& dir, const Options& options);
+
+}  // namespace rozurazi::sample
