@@ -1,1 +1,11 @@
-# tests of this area
+# The desktop program: QtTest executables on the offscreen platform.
+foreach(_rz_test app_platform_test app_main_form_test app_process_test)
+  add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
+  target_include_directories(${_rz_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(${_rz_test} PRIVATE rozurazi_app Qt6::Test)
+  set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
+  add_test(NAME ${_rz_test} COMMAND ${_rz_test})
+  set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endforeach()
+target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
+add_dependencies(app_process_test Rozurazi)

@@ -1,1 +1,42 @@
-# tests of this area
+# The printer object, the PDF printer and the raw spooler, against a private CUPS scheduler
+# that a fixture starts before these tests and stops after them. Its folder is named after
+# the build folder, so two builds never share a scheduler, and kept short: the socket's path
+# must fit a socket address.
+string(MD5 ROZURAZI_BUILD_HASH "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${ROZURAZI_BUILD_HASH}" 0 10 ROZURAZI_BUILD_HASH)
+set(ROZURAZI_CUPS_DIR "/tmp/rozurazi-cups-${ROZURAZI_BUILD_HASH}")
+set(ROZURAZI_CUPS_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/cups/cupsd-fixture.sh)
+
+add_test(NAME cupsd.start COMMAND sh ${ROZURAZI_CUPS_FIXTURE} start ${ROZURAZI_CUPS_DIR})
+add_test(NAME cupsd.stop COMMAND sh ${ROZURAZI_CUPS_FIXTURE} stop ${ROZURAZI_CUPS_DIR})
+set_tests_properties(cupsd.start PROPERTIES FIXTURES_SETUP private_cupsd TIMEOUT 60)
+set_tests_properties(cupsd.stop PROPERTIES FIXTURES_CLEANUP private_cupsd TIMEOUT 60)
+
+add_executable(cups_spool_test ${CMAKE_CURRENT_LIST_DIR}/cups_spool_test.cpp)
+target_link_libraries(cups_spool_test PRIVATE rozurazi_platform GTest::gtest GTest::gtest_main)
+target_include_directories(cups_spool_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(qt_printer_test ${CMAKE_CURRENT_LIST_DIR}/qt_printer_test.cpp)
+target_link_libraries(qt_printer_test PRIVATE rozurazi_platform Qt6::Gui GTest::gtest)
+target_include_directories(qt_printer_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# One ctest entry per program: they share the scheduler's queues, so they run one at a time.
+foreach(t cups_spool_test qt_printer_test)
+  add_test(NAME ${t} COMMAND ${t})
+  set_tests_properties(${t} PROPERTIES
+    FIXTURES_REQUIRED private_cupsd
+    RESOURCE_LOCK private_cupsd_queues
+    TIMEOUT 180
+    ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+endforeach()
+
+# rozurazi-tool's pcl, pdf and spool commands end to end, once the tool is built.
+if(TARGET rozurazi-tool)
+  add_test(NAME tool_print_commands COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cups/tool-print-check.sh $<TARGET_FILE:rozurazi-tool>)
+  set_tests_properties(tool_print_commands PROPERTIES
+    FIXTURES_REQUIRED private_cupsd
+    RESOURCE_LOCK private_cupsd_queues
+    SKIP_RETURN_CODE 77
+    TIMEOUT 120
+    ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+endif()

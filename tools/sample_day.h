@@ -19,11 +19,20 @@ struct Day {
   std::uint16_t dayNumber = 0;
 };
 
+// The text holds one tag span (the byte 0x01 and three placeholder bytes) where the
+// subscriber's tag goes; decoding the data file writes the tag there.
+constexpr char kTagSpanMarker = '\x01';
+
 Day MakeSampleDay(const Options& options);
 
 // The data file for `text`: a header block (block count, day number) and the text encoded
-// in whole 4096-byte blocks.
+// in whole 4096-byte blocks, the last one padded with bytes that decode to 0x1A.
+// std::length_error when the text needs more blocks than the header can count.
 std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
+
+// `text` with every tag span replaced by the first four characters of `tag`, as decoding
+// writes it (`tag` must hold at least four characters).
+std::string WithSubscriberTag(std::string_view text, std::string_view tag);
 
 // Writes dir/Rozurazi.DAT and dir/DezoDump.LST for the day. IoError on failure.
 void WriteSampleDay(const std::string& dir, const Options& options);

@@ -1,1 +1,151 @@
-// (being written)
+#include "data/decode.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "data/text_io.h"
+
+namespace rozurazi {
+
+namespace {
+
+// The stored byte that decodes to 0x01 and opens a tag span.
+constexpr unsigned char kTagMarker = 0xEF;
+constexpr int kTagLength = 4;
+
+// Day 0 of the data file's calendar as a count of quarter days from the start of a
+// March-based era, as the conversion below expects it.
+constexpr std::uint32_t kQuarterDayOffset = 0x2BFFFF;
+
+std::uint32_t ReadLe16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+
+// Swap the nibbles, invert every bit. The transform is its own inverse.
+inline unsigned char DecodeByte(unsigned char b) { return static_cast<unsigned char>(~((b << 4) | (b >> 4))); }
+
+// Decodes one stretch of stored bytes. `tagIndex` is the position (1..4) of the next tag
+// character while a span runs, 0 outside a span; it carries over from one block to the next.
+void DecodeBlock(const unsigned char* in, unsigned char* out, std::size_t n, const char (&tag)[kTagLength],
+                 int& tagIndex) {
+  // The plain transform first, over the whole block, so the compiler can keep it in vector
+  // registers (a whole block has a fixed length, which lets it do so at every optimisation
+  // level); tag spans are rare and patched afterwards.
+  if (n == kDataBlockSize) {
+    for (std::size_t i = 0; i < kDataBlockSize; ++i) out[i] = DecodeByte(in[i]);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = DecodeByte(in[i]);
+  }
+  std::size_t pos = 0;
+  for (;;) {
+    // Inside a span every byte is replaced; a marker inside the span starts it over.
+    while (tagIndex != 0 && pos < n) {
+      if (in[pos] == kTagMarker) tagIndex = 1;
+      out[pos] = static_cast<unsigned char>(tag[tagIndex - 1]);
+      if (++tagIndex > kTagLength) tagIndex = 0;
+      ++pos;
+    }
+    if (pos >= n) break;
+    const void* marker = std::memchr(in + pos, kTagMarker, n - pos);
+    if (!marker) break;
+    pos = static_cast<std::size_t>(static_cast<const unsigned char*>(marker) - in);
+    tagIndex = 1;
+  }
+}
+
+// Reads up to one block; returns the number of bytes read (less than a block only at the end).
+std::size_t ReadBlock(std::FILE* file, unsigned char* buffer, const std::string& path) {
+  std::size_t got = std::fread(buffer, 1, kDataBlockSize, file);
+  if (got < kDataBlockSize && std::ferror(file)) ThrowIoError("Cannot read file", path, errno);
+  return got;
+}
+
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) : file_(OpenFile(path, "rb")) {
+    if (!file_) ThrowIoError("Cannot open file", path, errno);
+  }
+  ~InputFile() { std::fclose(file_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+std::string FormatDayNumber(std::uint16_t day) {
+  static constexpr char kWeekdays[] = "Wed Thu Fri Sat Sun Mon Tue ";
+  static constexpr char kMonths[] = "Jan-Feb-Mar-Apr-May-Jun-Jul-Aug-Sep-Oct-Nov-Dec-";
+  const std::uint32_t t = 4u * day + kQuarterDayOffset;
+  const std::uint32_t century = t / 146097u;
+  const std::uint32_t c = 4u * ((t % 146097u) / 4u) + 3u;
+  std::uint32_t year = 100u * century + c / 1461u;
+  const std::uint32_t e = 5u * (((c % 1461u) + 4u) / 4u) - 3u;
+  std::uint32_t month = e / 153u;
+  const std::uint32_t dayOfMonth = ((e % 153u) + 5u) / 5u;
+  if (month < 10u) {
+    month += 3u;
+  } else {
+    month -= 9u;
+    ++year;
+  }
+  std::string text;
+  text.reserve(15);
+  text.append(kWeekdays + (day % 7u) * 4u, 4);
+  text.push_back(static_cast<char>('0' + dayOfMonth / 10u));
+  text.push_back(static_cast<char>('0' + dayOfMonth % 10u));
+  text.push_back('-');
+  text.append(kMonths + (month - 1u) * 4u, 4);
+  text.append(std::to_string(year));
+  return text;
+}
+
+DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag) {
+  // The data file is only ever read: a read-only or shared copy decodes as well.
+  InputFile data(dataPath);
+  std::array<unsigned char, kDataBlockSize> in;
+  std::array<unsigned char, kDataBlockSize> out;
+
+  if (ReadBlock(data.get(), in.data(), dataPath) < kDataBlockSize)
+    throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
+
+  DecodeResult result;
+  result.AnnouncedBlocks = ReadLe16(in.data());
+  result.RaceDate = FormatDayNumber(static_cast<std::uint16_t>(ReadLe16(in.data() + 2)));
+
+  char tag[kTagLength];
+  for (int i = 0; i < kTagLength; ++i)
+    tag[i] = static_cast<std::size_t>(i) < subscriberTag.size() ? subscriberTag[static_cast<std::size_t>(i)] : '0';
+
+  // Written beside the old text and renamed over it at the end, so a failure part way
+  // leaves the previous text whole.
+  ReplacingWriter text(textPath);
+  int tagIndex = 0;
+  for (std::uint32_t block = 0; block < result.AnnouncedBlocks; ++block) {
+    const std::size_t got = ReadBlock(data.get(), in.data(), dataPath);
+    if (got == 0) break;
+    DecodeBlock(in.data(), out.data(), got, tag, tagIndex);
+    text.Write(std::string_view(reinterpret_cast<const char*>(out.data()), got));
+    // A short last block is text cut off by a broken transfer: keep it, but it is no block.
+    if (got < kDataBlockSize) break;
+    ++result.FoundBlocks;
+  }
+  text.Commit();
+  return result;
+}
+
+DecodeResult DecodeDataFile(const SettingsRecord& settings) {
+  return DecodeDataFile(settings.WorkFolder + "Data/Rozurazi.DAT", settings.WorkFolder + "Rozurazi.TXT",
+                        settings.SubscriberTag.str());
+}
+
+std::string IncompleteDataWarning(const DecodeResult& result) {
+  if (result.Complete()) return {};
+  return "The data file holds " + std::to_string(result.FoundBlocks) + " of the " +
+         std::to_string(result.AnnouncedBlocks) +
+         " text blocks its header announces: the day's reports are incomplete.";
+}
+
+}  // namespace rozurazi

@@ -31,7 +31,8 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
 // WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT".
 DecodeResult DecodeDataFile(const SettingsRecord& settings);
 
-// The warning shown when a data file holds fewer text blocks than its header announces.
+// The warning shown when a data file holds fewer text blocks than its header announces
+// (one line; empty when the result is complete).
 std::string IncompleteDataWarning(const DecodeResult& result);
 
 }  // namespace rozurazi

@@ -153,7 +153,12 @@ LineWriter::LineWriter(const std::string& path) : path_(path) {
   buffer_ = new char[kBufferSize];
 }
 
-LineWriter::~LineWriter() { Discard(); }
+// A writer abandoned by an error keeps what was written so far: the bytes still buffered
+// reach the file, as far as the system takes them.
+LineWriter::~LineWriter() {
+  if (file_ && buffer_ && len_ > 0) std::fwrite(buffer_, 1, len_, file_);
+  Discard();
+}
 
 void LineWriter::Discard() noexcept {
   if (file_) {

@@ -1,1 +1,159 @@
-// (being written)
+#include "print/driver_compose.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "print/page_plan.h"
+
+namespace rozurazi {
+
+namespace {
+
+using namespace print_detail;
+
+// Printer fonts have no box-drawing characters: every byte from 0x80 up prints as the ASCII
+// character nearest in look (lines as "-", "|" and "+", blocks as "*"), or as a blank.
+constexpr char kFallback[129] =
+    "                                              "
+    "<>_*#||||++||++++++++|-+||++++|-+++++++++++++*****"
+    "                                ";
+static_assert(sizeof(kFallback) == 129);
+
+// Every byte as the composer reads it: below 0x80 as it is, from 0x80 up its fallback.
+constexpr std::array<unsigned char, 256> MakeReadTable() {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b)
+    table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b < 0x80 ? b : kFallback[b - 0x80]);
+  return table;
+}
+constexpr std::array<unsigned char, 256> kReadTable = MakeReadTable();
+
+struct DriverLayout {
+  PageOrientation orientation;
+  int fontPoints;
+  int linesPerGroup;
+  int columns;     // groups side by side on a sheet
+  int columnX[2];  // left edges of the columns, layout units
+};
+
+bool LayoutFor(char letter, DriverLayout& layout) {
+  switch (letter) {
+    case 'J':
+    case 'I':
+      layout = {PageOrientation::Portrait, 9, 90, 1, {765, 0}};
+      return true;
+    case 'H':
+      layout = {PageOrientation::Portrait, 7, 120, 1, {1230, 0}};
+      return true;
+    case 'G':
+      layout = {PageOrientation::Landscape, 7, 90, 2, {180, 4050}};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Layout units are a virtual page of 5400 x 7200 (portrait) or 7200 x 5400 (landscape),
+// mapped onto a part of the printable area that leaves a margin at the right and bottom.
+struct DeviceMap {
+  std::int64_t width;   // W'
+  std::int64_t height;  // H'
+  std::int64_t virtualWidth;
+  std::int64_t virtualHeight;
+
+  int X(int layoutX) const { return static_cast<int>(layoutX * width / virtualWidth); }
+  int Y(int layoutY) const { return static_cast<int>(layoutY * height / virtualHeight); }
+};
+
+// W' and H' are 16-bit quantities; a page too large for them is held at the largest one
+// instead of wrapping round to a tiny page.
+std::int64_t Hold16(std::int64_t v) { return std::clamp<std::int64_t>(v, 0, 0xFFFF); }
+
+DeviceMap MapFor(PageOrientation orientation, int pageWidth, int pageHeight) {
+  const std::int64_t w = pageWidth;
+  const std::int64_t h = pageHeight;
+  if (orientation == PageOrientation::Portrait) return {Hold16(w * 15 / 16), Hold16(h * 20 / 21), 5400, 7200};
+  return {Hold16(w * 20 / 21), Hold16(h * 15 / 16), 7200, 5400};
+}
+
+// Paper whose longer side exceeds 35/24 of the shorter one (legal does, letter and A4 do not).
+bool IsLongPaper(int pageWidth, int pageHeight) {
+  const std::int64_t longer = std::max(pageWidth, pageHeight);
+  const std::int64_t shorter = std::min(pageWidth, pageHeight);
+  return longer * 24 > shorter * 35;
+}
+
+constexpr int kGroupTop = 90;
+
+void DrawGroup(Printer& printer, const DeviceMap& map, const PageBuffer& page, const ParagraphPlan& paragraphs,
+               const GroupPlan& groups, int g, int columnX) {
+  const int x = map.X(columnX);
+  int y = map.Y(kGroupTop);
+  const int pitch = static_cast<int>(RoundHalfEven(map.height, groups.lineCount[static_cast<std::size_t>(g)]));
+  const int advance = std::min(pitch, kMaxLineAdvance);
+  ForEachGroupLine(
+      page, paragraphs, groups, g,
+      [&](std::string_view text) {
+        printer.TextOut(x, y, text);
+        y += advance;
+      },
+      [&]() { y += advance; });
+}
+
+}  // namespace
+
+void DriverCompose(Printer& printer, const std::string& printFilePath, char layoutLetter, bool& legalFlag) {
+  DriverLayout layout;
+  if (!LayoutFor(layoutLetter, layout)) return;
+
+  PrintFileReader reader(printFilePath);
+  auto page = std::make_unique<PageBuffer>();
+  auto paragraphs = std::make_unique<ParagraphPlan>();
+
+  printer.SetOrientation(layout.orientation);
+  const int pageWidth = printer.PageWidth();
+  const int pageHeight = printer.PageHeight();
+  const DeviceMap map = MapFor(layout.orientation, pageWidth, pageHeight);
+  const bool longPaper = IsLongPaper(pageWidth, pageHeight);
+
+  printer.BeginDoc();
+  try {
+    printer.SetFont("Courier New", layout.fontPoints, true);
+    bool sheetUsed = false;
+    while (!reader.AtEnd()) {
+      reader.ReadPage<true>(*page, [](unsigned char b) { return kReadTable[b]; });
+      if (page->lineCount < 2) continue;
+      BuildParagraphs(*page, *paragraphs);
+      // A page of blank lines only has nothing to print and takes no sheet.
+      if (paragraphs->count == 0) continue;
+      // A page needs one group per L lines, blank ones counted; a group holds at least one
+      // paragraph, so a page of fewer paragraphs gets fewer groups and its lines are squeezed.
+      int groupCount = std::min((page->lineCount - 1) / layout.linesPerGroup + 1, kMaxGroups);
+      groupCount = std::min(groupCount, paragraphs->count);
+      const GroupPlan groups = ChooseGroups(*paragraphs, groupCount);
+
+      // A sheet is started only for a page that prints, so no blank sheet is fed between
+      // pages or after the last one.
+      if (sheetUsed) printer.NewPage();
+      sheetUsed = true;
+      legalFlag = longPaper;
+      // Portrait: one group per sheet. Landscape: two groups side by side, both columns
+      // 360 units further right on long paper.
+      const int shift = layout.columns == 2 && longPaper ? 360 : 0;
+      for (int g = 0; g < groups.count; ++g) {
+        const int column = g % layout.columns;
+        if (g > 0 && column == 0) printer.NewPage();
+        DrawGroup(printer, map, *page, *paragraphs, groups, g, layout.columnX[column] + shift);
+      }
+    }
+    printer.EndDoc();
+  } catch (...) {
+    // The document is dropped rather than printed half; the print file closes with the reader.
+    printer.Abort();
+    throw;
+  }
+}
+
+}  // namespace rozurazi

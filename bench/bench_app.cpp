@@ -1,0 +1,164 @@
+// Start-up of a 1,000-report day until the first report shows, against the core's split
+// and catalogue of the same day; and one click on a row that shows a 200 KB report.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/startup.h"
+#include "data/catalogue.h"
+#include "data/decode.h"
+#include "data/reports.h"
+#include "data/settings.h"
+#include "platform/embedded_files.h"
+#include "platform/error_report.h"
+#include "sample_day.h"
+#include "viewer/main_form.h"
+
+using namespace rozurazi;
+
+namespace {
+
+// A user profile with the work folder laid out, removed at the end.
+class BenchProfile {
+ public:
+  BenchProfile() {
+    std::random_device rd;
+    root_ = std::filesystem::temp_directory_path() / ("rozurazi-bench-" + std::to_string(rd()));
+    work_ = WorkFolderOf(root_.string());
+    for (const char* sub : {"Exec", "Data", "Help", "Archive"}) std::filesystem::create_directories(work_ + sub);
+    std::filesystem::create_directories(root_ / "home");
+    qputenv("HOME", QByteArray::fromStdString((root_ / "home").string()));
+  }
+  ~BenchProfile() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  const std::string& work() const { return work_; }
+  StartupInputs Inputs() const { return {"/opt/rozurazi/Exec/Rozurazi", root_.string(), "0000000000"}; }
+
+ private:
+  std::filesystem::path root_;
+  std::string work_;
+};
+
+// The 1,000-report day, decoded once into the work folder's Rozurazi.TXT.
+void PrepareLargeDay(const BenchProfile& profile, bool keepDataFile) {
+  sample::Options options;
+  options.reports = 1000;
+  sample::WriteSampleDay(profile.work() + "Data", options);
+  Settings = SettingsRecord();
+  Settings.WorkFolder = profile.work();
+  DecodeDataFile(Settings);
+  CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
+  if (!keepDataFile) std::filesystem::remove(profile.work() + "Data/Rozurazi.DAT");
+}
+
+void BM_CoreSplitAndCatalogue(benchmark::State& state) {
+  BenchProfile profile;
+  PrepareLargeDay(profile, false);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    ReportKeys keys;
+    ScheduleLines schedule;
+    SplitReports(Settings.WorkFolder, keys, schedule);
+    Settings.EmaxChanged = true;
+    Catalogue catalogue = BuildCatalogue(Settings, keys);
+    rows = catalogue.Rows.size();
+    benchmark::DoNotOptimize(catalogue);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CoreSplitAndCatalogue)->Unit(benchmark::kMillisecond);
+
+void BM_CoreDecodeSplitAndCatalogue(benchmark::State& state) {
+  BenchProfile profile;
+  PrepareLargeDay(profile, true);
+  for (auto _ : state) {
+    DecodeDataFile(Settings);
+    ReportKeys keys;
+    ScheduleLines schedule;
+    SplitReports(Settings.WorkFolder, keys, schedule);
+    Settings.EmaxChanged = true;
+    benchmark::DoNotOptimize(BuildCatalogue(Settings, keys));
+  }
+}
+BENCHMARK(BM_CoreDecodeSplitAndCatalogue)->Unit(benchmark::kMillisecond);
+
+// The main window's creation: the whole start-up sequence, the list filled and the
+// first report in the viewer.
+void StartUp(benchmark::State& state, bool fromDataFile) {
+  BenchProfile profile;
+  PrepareLargeDay(profile, fromDataFile);
+  bool shown = false;
+  for (auto _ : state) {
+    Settings = SettingsRecord();
+    auto form = std::make_unique<TMainForm>(profile.Inputs());
+    shown = !form->CurrentReportPath().empty();
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
+  }
+  if (!shown) state.SkipWithError("no report shown at start-up");
+}
+void BM_StartUpFromText(benchmark::State& state) { StartUp(state, false); }
+void BM_StartUpFromDataFile(benchmark::State& state) { StartUp(state, true); }
+BENCHMARK(BM_StartUpFromText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpFromDataFile)->Unit(benchmark::kMillisecond);
+
+// Two 200 KB reports, clicked in turn: each iteration puts a different text in the viewer.
+void BM_ClickShowsLargeReport(benchmark::State& state) {
+  BenchProfile profile;
+  std::string text;
+  for (const char* key : {"A01Tam", "A02Tam"}) {
+    text += std::string("\x0C@") + key + " a large report\r\n";
+    for (int line = 0; text.size() < 200 * 1024 * (key[2] == '1' ? 1 : 2); ++line) {
+      std::string l = "\xB3 " + std::to_string(line) + " ";
+      while (l.size() < 78) l += static_cast<char>(0xB0 + (l.size() + line) % 48);
+      text += l + "\xB3\r\n";
+    }
+  }
+  std::FILE* f = std::fopen((profile.work() + "Rozurazi.TXT").c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  Settings = SettingsRecord();
+  TMainForm form(profile.Inputs());
+  form.show();
+  QApplication::processEvents();
+  QListWidget* list = form.ReportListBox;
+  int rows[2] = {-1, -1};
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == "A01Tam") rows[0] = i;
+    if (list->item(i)->text() == "A02Tam") rows[1] = i;
+  }
+  if (rows[0] < 0 || rows[1] < 0) {
+    state.SkipWithError("reports not listed");
+    return;
+  }
+  int next = 1;
+  for (auto _ : state) {
+    list->setCurrentRow(rows[next]);  // the selection change runs the click handler
+    next ^= 1;
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(form.CurrentReportPath()));
+}
+BENCHMARK(BM_ClickShowsLargeReport)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("ROZURAZI_UNATTENDED", "1");
+  GuardedApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

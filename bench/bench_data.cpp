@@ -1,0 +1,364 @@
+// The day's data on its way in: decoding a data file against a plain copy of the same
+// file, splitting a day of 1,000 reports with its catalogue and E-report limiter against
+// writing the same bytes twice, and the peak memory of decoding a small and a large file.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/decode.h"
+#include "data/reports.h"
+#include "data/settings.h"
+
+#ifdef ROZURAZI_HAVE_SAMPLE_DAY
+#include "tools/sample_day.h"
+#endif
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define ROZURAZI_BENCH_FORK 1
+#endif
+
+namespace rozurazi {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t kBlock = kDataBlockSize;
+constexpr std::size_t kMiB = 1 << 20;
+
+#ifndef ROZURAZI_HAVE_SAMPLE_DAY
+// A made-up day of `reports` reports in the shape of the real ones: section-start lines,
+// E reports of horse blocks with past-performance lines, and tables for the other types.
+std::string SyntheticDay(int reports) {
+  static const char* const kTracks[] = {
+      "Tam", "GGx", "Fer", "SRx", "Sac", "Fno", "SAx", "Dmr", "LRC", "LAx", "Del", "Cby", "EmD", "GPx", "GPW", "OTC",
+      "WOx", "Ind", "APx", "Haw", "FAN", "Mth", "Med", "CDx", "Kee", "TPx", "ElP", "KDx", "FGx", "LaD", "Pim", "Lrl",
+      "Tim", "Cnl", "Pen", "MVR", "Tdn", "BtP", "PrM", "Prx", "PID", "FEx", "OPx", "RPx", "WRD", "FMT", "Sun", "TuP",
+      "Zia", "Ril", "SrP", "LSx", "Hou", "Ret", "DeD", "EvD", "CTx", "Mnr", "FLx", "Bel", "Aqu", "Sar"};
+  const std::string bar = "\xB3";
+  const std::string rule(20, '\xC4');
+  const std::string blockStart = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+  const std::string blockEnd = "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9";
+  std::mt19937 rng(11);
+  std::string text;
+  for (int r = 0; r < reports; ++r) {
+    const char type = "EAXB"[r % 4];
+    char key[32];
+    std::snprintf(key, sizeof key, "%cR-%s%02d", type, kTracks[(r / 4) % 62], r / (4 * 62) + 1);
+    text += std::string("\x0C@") + key +
+            "  \x01"
+            "000 Race day report\r\n\r\n";
+    if (type == 'E') {
+      for (int h = 1; h <= 9; ++h) {
+        text += "  " + blockStart + " HORSE " + std::to_string(rng() % 100000) + " " + blockStart + "\r\n";
+        for (int p = 1; p <= 11; ++p) {
+          std::string line(79, ' ');
+          std::snprintf(line.data(), 40, "  %02u%s%02u  %5.1f %3u %2u", static_cast<unsigned>(rng() % 28 + 1), "Jan",
+                        static_cast<unsigned>(rng() % 30), static_cast<double>(rng() % 1000) / 10.0,
+                        static_cast<unsigned>(rng() % 120), static_cast<unsigned>(rng() % 12));
+          line[line.find('\0')] = ' ';
+          line[41] = '\xB3';
+          line[63] = '\xB3';
+          text += line + "\r\n";
+          if (p == 4) text += "  \xC3" + rule + " layoff " + std::to_string(rng() % 90) + " days\r\n";
+        }
+        text += "  " + blockEnd + "\r\n\r\n";
+      }
+    } else {
+      for (int race = 1; race <= 8; ++race) {
+        text += "\xDA" + rule + rule + rule + "\xBF\r\n";
+        for (int h = 1; h <= 9; ++h) {
+          char line[96];
+          std::snprintf(line, sizeof line, "\xB3 %2d  HORSE %-12u %3u  %2u-%u  %5.1f  \xDB\xDB\xDB\xDB  \xB3\r\n", h,
+                        static_cast<unsigned>(rng() % 100000), static_cast<unsigned>(rng() % 130),
+                        static_cast<unsigned>(rng() % 30), static_cast<unsigned>(rng() % 9 + 1),
+                        static_cast<double>(rng() % 1000) / 10.0);
+          text += line;
+        }
+        text += "\xC0" + rule + rule + rule + "\xD9\r\n\r\n";
+      }
+    }
+  }
+  return text;
+}
+#endif
+
+struct DayFiles {
+  std::string text;
+  std::string schedule;
+};
+
+DayFiles ThousandReportDay() {
+#ifdef ROZURAZI_HAVE_SAMPLE_DAY
+  sample::Day day = sample::MakeSampleDay({.reports = 1000});
+  return {std::move(day.text), std::move(day.schedule)};
+#else
+  std::string schedule;
+  for (int i = 1; i <= 300; ++i)
+    schedule += "SAx R" + std::to_string(i % 12 + 1) + " 12:" + std::to_string(10 + i % 50) + "\r\n";
+  return {SyntheticDay(1000), schedule};
+#endif
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+    throw std::runtime_error("cannot write " + path);
+}
+
+// Writes a data file of `blocks` text blocks, the day's text repeated, block by block so
+// that the benchmark itself holds no more than a block of it.
+void WriteDataFile(const std::string& path, const std::string& text, std::uint16_t blocks) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + path);
+  std::array<unsigned char, kBlock> block{};
+  block[0] = static_cast<unsigned char>(blocks & 0xFF);
+  block[1] = static_cast<unsigned char>(blocks >> 8);
+  block[2] = 0xEA;  // day 15338
+  block[3] = 0x3B;
+  std::fwrite(block.data(), 1, kBlock, f);
+  std::size_t at = 0;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      const auto t = static_cast<unsigned char>(text[at]);
+      block[i] = static_cast<unsigned char>(~((t << 4) | (t >> 4)));
+      if (++at == text.size()) at = 0;
+    }
+    std::fwrite(block.data(), 1, kBlock, f);
+  }
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+// Empties `folder` (creating it when needed) except for the files named in `keep`.
+void RemoveAllBut(const std::string& folder, const std::vector<std::string>& keep) {
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) fs::remove(entry.path());
+  }
+}
+
+// One folder for the whole run, removed at exit.
+class Workspace {
+ public:
+  static Workspace& Get() {
+    static Workspace w;
+    return w;
+  }
+  ~Workspace() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  const std::string& Folder() const { return folder_; }
+  const DayFiles& Day() const { return day_; }
+  std::string Path(const std::string& name) const { return folder_ + name; }
+
+  // The data file of about `mib` MiB of text, written on first use.
+  std::string DataFile(int mib) {
+    const std::string path = Path("Rozurazi-" + std::to_string(mib) + ".DAT");
+    if (!fs::exists(path)) WriteDataFile(path, day_.text, static_cast<std::uint16_t>(mib * (kMiB / kBlock)));
+    return path;
+  }
+
+ private:
+  Workspace() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("rozurazi-bench-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    folder_ = dir_.string() + "/";
+    day_ = ThousandReportDay();
+  }
+  fs::path dir_;
+  std::string folder_;
+  DayFiles day_;
+};
+
+void BM_DecodeDataFile(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string text = w.Path("Rozurazi.TXT");
+  for (auto _ : state) {
+    DecodeResult r = DecodeDataFile(data, text, "0000");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_DecodeDataFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for decoding: the same file read and written through user space, block by block.
+void BM_CopyDataFile(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string copy = w.Path("copy.bin");
+  std::array<char, kBlock> block;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(data.c_str(), "rb");
+    std::FILE* out = std::fopen(copy.c_str(), "wb");
+    if (!in || !out) {
+      state.SkipWithError("cannot open the copy's files");
+      break;
+    }
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, kBlock, in)) > 0) std::fwrite(block.data(), 1, got, out);
+    std::fclose(in);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_CopyDataFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SplitCatalogueLimit(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string folder = w.Path("day/");
+  fs::create_directories(folder);
+  WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
+  WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
+  SettingsRecord settings;
+  settings.WorkFolder = folder;
+  settings.emax = 3;
+  settings.EmaxChanged = true;
+  ReportKeys keys;
+  ScheduleLines schedule;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    // The program splits into a folder that the last merge-back emptied.
+    state.PauseTiming();
+    RemoveAllBut(folder, {"Rozurazi.TXT", "DezoDump.LST"});
+    state.ResumeTiming();
+    SplitReports(folder, keys, schedule);
+    Catalogue c = BuildCatalogue(settings, keys);
+    rows = c.Rows.size();
+    benchmark::DoNotOptimize(c);
+  }
+  state.counters["reports"] = static_cast<double>(keys.Count());
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.Day().text.size()));
+}
+BENCHMARK(BM_SplitCatalogueLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of the above on their own: the split into fresh files, and the catalogue
+// with the limiter over a split day.
+void BM_SplitOnly(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string folder = w.Path("split/");
+  RemoveAllBut(folder, {});
+  WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
+  WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
+  ReportKeys keys;
+  ScheduleLines schedule;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveAllBut(folder, {"Rozurazi.TXT", "DezoDump.LST"});
+    state.ResumeTiming();
+    SplitReports(folder, keys, schedule);
+  }
+  state.counters["reports"] = static_cast<double>(keys.Count());
+}
+BENCHMARK(BM_SplitOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatalogueAndLimit(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string folder = w.Path("catalogue/");
+  RemoveAllBut(folder, {});
+  WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
+  WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
+  ReportKeys keys;
+  ScheduleLines schedule;
+  SplitReports(folder, keys, schedule);
+  SettingsRecord settings;
+  settings.WorkFolder = folder;
+  settings.emax = static_cast<std::uint16_t>(state.range(0));
+  for (auto _ : state) {
+    Catalogue c = BuildCatalogue(settings, keys);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_CatalogueAndLimit)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the file system alone costs for the split: the same reports written into the same
+// number of files, cut beforehand.
+void BM_WriteReportFilesFloor(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string folder = w.Path("floor/");
+  std::vector<std::pair<std::string, std::string>> sections;  // file name, bytes
+  const std::string& text = w.Day().text;
+  for (std::size_t at = text.find('\x0C'); at != std::string::npos;) {
+    const std::size_t next = text.find('\x0C', at + 1);
+    sections.emplace_back("r" + std::to_string(sections.size()), text.substr(at, next - at));
+    at = next;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveAllBut(folder, {});
+    state.ResumeTiming();
+    for (const auto& [name, bytes] : sections) {
+      WriteWhole(folder + name, bytes);
+      WriteWhole(folder + name + "~", bytes);
+    }
+  }
+  state.counters["files"] = static_cast<double>(2 * sections.size());
+}
+BENCHMARK(BM_WriteReportFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for splitting: the day's bytes written twice (report files and twins hold it twice).
+void BM_WriteDayTwice(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string& text = w.Day().text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveAllBut(w.Path("twice/"), {});
+    state.ResumeTiming();
+    WriteWhole(w.Path("twice/1"), text);
+    WriteWhole(w.Path("twice/2"), text);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WriteDayTwice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef ROZURAZI_BENCH_FORK
+// Peak resident memory of a child process that decodes a file of `mib` MiB: the decoder
+// holds one block in and one out, so the figure must not grow with the file.
+void BM_DecodePeakMemory(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string text = w.Path("peak.TXT");
+  long peakKiB = 0;
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      try {
+        DecodeDataFile(data, text, "0000");
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the decoding child failed");
+      break;
+    }
+    peakKiB = usage.ru_maxrss;
+  }
+  state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
+}
+BENCHMARK(BM_DecodePeakMemory)->Arg(1)->Arg(64)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+}  // namespace
+}  // namespace rozurazi

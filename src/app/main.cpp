@@ -1,0 +1,43 @@
+// Program entry: one instance at a time, the splash while the main window starts, the
+// five windows, the message loop.
+#include <QApplication>
+#include <memory>
+
+#include "app/splash.h"
+#include "platform/error_report.h"
+#include "platform/instance_guard.h"
+#include "viewer/dialogs.h"
+#include "viewer/main_form.h"
+
+int main(int argc, char** argv) {
+  using namespace rozurazi;
+  // The guard comes first: a refused start creates no window. The box needs the
+  // application object, which is not a window.
+  bool guarded = AcquireInstanceGuard();
+  GuardedApplication app(argc, argv);
+  app.setApplicationName(kApplicationTitle);
+  if (!guarded) {
+    ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
+    return 1;
+  }
+
+  TSplash splash;
+  splash.show();
+  splash.repaint();
+  QApplication::processEvents();
+
+  // The main window first: its creation runs the start-up sequence.
+  auto mainForm = std::make_unique<TMainForm>(TMainForm::ProgramInputs());
+  TOptionsForm optionsForm(mainForm.get());
+  TEditForm editForm(mainForm.get());
+  TPrinterXForm printerXForm(mainForm.get());
+  TDezoOpts dezoOpts(mainForm.get());
+  OptionsForm = &optionsForm;
+  EditForm = &editForm;
+  PrinterXForm = &printerXForm;
+  DezoOpts = &dezoOpts;
+
+  splash.hide();
+  mainForm->show();
+  return app.exec();
+}

@@ -1,0 +1,70 @@
+#include "app/startup.h"
+
+#include "data/decode.h"
+#include "data/text_io.h"
+#include "platform/desktop_shortcut.h"
+#include "platform/embedded_files.h"
+
+namespace rozurazi {
+
+const std::vector<EmbeddedTarget> kEmbeddedTargets = {
+    {"A", "Help/A-Report.HLP"}, {"X", "Help/X-Report.HLP"}, {"E", "Help/E-Report.HLP"},
+    {"B", "Help/B-Report.HLP"}, {"Z", "DezoDump.LST"},
+};
+
+std::string WorkFolderOf(const std::string& userProfile) { return userProfile + "/BrindlefieldData/Rozurazi/"; }
+
+std::string MainCaption(const std::string& programPath, const std::string& buildText) {
+  return programPath + "        Build :  " + buildText;
+}
+
+void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host) {
+  settings.ProgramPath = inputs.programPath;
+  host.SetCaption(MainCaption(settings.ProgramPath, inputs.buildText));
+  settings.WorkFolder = WorkFolderOf(inputs.userProfile);
+
+  const std::string optionsPath = OptionsFilePath(settings);
+  if (FileExists(optionsPath)) {
+    ReadOptions(settings, optionsPath);
+  } else {
+    WriteOptions(settings, optionsPath);
+  }
+
+  CreateDesktopShortcut(settings.WorkFolder + "Exec/" + kProgramFileName, kShortcutCaption);
+
+  state.PrintMode = settings.OptionFlags & 7;
+  settings.LegalFlag = (settings.OptionFlags & 8) != 0;
+  settings.DuplexFlag = (settings.OptionFlags & 16) != 0;
+  host.ApplyPrintMode(state.PrintMode);
+
+  const std::string textPath = settings.WorkFolder + "Rozurazi.TXT";
+  host.SetArchiveButtonsEnabled(FileExists(textPath));
+
+  for (const EmbeddedTarget& target : kEmbeddedTargets) {
+    CopyResourceToFile(target.resource, settings.WorkFolder + target.path);
+  }
+
+  if (FileExists(settings.WorkFolder + "Data/Rozurazi.DAT")) {
+    DecodeResult decoded = DecodeDataFile(settings);
+    host.SetRaceDate(decoded.RaceDate);
+    if (!decoded.Complete()) host.WarnIncompleteData(IncompleteDataWarning(decoded));
+  }
+
+  if (FileExists(textPath)) {
+    SplitReports(settings.WorkFolder, state.Keys, state.Schedule);
+    settings.EmaxChanged = true;
+    host.LoadCatalogue(BuildCatalogue(settings, state.Keys));
+  }
+
+  host.ApplyDefaultCheckMarks();
+
+  std::string first;
+  if (host.FirstRowText(first)) host.ShowReportFile(first);
+}
+
+void CleanUp(const SettingsRecord& settings, const MainState& state) {
+  MergeReports(settings.WorkFolder, state.Keys);
+  WriteOptions(settings, OptionsFilePath(settings));
+}
+
+}  // namespace rozurazi

@@ -1,0 +1,155 @@
+#include "platform/desktop_shortcut.h"
+
+#ifdef _WIN32
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <stdexcept>
+#else
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "data/text_io.h"
+#endif
+
+namespace rozurazi {
+
+namespace {
+
+// The folder part of a path, with its trailing separator.
+std::string FolderOf(const std::string& path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+std::string DesktopFolder() {
+  HKEY key;
+  std::string folder;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) == ERROR_SUCCESS) {
+    char buffer[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ)) {
+      folder = buffer;
+    }
+    RegCloseKey(key);
+  }
+  return folder;
+}
+
+void CreateDesktopShortcut(const std::string& target, const std::string& caption) {
+  IShellLinkA* link = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link));
+  if (FAILED(hr) || link == nullptr) throw std::runtime_error("Cannot create the shell link object");
+  IPersistFile* file = nullptr;
+  hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (FAILED(hr) || file == nullptr) {
+    link->Release();
+    throw std::runtime_error("Cannot create the shell link object");
+  }
+  link->SetPath(target.c_str());
+  link->SetWorkingDirectory(FolderOf(target).c_str());
+  std::string path = DesktopFolder() + "\\" + caption + ".lnk";
+  int wide = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wpath(static_cast<std::size_t>(wide > 0 ? wide : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wpath.data(), wide);
+  file->Save(wpath.c_str(), TRUE);
+  file->Release();
+  link->Release();
+}
+
+#else
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+// A value of the launcher's string type: backslash and line ends escaped.
+std::string EscapeString(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The program as one argument of the Exec key: quoted when it holds a reserved
+// character, with the characters special inside quotes escaped, then "%" doubled.
+std::string ExecArgument(const std::string& target) {
+  bool quote = target.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+  std::string arg;
+  for (char c : target) {
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) arg += '\\';
+    if (c == '%') arg += '%';
+    arg += c;
+  }
+  return quote ? "\"" + arg + "\"" : arg;
+}
+
+}  // namespace
+
+std::string DesktopFolder() {
+  std::string home = Env("HOME");
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty()) config = home + "/.config";
+  std::ifstream dirs(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(dirs, line)) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 16, "XDG_DESKTOP_DIR=") != 0) continue;
+    std::string value = line.substr(start + 16);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+    if (value.empty() || value.front() != '/') continue;  // only absolute or $HOME-relative paths count
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+  }
+  return home + "/Desktop";
+}
+
+std::string DesktopEntryText(const std::string& target, const std::string& caption) {
+  std::string folder = FolderOf(target);
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=" + EscapeString(caption) + "\n"
+         "Exec=" + EscapeString(ExecArgument(target)) + "\n"
+         "Path=" + EscapeString(folder) + "\n"
+         "Terminal=false\n";
+}
+
+void CreateDesktopShortcut(const std::string& target, const std::string& caption) {
+  std::string path = DesktopFolder() + "/" + caption + ".desktop";
+  std::string text = DesktopEntryText(target, caption);
+  std::FILE* file = OpenFile(path, "wb");
+  if (file == nullptr) return;
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  // Desktops start only launchers marked executable.
+  if (written) ::chmod(path.c_str(), 0755);
+}
+
+#endif
+
+}  // namespace rozurazi

@@ -1,0 +1,24 @@
+#include "platform/embedded_files.h"
+
+#include "data/text_io.h"
+
+namespace rozurazi {
+
+ResourceError::ResourceError(const std::string& name)
+    : std::runtime_error("Resource " + name + " not found") {}
+
+std::string_view EmbeddedFileBytes(std::string_view name) {
+  for (const EmbeddedFile* f = EmbeddedFileTable(); f->name != nullptr; ++f) {
+    if (name == f->name) return std::string_view(reinterpret_cast<const char*>(f->data), f->size);
+  }
+  throw ResourceError(std::string(name));
+}
+
+void CopyResourceToFile(std::string_view name, const std::string& path) {
+  std::string_view bytes = EmbeddedFileBytes(name);
+  LineWriter out(path);
+  out.Write(bytes);
+  out.Close();
+}
+
+}  // namespace rozurazi

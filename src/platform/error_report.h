@@ -1,0 +1,55 @@
+// The program's one error report: a failed operation shows its own message in an error
+// box, the command in progress stops there, and the program keeps running.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace rozurazi {
+
+constexpr const char* kApplicationTitle = "Rozurazi";
+
+// Shows `text` in a modal box with an OK button. When ROZURAZI_UNATTENDED is set in the
+// environment (scripted runs, tests of the whole program), the text goes to standard
+// error instead and nothing waits for a click.
+void ShowErrorBox(const QString& text);
+void ShowWarningBox(const QString& text);
+void ShowMessageBox(const QString& text);  // a plain message, no icon
+
+// Replaces how error boxes are shown (null restores the real box). For tests of the
+// windows built on this layer.
+using ErrorPresenter = std::function<void(const QString& text)>;
+void SetErrorPresenter(ErrorPresenter presenter);
+
+// The error report for an exception: its own message in the error box.
+void ReportError(const std::exception& error);
+void ReportUnknownError();
+
+// Runs `step`; an exception it raises is reported and ends it. True when it ran to its end.
+template <typename F>
+bool RunGuarded(F&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    ReportError(error);
+  } catch (...) {
+    ReportUnknownError();
+  }
+  return false;
+}
+
+// The application object: an exception that escapes an event handler is reported
+// instead of ending the program.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace rozurazi

@@ -1,0 +1,68 @@
+#include "platform/instance_guard.h"
+
+#include <chrono>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#endif
+
+namespace rozurazi {
+
+#ifdef _WIN32
+
+bool AcquireInstanceGuard(const std::string& name, int waitMs) {
+  // The handle is never closed: the system releases the mutex when the process ends.
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(waitMs));
+  // Acquired, abandoned by an owner that ended, or no mutex at all: the start goes on.
+  return result != WAIT_TIMEOUT;
+}
+
+#else
+
+std::string InstanceGuardPath(const std::string& name) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder;
+  if (runtime != nullptr && *runtime != '\0') {
+    folder = runtime;
+  } else {
+    std::error_code ec;
+    folder = std::filesystem::temp_directory_path(ec).string();
+    if (ec || folder.empty()) folder = "/tmp";
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+bool AcquireInstanceGuard(const std::string& name, int waitMs) {
+  // flock belongs to the open file, so the descriptor stays open for the life of the
+  // process; the kernel drops the lock when the process ends, however it ends.
+  int fd = ::open(InstanceGuardPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      ::close(fd);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+#endif
+
+}  // namespace rozurazi

@@ -1,0 +1,24 @@
+// Keeps a second copy of the program from starting: a named lock held for the life of
+// the process and released by the system when the process ends, however it ends.
+#pragma once
+
+#include <string>
+
+namespace rozurazi {
+
+constexpr const char* kInstanceGuardName = "!Rozurazi@@@";
+constexpr int kInstanceGuardWaitMs = 2000;
+
+// Tries for up to `waitMs` to take the lock `name` (on Linux a file of that name in
+// $XDG_RUNTIME_DIR, else the temp folder; on Windows a named mutex of the session).
+// Returns false only when another process holds it for the whole wait. Once taken, the
+// lock stays held until the process ends; a lock left by a process that ended is free.
+// When the lock itself cannot be made (no runtime folder), the start is not refused.
+bool AcquireInstanceGuard(const std::string& name = kInstanceGuardName, int waitMs = kInstanceGuardWaitMs);
+
+#ifndef _WIN32
+// The lock file's path for `name`.
+std::string InstanceGuardPath(const std::string& name);
+#endif
+
+}  // namespace rozurazi

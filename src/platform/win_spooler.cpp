@@ -1,0 +1,107 @@
+// The raw spooler over the Windows print spooler: one document of data type "RAW", one
+// page bracket around all of it; page breaks are the data's own.
+#ifdef _WIN32
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/qt_printer.h"
+#include "platform/raw_spooler.h"
+
+namespace rozurazi {
+namespace {
+
+std::string SystemMessage(DWORD code) {
+  char* text = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+class WinSpooler final : public RawSpooler {
+ public:
+  WinSpooler() = default;
+  ~WinSpooler() override { AbortJob(); }
+  WinSpooler(const WinSpooler&) = delete;
+  WinSpooler& operator=(const WinSpooler&) = delete;
+
+  void StartJob(const std::string& printer, const std::string& title) override {
+    AbortJob();
+    printer_ = printer;
+    title_ = title;
+    if (printer.empty()) throw SpoolError(printer, "no printer was named");
+    if (!OpenPrinterA(const_cast<char*>(printer_.c_str()), &handle_, nullptr)) {
+      handle_ = nullptr;
+      Fail();
+    }
+    DOC_INFO_1A info = {};
+    info.pDocName = const_cast<char*>(title_.c_str());
+    info.pOutputFile = nullptr;
+    info.pDatatype = const_cast<char*>("RAW");
+    if (StartDocPrinterA(handle_, 1, reinterpret_cast<BYTE*>(&info)) == 0) Fail();
+    docStarted_ = true;
+    if (!StartPagePrinter(handle_)) Fail();
+    pageStarted_ = true;
+  }
+
+  void Write(const char* data, std::size_t size) override {
+    if (!pageStarted_) throw SpoolError(printer_, "no job has been started");
+    while (size > 0) {
+      const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+      DWORD written = 0;
+      if (!WritePrinter(handle_, const_cast<char*>(data), piece, &written)) Fail();
+      data += piece;
+      size -= piece;
+    }
+  }
+
+  void FinishJob() override {
+    if (!pageStarted_) throw SpoolError(printer_, "no job has been started");
+    pageStarted_ = false;
+    if (!EndPagePrinter(handle_)) Fail();
+    docStarted_ = false;
+    if (!EndDocPrinter(handle_)) Fail();
+    ClosePrinter(handle_);
+    handle_ = nullptr;
+  }
+
+  void AbortJob() noexcept override {
+    if (handle_ == nullptr) return;
+    // The spool file of an unfinished job is deleted rather than printed in part.
+    if (docStarted_) AbortPrinter(handle_);
+    ClosePrinter(handle_);
+    handle_ = nullptr;
+    docStarted_ = false;
+    pageStarted_ = false;
+  }
+
+ private:
+  [[noreturn]] void Fail() {
+    const std::string reason = SystemMessage(GetLastError());
+    AbortJob();
+    throw SpoolError(printer_, reason);
+  }
+
+  std::string printer_;
+  std::string title_;
+  HANDLE handle_ = nullptr;
+  bool docStarted_ = false;
+  bool pageStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<WinSpooler>(); }
+
+}  // namespace rozurazi
+
+#endif  // _WIN32

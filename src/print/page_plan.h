@@ -1,0 +1,298 @@
+// What the two page composers share: reading the print file a page at a time, cutting a
+// page into paragraphs (runs of non-blank lines), and splitting the paragraphs into one to
+// four groups of as even a size as possible. Internal to src/print.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/text_io.h"
+
+namespace rozurazi::print_detail {
+
+constexpr int kMaxPageLines = 480;
+constexpr std::size_t kMaxLineChars = 80;
+constexpr int kMaxParagraphs = 31;
+constexpr int kMaxParagraphLines = 127;
+constexpr int kMaxGroups = 4;
+constexpr int kMaxLineAdvance = 120;
+
+constexpr unsigned char kFormFeed = 0x0C;
+constexpr unsigned char kSectionMark = 0x02;
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kLineFeed = 0x0A;
+
+// One page of the print file: its lines in reading order, blank ones included.
+struct PageBuffer {
+  struct Line {
+    std::array<char, kMaxLineChars> chars;
+    std::uint8_t length;
+    bool blank;  // all its characters are blanks or control characters (or it is empty)
+    std::string_view view() const { return {chars.data(), length}; }
+  };
+  // One entry more than a page keeps: lines past the 480th are collected there and dropped.
+  std::array<Line, kMaxPageLines + 1> lines;
+  int lineCount = 0;
+};
+
+// Reads the print file byte by byte through a large buffer. The file is read as bytes, not
+// as text: a carriage return alone ends a line, a line feed alone does not, and 0x1A is an
+// ordinary byte.
+class PrintFileReader {
+ public:
+  explicit PrintFileReader(const std::string& path) : path_(path), buffer_(new unsigned char[kChunk]) {
+    file_ = OpenFile(path, "rb");
+    if (!file_) ThrowIoError("Cannot open file", path, errno);
+  }
+  ~PrintFileReader() {
+    if (file_) std::fclose(file_);
+  }
+  PrintFileReader(const PrintFileReader&) = delete;
+  PrintFileReader& operator=(const PrintFileReader&) = delete;
+
+  bool AtEnd() { return pos_ == len_ && !Fill(); }
+
+  // Reads one page into `page`. `translate` maps each byte before anything looks at it; it
+  // must keep every byte above 0x0D above it, so that it never makes or hides a line or page
+  // end. `breakAtSectionMark` makes 0x02 end a page as a form feed does. A page ends at its
+  // break byte or at the end of the file. A line ends at a carriage return or a break; line
+  // feeds are dropped; a line keeps its first 80 characters. The line cut by a break is not
+  // stored, so the text after the break starts the next page; at the end of the file the
+  // bytes read after the last line end make the last line. Lines beyond 480 are dropped.
+  template <bool breakAtSectionMark, typename Translate>
+  void ReadPage(PageBuffer& page, Translate translate) {
+    page.lineCount = 0;
+    PageBuffer::Line* line = &page.lines[0];
+    std::size_t length = 0;
+    bool nonBlank = false;
+    bool pending = false;  // bytes read since the last line end
+    for (;;) {
+      if (pos_ == len_ && !Fill()) break;
+      const unsigned char* p = buffer_.get() + pos_;
+      const unsigned char* const end = buffer_.get() + len_;
+      while (p < end) {
+        // The run of ordinary characters up to the next control byte that may end something.
+        const unsigned char* run = p;
+        p = SkipOrdinary(p, end);
+        if (p > run) {
+          pending = true;
+          const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(p - run), kMaxLineChars - length);
+          unsigned char high = 0;
+          for (std::size_t i = 0; i < take; ++i) {
+            const unsigned char b = translate(run[i]);
+            line->chars[length + i] = static_cast<char>(b);
+            high |= static_cast<unsigned char>(b > 0x20);
+          }
+          length += take;
+          nonBlank |= high != 0;
+          if (p == end) break;
+        }
+        const unsigned char b = *p++;
+        if (b == kCarriageReturn) {
+          StoreLine(page, line, length, nonBlank);
+          length = 0;
+          nonBlank = false;
+          pending = false;
+        } else if (b == kFormFeed || (breakAtSectionMark && b == kSectionMark)) {
+          pos_ = static_cast<std::size_t>(p - buffer_.get());
+          return;
+        } else {
+          pending = true;
+          if (b != kLineFeed && length < kMaxLineChars) line->chars[length++] = static_cast<char>(b);
+        }
+      }
+      pos_ = len_;
+    }
+    if (pending) StoreLine(page, line, length, nonBlank);
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  // The first byte at or below 0x0D from `p` on (or `end`), eight bytes at a time.
+  static const unsigned char* SkipOrdinary(const unsigned char* p, const unsigned char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101u;
+      constexpr std::uint64_t kHighs = 0x8080808080808080u;
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        // Marks the bytes below 0x0E; the lowest mark is exact.
+        const std::uint64_t below = (word - kOnes * (kCarriageReturn + 1)) & ~word & kHighs;
+        if (below != 0) return p + std::countr_zero(below) / 8;
+        p += 8;
+      }
+    }
+    for (; p != end; ++p)
+      if (*p <= kCarriageReturn) break;
+    return p;
+  }
+
+  static void StoreLine(PageBuffer& page, PageBuffer::Line*& line, std::size_t length, bool nonBlank) {
+    if (page.lineCount >= kMaxPageLines) return;
+    line->length = static_cast<std::uint8_t>(length);
+    line->blank = !nonBlank;
+    line = &page.lines[static_cast<std::size_t>(++page.lineCount)];
+  }
+
+  bool Fill() {
+    if (!file_) return false;
+    len_ = std::fread(buffer_.get(), 1, kChunk, file_);
+    pos_ = 0;
+    if (len_ < kChunk && std::ferror(file_)) ThrowIoError("Cannot read file", path_, errno);
+    return len_ > 0;
+  }
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+};
+
+// The paragraphs of one page. Each paragraph is a run of entries: a line number (1-based)
+// or 0 for a blank line kept inside the paragraph. A page holds at most 31 paragraphs of at
+// most 127 lines; beyond that no line is lost: a paragraph that reaches 127 lines goes on as
+// the next paragraph, joined to it (no blank line between them, but a group may end there),
+// and from the 32nd paragraph on the text joins the 31st, with one blank line before each
+// paragraph it takes in.
+struct ParagraphPlan {
+  struct Paragraph {
+    std::uint16_t first;  // index of its first entry
+    std::uint16_t size;   // number of entries
+    bool joined;          // continues the paragraph before it without a blank line
+  };
+  std::array<std::uint16_t, kMaxPageLines> entries;
+  std::array<Paragraph, kMaxParagraphs> paragraphs;
+  int count = 0;
+};
+
+inline void BuildParagraphs(const PageBuffer& page, ParagraphPlan& plan) {
+  plan.count = 0;
+  std::size_t used = 0;
+  bool afterBlank = true;
+  for (int n = 1; n <= page.lineCount; ++n) {
+    if (page.lines[static_cast<std::size_t>(n - 1)].blank) {
+      afterBlank = true;
+      continue;
+    }
+    ParagraphPlan::Paragraph* current =
+        plan.count > 0 ? &plan.paragraphs[static_cast<std::size_t>(plan.count - 1)] : nullptr;
+    const bool opens = afterBlank || current->size >= kMaxParagraphLines;
+    if (opens && plan.count < kMaxParagraphs) {
+      plan.paragraphs[static_cast<std::size_t>(plan.count++)] = {static_cast<std::uint16_t>(used), 0, !afterBlank};
+      current = &plan.paragraphs[static_cast<std::size_t>(plan.count - 1)];
+    } else if (afterBlank) {
+      // Table full: the paragraph joins the last one after a blank line. Every such blank
+      // stands for a blank line of the page, so the entries never outnumber the lines.
+      plan.entries[used++] = 0;
+      ++current->size;
+    }
+    plan.entries[used++] = static_cast<std::uint16_t>(n);
+    ++current->size;
+    afterBlank = false;
+  }
+}
+
+// The split of a page's paragraphs into groups: group g holds paragraphs
+// first[g] .. first[g + 1] - 1 (0-based) and prints lineCount[g] lines.
+struct GroupPlan {
+  int count = 0;
+  std::array<int, kMaxGroups + 1> first{};
+  std::array<int, kMaxGroups> lineCount{};
+};
+
+// Splits the paragraphs into `groups` runs (1 <= groups <= plan.count) with the largest
+// product of the group line counts; on equal products the earliest cut points win. A group's
+// line count is its entries plus one blank line between paragraphs that are not joined.
+inline GroupPlan ChooseGroups(const ParagraphPlan& plan, int groups) {
+  const int p = plan.count;
+  // lines[i]: entries of paragraphs 0..i-1; seps[i]: paragraphs 1..i-1 not joined to the one before.
+  std::array<int, kMaxParagraphs + 1> lines{};
+  std::array<int, kMaxParagraphs + 1> seps{};
+  for (int i = 0; i < p; ++i) {
+    const auto& para = plan.paragraphs[static_cast<std::size_t>(i)];
+    lines[static_cast<std::size_t>(i + 1)] = lines[static_cast<std::size_t>(i)] + para.size;
+    seps[static_cast<std::size_t>(i + 1)] = seps[static_cast<std::size_t>(i)] + (i > 0 && !para.joined ? 1 : 0);
+  }
+  // Paragraphs a..b-1 (0-based, a < b).
+  auto count = [&](int a, int b) {
+    return lines[static_cast<std::size_t>(b)] - lines[static_cast<std::size_t>(a)] + seps[static_cast<std::size_t>(b)] -
+           seps[static_cast<std::size_t>(a + 1)];
+  };
+
+  GroupPlan best;
+  best.count = groups;
+  best.first[0] = 0;
+  best.first[static_cast<std::size_t>(groups)] = p;
+  std::int64_t bestProduct = -1;
+  std::array<int, kMaxGroups + 1> cut{};
+  cut[0] = 0;
+  cut[static_cast<std::size_t>(groups)] = p;
+  // Cut points rise from the first to the last, each loop over the next in ascending order.
+  auto consider = [&]() {
+    std::int64_t product = 1;
+    for (int g = 0; g < groups; ++g)
+      product *= count(cut[static_cast<std::size_t>(g)], cut[static_cast<std::size_t>(g + 1)]);
+    if (product > bestProduct) {
+      bestProduct = product;
+      best.first = cut;
+    }
+  };
+  if (groups == 1) {
+    consider();
+  } else if (groups == 2) {
+    for (cut[1] = 1; cut[1] <= p - 1; ++cut[1]) consider();
+  } else if (groups == 3) {
+    for (cut[1] = 1; cut[1] <= p - 2; ++cut[1])
+      for (cut[2] = cut[1] + 1; cut[2] <= p - 1; ++cut[2]) consider();
+  } else {
+    for (cut[1] = 1; cut[1] <= p - 3; ++cut[1])
+      for (cut[2] = cut[1] + 1; cut[2] <= p - 2; ++cut[2])
+        for (cut[3] = cut[2] + 1; cut[3] <= p - 1; ++cut[3]) consider();
+  }
+  for (int g = 0; g < groups; ++g)
+    best.lineCount[static_cast<std::size_t>(g)] =
+        count(best.first[static_cast<std::size_t>(g)], best.first[static_cast<std::size_t>(g + 1)]);
+  return best;
+}
+
+// numerator / denominator rounded to the nearest integer, halves to the even neighbour
+// (both non-negative, denominator > 0).
+inline std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+  std::int64_t q = numerator / denominator;
+  const std::int64_t twice = 2 * (numerator % denominator);
+  if (twice > denominator || (twice == denominator && q % 2 != 0)) ++q;
+  return q;
+}
+
+// Calls line(text) for every printed line of group `g` and separator() for every blank line
+// between its paragraphs, in printing order.
+template <typename Line, typename Separator>
+void ForEachGroupLine(const PageBuffer& page, const ParagraphPlan& plan, const GroupPlan& groups, int g, Line line,
+                      Separator separator) {
+  const int from = groups.first[static_cast<std::size_t>(g)];
+  const int to = groups.first[static_cast<std::size_t>(g + 1)];
+  for (int p = from; p < to; ++p) {
+    const auto& para = plan.paragraphs[static_cast<std::size_t>(p)];
+    if (p > from && !para.joined) separator();
+    for (int e = para.first; e < para.first + para.size; ++e) {
+      const std::uint16_t n = plan.entries[static_cast<std::size_t>(e)];
+      if (n == 0)
+        separator();
+      else
+        line(page.lines[static_cast<std::size_t>(n - 1)].view());
+    }
+  }
+}
+
+}  // namespace rozurazi::print_detail

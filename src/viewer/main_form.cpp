@@ -1,0 +1,399 @@
+#include "viewer/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "app/build_text.h"
+#include "data/settings.h"
+#include "data/text_io.h"
+#include "platform/desktop_shortcut.h"
+#include "platform/environment.h"
+#include "platform/error_report.h"
+#include "viewer/controls.h"
+#include "viewer/cp437_text.h"
+
+namespace rozurazi {
+
+const char* const kRuler = "+-------+-------+-------+-------+-------+-------+-------+-------+-------+-------";
+
+namespace {
+
+constexpr int kClientWidth = 984;
+constexpr int kClientHeight = 542;
+constexpr int kRowHeight = 18;
+constexpr int kListColumns = 2;
+
+QString Text(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+std::string Bytes(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+// Windows' standard colours the window was drawn with.
+const QColor kInactiveBorder(244, 247, 252);
+const QColor kButtonFace(240, 240, 240);
+const QColor kMenuColour(240, 240, 240);
+const QColor kNavy(0, 0, 128);
+
+void SetColours(QWidget* w, const QColor& text, const QColor* background) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Text, text);
+  if (background) {
+    p.setColor(QPalette::Window, *background);
+    p.setColor(QPalette::Base, *background);
+    w->setAutoFillBackground(true);
+  }
+  w->setPalette(p);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRect geometry, const QFont* font) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+  b->setObjectName(name);
+  b->setGeometry(geometry);
+  if (font) b->setFont(*font);
+  return b;
+}
+
+// A row's report key, byte for byte as the split found it.
+std::string RowKey(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
+
+void AddBlankEntries(QMenuBar* bar, int count) {
+  for (int i = 0; i < count; ++i) bar->addAction(QString());
+}
+
+}  // namespace
+
+StartupInputs TMainForm::ProgramInputs() {
+  StartupInputs inputs;
+  inputs.programPath = Bytes(QCoreApplication::applicationFilePath());
+  inputs.userProfile = UserProfile();
+  inputs.buildText = kBuildText;
+  return inputs;
+}
+
+TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainForm");
+  BuildControls();
+  BuildMenu();
+  // Fixed size, not resizable, no maximize box; centred.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  centralWidget()->setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  RunGuarded([&] { rozurazi::DirtyUp(Settings, state_, inputs, *this); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("Client");
+  SetColours(client, Qt::gray, &kInactiveBorder);
+  client->setFont(NamedFont("Lucida Console", 12, false, QFont::Monospace));
+  setCentralWidget(client);
+
+  RaceDate = new QLabel("Race Date", client);
+  RaceDate->setObjectName("RaceDate");
+  RaceDate->setGeometry(0, 0, 270, 30);
+  RaceDate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  RaceDate->setFont(NamedFont("Lucida Console", 21, true, QFont::Monospace));
+  SetColours(RaceDate, Qt::black, nullptr);
+
+  ReportListBox = new QListWidget(client);
+  ReportListBox->setObjectName("ReportListBox");
+  ReportListBox->setGeometry(0, 30, 270, 300);
+  ReportListBox->setFont(NamedFont("Courier New", 16, true, QFont::TypeWriter));
+  SetColours(ReportListBox, kNavy, nullptr);
+  ReportListBox->setFlow(QListView::TopToBottom);
+  ReportListBox->setWrapping(true);
+  ReportListBox->setUniformItemSizes(true);
+  ReportListBox->setMovement(QListView::Static);
+  ReportListBox->setResizeMode(QListView::Fixed);
+  ReportListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  ReportListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ReportListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ReportListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ReportListBox->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  ReportListBox->setTextElideMode(Qt::ElideNone);
+  ReportListBox->setFrameShape(QFrame::Box);
+  ReportListBox->setLineWidth(1);
+  {
+    // Two columns in the list's width, each holding exactly 15 rows above the scroll bar.
+    ReportListBox->ensurePolished();
+    int frame = 2 * ReportListBox->frameWidth();
+    int columnWidth = (270 - frame) / kListColumns;
+    ReportListBox->setGridSize(QSize(columnWidth, kRowHeight));
+  }
+  ReportListBox->installEventFilter(this);
+  connect(ReportListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+    ReportBoxClick();
+    rowShownBySelection_ = row;
+  });
+  // A click on the row already selected shows it again (after a help text, say).
+  connect(ReportListBox, &QListWidget::clicked, this, [this](const QModelIndex& index) {
+    if (index.row() == rowShownBySelection_) {
+      rowShownBySelection_ = -1;
+      return;
+    }
+    ReportBoxClick();
+  });
+
+  QFont buttonFont = NamedFont("Lucida Sans", 15, true, QFont::SansSerif);
+  checkALL = Button(client, "checkALL", "Chec&k ALL", {0, 332, 90, 30}, &buttonFont);
+  clearALL = Button(client, "clearALL", "Clea&r ALL", {90, 332, 90, 30}, &buttonFont);
+  connect(checkALL, &QPushButton::clicked, this, &TMainForm::CheckAllClick);
+  connect(clearALL, &QPushButton::clicked, this, &TMainForm::ClearAllClick);
+
+  ListBox1 = new QListWidget(client);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setGeometry(181, 332, 90, 90);
+  ListBox1->viewport()->installEventFilter(this);
+
+  QFont printFont = NamedFont("Lucida Sans", 23, true, QFont::SansSerif);
+  PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
+  connect(PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
+
+  SpinFont = new ClickLabel(Text(Settings.PrintModeTable[2].str()), client);
+  SpinFont->setObjectName("SpinFont");
+  SpinFont->setGeometry(0, 429, 169, 18);
+  SpinFont->setFont(buttonFont);
+  SpinFont->setToolTip("CLICK for  More Options");
+  SpinFont->setTextFormat(Qt::PlainText);
+  SetColours(SpinFont, Qt::black, &kButtonFace);
+  connect(SpinFont, &ClickLabel::clicked, this, &TMainForm::SpinFontDblClick);
+  connect(SpinFont, &ClickLabel::doubleClicked, this, &TMainForm::SpinFontDblClick);
+
+  FontSelect = new UpDown(0, 7, true, client);
+  FontSelect->setObjectName("FontSelect");
+  FontSelect->setGeometry(164, 428, 16, 20);
+  connect(FontSelect, &UpDown::clicked, this, &TMainForm::FontSelectClick);
+
+  PrintBevel = new QFrame(client);
+  PrintBevel->setObjectName("PrintBevel");
+  PrintBevel->setGeometry(0, 449, 272, 1);
+  PrintBevel->setFrameShape(QFrame::HLine);
+  PrintBevel->setFrameShadow(QFrame::Plain);
+  PrintBevel->setLineWidth(1);
+
+  QFont dezoFont = NamedFont("Lucida Sans Unicode", 16, true, QFont::SansSerif);
+  PrintDezo = Button(client, "PrintDezo", "Print Dezo Schedule", {30, 485, 210, 30}, &dezoFont);
+  connect(PrintDezo, &QPushButton::clicked, this, &TMainForm::PrintDezoClick);
+  QFont optionsFont = NamedFont("Lucida Console", 13, false, QFont::Monospace);
+  options = Button(client, "options", "line spacing options", {30, 515, 210, 20}, &optionsFont);
+  connect(options, &QPushButton::clicked, this, &TMainForm::optionsClick);
+
+  MainMemo = new QPlainTextEdit(client);
+  MainMemo->setObjectName("MainMemo");
+  MainMemo->setGeometry(270, 0, 666, 545);
+  MainMemo->setReadOnly(true);
+  MainMemo->setFocusPolicy(Qt::ClickFocus);
+  MainMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MainMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MainMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MainMemo->setFont(NamedFont("Terminal", 12, false, QFont::TypeWriter));
+  MainMemo->setUndoRedoEnabled(false);
+  SetColours(MainMemo, Qt::black, &kMenuColour);
+  MainMemo->setPlainText(QString::fromLatin1(kRuler));
+
+  SaveButton = Button(client, "SaveButton", "&SAVE", {181, 334, 90, 30}, nullptr);
+  LoadButton = Button(client, "LoadButton", "&LOAD", {181, 366, 90, 30}, nullptr);
+  UpdateButton = Button(client, "UpdateButton", "&UPDATE", {181, 332, 90, 30}, nullptr);
+  for (QPushButton* hidden : {SaveButton, LoadButton, UpdateButton}) hidden->hide();
+  connect(SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
+  connect(LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
+}
+
+void TMainForm::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setNativeMenuBar(false);
+  bar->setObjectName("MainMenu");
+
+  FileMenu = bar->addMenu("&Archive");
+  FileMenu->setObjectName("FileMenu");
+  FileMenuSave = FileMenu->addAction("&Save");
+  FileMenuSave->setObjectName("FileMenuSave");
+  FileMenuLoad = FileMenu->addAction("&Load");
+  FileMenuLoad->setObjectName("FileMenuLoad");
+  connect(FileMenuSave, &QAction::triggered, this, &TMainForm::SaveButtonClick);
+  connect(FileMenuLoad, &QAction::triggered, this, &TMainForm::LoadButtonClick);
+
+  MenuEdit = bar->addAction("&ScratchX");
+  MenuEdit->setObjectName("MenuEdit");
+  connect(MenuEdit, &QAction::triggered, this, &TMainForm::MenuEditClick);
+  OptionsMenu = bar->addAction("&Options");
+  OptionsMenu->setObjectName("OptionsMenu");
+  connect(OptionsMenu, &QAction::triggered, this, &TMainForm::OptionsMenuClick);
+
+  AddBlankEntries(bar, 12);
+
+  N1 = bar->addMenu("?");
+  N1->setObjectName("N1");
+  AReport = N1->addAction("A-Report");
+  AReport->setObjectName("AReport");
+  EReport = N1->addAction("E-Report");
+  EReport->setObjectName("EReport");
+  connect(N1, &QMenu::aboutToShow, this, &TMainForm::WTFClick);
+  connect(AReport, &QAction::triggered, this, &TMainForm::WTFClickA);
+  connect(EReport, &QAction::triggered, this, &TMainForm::WTFClickE);
+
+  AddBlankEntries(bar, 12);
+
+  test1 = bar->addAction("PRINT Current View  Only");
+  test1->setObjectName("test1");
+  connect(test1, &QAction::triggered, this, &TMainForm::Quickie);
+
+  AddBlankEntries(bar, 4);
+}
+
+// --- start-up and close --------------------------------------------------------------
+
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
+
+void TMainForm::ApplyPrintMode(int printMode) {
+  PrintButton->setEnabled(true);
+  FontSelect->setPosition(7 - printMode);
+  SpinFont->setText(Text(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+}
+
+void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
+  SaveButton->setEnabled(enabled);
+  LoadButton->setEnabled(enabled);
+}
+
+void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(Text(date)); }
+
+void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(Text(warning)); }
+
+void TMainForm::LoadCatalogue(const Catalogue& catalogue) {
+  SetRows(catalogue.Rows);
+  SelectRowQuietly(catalogue.Selected);
+}
+
+void TMainForm::ApplyDefaultCheckMarks() {
+  std::vector<CatalogueRow> rows = Rows();
+  rozurazi::ApplyDefaultCheckMarks(rows);
+  SetRows(rows);
+}
+
+bool TMainForm::FirstRowText(std::string& text) const {
+  if (ReportListBox->count() == 0) return false;
+  text = RowKey(ReportListBox->item(0));
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (RunGuarded([&] { rozurazi::CleanUp(Settings, state_); })) {
+    event->accept();
+  } else {
+    event->ignore();  // the window stays open; closing again tries again
+  }
+}
+
+// --- the report list -----------------------------------------------------------------
+
+std::vector<CatalogueRow> TMainForm::Rows() const {
+  std::vector<CatalogueRow> rows;
+  rows.reserve(static_cast<std::size_t>(ReportListBox->count()));
+  for (int i = 0; i < ReportListBox->count(); ++i) {
+    QListWidgetItem* item = ReportListBox->item(i);
+    rows.push_back({RowKey(item), item->checkState() == Qt::Checked});
+  }
+  return rows;
+}
+
+void TMainForm::SetRows(const std::vector<CatalogueRow>& rows) {
+  QSignalBlocker quiet(ReportListBox);
+  int current = ReportListBox->currentRow();
+  if (ReportListBox->count() != static_cast<int>(rows.size())) {
+    ReportListBox->clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      auto* item = new QListWidgetItem(ReportListBox);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    }
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    QListWidgetItem* item = ReportListBox->item(static_cast<int>(i));
+    QByteArray key(rows[i].Text.data(), static_cast<qsizetype>(rows[i].Text.size()));
+    if (item->data(Qt::UserRole).toByteArray() != key) {
+      item->setData(Qt::UserRole, key);
+      item->setText(Cp437ToText(rows[i].Text));
+    }
+    item->setCheckState(rows[i].Checked ? Qt::Checked : Qt::Unchecked);
+  }
+  if (current >= 0 && current < ReportListBox->count()) ReportListBox->setCurrentRow(current);
+}
+
+void TMainForm::SelectRowQuietly(int row) {
+  QSignalBlocker quiet(ReportListBox);
+  if (row >= 0 && row < ReportListBox->count()) {
+    ReportListBox->setCurrentRow(row);
+    ReportListBox->scrollToItem(ReportListBox->item(row));
+  }
+}
+
+void TMainForm::ShowReportFile(const std::string& name) {
+  rowShownBySelection_ = -1;
+  const std::string path = Settings.WorkFolder + name;
+  if (name.empty() || !FileExists(path)) return;
+  currentReportPath_ = path;
+  QString text = Cp437ToText(ReadWholeFile(currentReportPath_));
+  MainMemo->setPlainText(text);
+}
+
+void TMainForm::ReportBoxClick() {
+  QListWidgetItem* item = ReportListBox->currentItem();
+  if (item != nullptr) ShowReportFile(RowKey(item));
+}
+
+void TMainForm::CheckAllClick() {
+  std::vector<CatalogueRow> rows = Rows();
+  CheckAllRows(rows);
+  SetRows(rows);
+}
+
+void TMainForm::ClearAllClick() {
+  std::vector<CatalogueRow> rows = Rows();
+  ClearAllRows(rows);
+  SetRows(rows);
+}
+
+void TMainForm::ReportListBoxKeyPress() {
+  int jump = backspace_.Press(ReportListBox->currentRow(), ReportListBox->count());
+  if (jump < 0) return;
+  SelectRowQuietly(jump);
+  ShowReportFile(RowKey(ReportListBox->item(jump)));
+}
+
+void TMainForm::ListBox1MouseDown() { CreateDesktopShortcut(Settings.ProgramPath, kShortcutCaption); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ReportListBox && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+    ReportListBoxKeyPress();  // the key goes on to the list, where it does nothing
+  } else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    ListBox1MouseDown();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- the "?" menu --------------------------------------------------------------------
+
+void TMainForm::WTFClick() { ShowReportFile("Help/@-Report.HLP"); }
+void TMainForm::WTFClickA() { ShowReportFile("Help/A-Report.HLP"); }
+void TMainForm::WTFClickE() { ShowReportFile("Help/E-Report.HLP"); }
+
+}  // namespace rozurazi

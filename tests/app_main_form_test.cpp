@@ -1,0 +1,517 @@
+// The main window on the offscreen platform: start-up, the report list, the help menu,
+// the close sequence and the layout.
+#include <QAction>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "app_support.h"
+#include "data/cp437.h"
+#include "data/settings.h"
+#include "platform/error_report.h"
+#include "viewer/controls.h"
+#include "viewer/cp437_text.h"
+#include "viewer/main_form.h"
+#include "viewer/report_list_rules.h"
+
+using namespace rozurazi;
+using namespace rozurazi::test;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int RowOf(QListWidget* list, const QString& text) {
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == text) return i;
+  }
+  return -1;
+}
+
+int FirstPaddingRow(QListWidget* list) { return RowOf(list, QString()); }
+
+void ClickRow(QListWidget* list, int row) {
+  QRect r = list->visualRect(list->model()->index(row, 0));
+  // Well right of the check box, so the click selects and does not toggle.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+}
+
+bool MemoStartsWith(TMainForm& form, const std::string& line) {
+  return form.MainMemo->toPlainText().startsWith(Cp437ToText(line));
+}
+
+std::vector<std::string> ReportAndTwinFiles(const Profile& p) {
+  std::vector<std::string> found;
+  for (const std::string& key : SmallDayKeys()) {
+    std::string twin = key;
+    twin[2] = '~';
+    for (const std::string& name : {key, twin}) {
+      if (p.Exists(name)) found.push_back(name);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QStringList errors_;
+
+  std::unique_ptr<TMainForm> Start(const Profile& profile) {
+    auto form = std::make_unique<TMainForm>(profile.Inputs());
+    form->show();
+    return form;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    SetErrorPresenter([this](const QString& text) { errors_ << text; });
+  }
+  void init() {
+    Settings = SettingsRecord();
+    errors_.clear();
+  }
+
+  void firstStartWithOnlyTheFolders() {
+    Profile p;
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(form->windowTitle(), QString("/opt/rozurazi/Exec/Rozurazi        Build :  1468363032"));
+    QCOMPARE(p.Read("Exec/Rozurazi.OPT"), std::string("0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n"));
+    QCOMPARE(Settings.SelectedGroups.str(), std::string("@ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // no "G" appended
+    for (const char* help : {"Help/A-Report.HLP", "Help/X-Report.HLP", "Help/E-Report.HLP", "Help/B-Report.HLP"}) {
+      QVERIFY2(p.Exists(help), help);
+    }
+    QCOMPARE(p.Read("Help/X-Report.HLP"), p.Read("Help/A-Report.HLP"));
+    QVERIFY(!p.Read("Help/A-Report.HLP").empty());
+    QVERIFY(p.Exists("DezoDump.LST"));
+    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QCOMPARE(form->ReportListBox->count(), 0);
+    QCOMPARE(form->RaceDate->text(), QString("Race Date"));
+    QCOMPARE(form->SpinFont->text(), QString("     WIN Portrait 7pt        "));
+    QCOMPARE(form->FontSelect->position(), 5);
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!form->SaveButton->isEnabled());
+    QVERIFY(!form->LoadButton->isEnabled());
+    QCOMPARE(form->MainMemo->toPlainText(), QString(kRuler));
+    QVERIFY(form->CurrentReportPath().empty());
+    QVERIFY(!p.Exists("Rozurazi.TXT"));
+  }
+
+  // A data file replaces the text left from before; the stored options apply.
+  void startWithDataFile() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Report("A09Tam", 2));  // left by an earlier run
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\nAY\r\n3e\r\n");
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(form->RaceDate->text(), QString("Thu 26-Nov-2015"));
+    QVERIFY(form->SaveButton->isEnabled());  // the old text existed before decoding
+    QCOMPARE(form->State().PrintMode, 3);
+    QCOMPARE(form->FontSelect->position(), 4);
+    QCOMPARE(form->SpinFont->text(), QString("     WIN Landscape 7pt       "));
+    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QCOMPARE(form->State().Keys.Count(), std::size_t{5});
+    QCOMPARE(RowOf(form->ReportListBox, "A09Tam"), -1);
+    QVERIFY(!p.Exists("A09Tam"));
+    QVERIFY(form->ReportListBox->count() > 0);
+    // Row 0 is a report, and it is the one shown.
+    QString first = form->ReportListBox->item(0)->text();
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path(first.toStdString())));
+    QVERIFY(MemoStartsWith(*form, "\x0C@" + first.toStdString()));
+    QCOMPARE(form->ReportListBox->currentRow(), 0);
+    // Default marks: reports checked except X, padding unchecked.
+    for (int i = 0; i < form->ReportListBox->count(); ++i) {
+      QListWidgetItem* item = form->ReportListBox->item(i);
+      bool expected = !item->text().isEmpty() && !item->text().startsWith('X');
+      QCOMPARE(item->checkState() == Qt::Checked, expected);
+    }
+    QVERIFY(RowOf(form->ReportListBox, "X01Tam") >= 0);
+  }
+
+  void startReusesOldText() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(form->RaceDate->text(), QString("Race Date"));
+    QVERIFY(form->SaveButton->isEnabled() && form->LoadButton->isEnabled());
+    QCOMPARE(form->State().Keys.Count(), std::size_t{5});
+    QVERIFY(RowOf(form->ReportListBox, "A02Bel") >= 0);
+    QVERIFY(!form->CurrentReportPath().empty());
+    QCOMPARE(form->State().Schedule.Count(), std::size_t{113});  // the embedded schedule
+  }
+
+  // Without Help/ the start stops at the first help file; the window still opens.
+  void missingHelpFolderStopsTheStart() {
+    Layout layout;
+    layout.help = false;
+    Profile p(layout);
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    auto form = Start(p);
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("Help/A-Report.HLP"), qPrintable(errors_[0]));
+    QVERIFY(form->isVisible());
+    QVERIFY(p.Exists("Exec/Rozurazi.OPT"));  // earlier steps ran
+    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QCOMPARE(form->ReportListBox->count(), 0);
+    QCOMPARE(form->RaceDate->text(), QString("Race Date"));
+    QVERIFY(!p.Exists("DezoDump.LST"));
+    QVERIFY(!p.Exists("Rozurazi.TXT"));
+    QCOMPARE(form->MainMemo->toPlainText(), QString(kRuler));
+  }
+
+  // A work folder path far beyond 127 characters is held whole.
+  void longWorkFolderIsHeldWhole() {
+    Profile p({}, std::string(150, 'p') + "/" + std::string(60, 'q'));
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(form->CurrentReportPath().size() > 255);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path(form->ReportListBox->item(0)->text().toStdString())));
+    QVERIFY(MemoStartsWith(*form, "\x0C@" + form->ReportListBox->item(0)->text().toStdString()));
+  }
+
+  void clickShowsTheRowsReport() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    int a02 = RowOf(list, "A02Bel");
+    QVERIFY(a02 > 0);
+    ClickRow(list, a02);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A02Bel report of Bel"));
+    QVERIFY(form->MainMemo->toPlainText().contains(Cp437ToText(" A02Bel line 3 \xB3\xC4\xC4\xB3")));
+
+    // A padding row, and a row whose file has gone, change nothing.
+    QString shown = form->MainMemo->toPlainText();
+    int padding = FirstPaddingRow(list);
+    QVERIFY(padding >= 0);
+    ClickRow(list, padding);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QCOMPARE(form->MainMemo->toPlainText(), shown);
+    int a01 = RowOf(list, "A01Tam");
+    QVERIFY(a01 >= 0);
+    std::filesystem::remove(p.Path("A01Tam"));
+    ClickRow(list, a01);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QCOMPARE(form->MainMemo->toPlainText(), shown);
+
+    // A double click does what one click does; a click on the selected row after a
+    // help text shows the report again.
+    int e02 = RowOf(list, "E02Bel");
+    QVERIFY(e02 >= 0);
+    QRect r = list->visualRect(list->model()->index(e02, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
+    QCOMPARE(list->item(e02)->checkState(), Qt::Checked);
+    form->WTFClickA();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("Help/A-Report.HLP")));
+    ClickRow(list, e02);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
+    QVERIFY(MemoStartsWith(*form, "\x0C@E02Bel"));
+  }
+
+  void arrowKeysShowEachReport() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    list->setFocus();
+    QCOMPARE(list->currentRow(), 0);
+    for (int row = 1; row < list->count(); ++row) {
+      std::string before = form->CurrentReportPath();
+      QTest::keyClick(list, Qt::Key_Down);
+      QCOMPARE(list->currentRow(), row);
+      std::string text = list->item(row)->text().toStdString();
+      QCOMPARE(Q(form->CurrentReportPath()), text.empty() ? Q(before) : Q(p.Path(text)));
+      if (!text.empty()) QVERIFY(MemoStartsWith(*form, "\x0C@" + text));
+    }
+  }
+
+  void backspaceMemoryRules_data() {
+    QTest::addColumn<QList<int>>("presses");  // the row selected at each press
+    QTest::addColumn<QList<int>>("jumps");    // the row jumped to, -1 for none
+    QTest::addColumn<int>("rows");
+    QTest::newRow("first press only remembers") << QList<int>{3} << QList<int>{-1} << 20;
+    QTest::newRow("back and swap") << QList<int>{5, 9, 5} << QList<int>{-1, 5, 9} << 20;
+    QTest::newRow("same row twice") << QList<int>{4, 4} << QList<int>{-1, 4} << 20;
+    QTest::newRow("remembered row past a shrunk list") << QList<int>{12, 2} << QList<int>{-1, -1} << 10;
+    QTest::newRow("no selection is remembered as none") << QList<int>{-1, 3, 6} << QList<int>{-1, -1, 3} << 20;
+  }
+  void backspaceMemoryRules() {
+    QFETCH(QList<int>, presses);
+    QFETCH(QList<int>, jumps);
+    QFETCH(int, rows);
+    BackspaceMemory memory;
+    for (int i = 0; i < presses.size(); ++i) QCOMPARE(memory.Press(presses[i], rows), jumps[i]);
+  }
+
+  void backspaceJumpsOnTheList() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    int a01 = RowOf(list, "A01Tam");
+    int e02 = RowOf(list, "E02Bel");
+    QVERIFY(a01 >= 0 && e02 >= 0);
+    QSignalSpy changes(list, &QListWidget::currentRowChanged);
+    ClickRow(list, e02);
+    QTest::keyClick(list, Qt::Key_Backspace);  // remembers E02Bel, shows nothing new
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
+    ClickRow(list, a01);
+    QTest::keyClick(list, Qt::Key_Backspace);  // back to E02Bel
+    QCOMPARE(list->currentRow(), e02);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
+    QTest::keyClick(list, Qt::Key_Backspace);  // and again to A01Tam
+    QCOMPARE(list->currentRow(), a01);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A01Tam")));
+    QCOMPARE(changes.count(), 2);  // the two clicks; the jumps move the selection quietly
+  }
+
+  void checkAllAndClearAll() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    int padding = FirstPaddingRow(list);
+    QVERIFY(padding >= 0);
+    list->item(padding)->setCheckState(Qt::Checked);  // as by hand
+    QTest::mouseClick(form->checkALL, Qt::LeftButton);
+    for (int i = 0; i < list->count(); ++i) {
+      QCOMPARE(list->item(i)->checkState() == Qt::Checked, !list->item(i)->text().isEmpty());
+    }
+    int x01 = RowOf(list, "X01Tam");
+    QVERIFY(x01 >= 0);
+    QCOMPARE(list->item(x01)->checkState(), Qt::Checked);
+    QTest::mouseClick(form->clearALL, Qt::LeftButton);
+    for (int i = 0; i < list->count(); ++i) QCOMPARE(list->item(i)->checkState(), Qt::Unchecked);
+
+    // The space bar toggles the selected row's mark and nothing else.
+    int a01 = RowOf(list, "A01Tam");
+    QVERIFY(a01 >= 0);
+    ClickRow(list, a01);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(list->item(a01)->checkState(), Qt::Checked);
+
+    Profile empty;
+    Settings = SettingsRecord();
+    auto bare = Start(empty);
+    QTest::mouseClick(bare->checkALL, Qt::LeftButton);
+    QTest::mouseClick(bare->clearALL, Qt::LeftButton);
+    QCOMPARE(bare->ReportListBox->count(), 0);
+  }
+
+  void helpMenu() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    std::string report = form->CurrentReportPath();
+    QString shown = form->MainMemo->toPlainText();
+    QSignalSpy opened(form->N1, &QMenu::aboutToShow);
+    form->N1->popup(QPoint(10, 10));  // no Help/@-Report.HLP: nothing changes
+    QCOMPARE(opened.count(), 1);
+    form->N1->hide();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(report));
+    QCOMPARE(form->MainMemo->toPlainText(), shown);
+
+    p.Write("Help/@-Report.HLP", "today's notes\r\n");
+    form->N1->popup(QPoint(10, 10));
+    form->N1->hide();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("Help/@-Report.HLP")));
+    QCOMPARE(form->MainMemo->toPlainText(), QString("today's notes"));
+
+    form->AReport->trigger();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("Help/A-Report.HLP")));
+    QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(p.Read("Help/A-Report.HLP")));
+    form->EReport->trigger();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("Help/E-Report.HLP")));
+    std::filesystem::remove(p.Path("Help/A-Report.HLP"));
+    form->AReport->trigger();
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("Help/E-Report.HLP")));
+    // The list keeps its selection and marks through it all.
+    QCOMPARE(form->ReportListBox->currentRow(), 0);
+  }
+
+  void closeMergesTheReportsBack() {
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    auto form = Start(p);
+    QVERIFY(!ReportAndTwinFiles(p).empty());
+    Settings.emax = 9;
+    QVERIFY(form->close());
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(ReportAndTwinFiles(p), std::vector<std::string>{});
+    std::string merged = p.Read("Rozurazi.TXT");
+    std::string expected;
+    for (const std::string& key : SmallDayKeys()) {
+      int lines = key == "E01Tam" ? 3 : key == "E02Bel" ? 2 : key == "A01Tam" ? 4 : key == "X01Tam" ? 2 : 3;
+      expected += Report(key, lines);
+    }
+    QCOMPARE(merged, expected);  // E reports in full; the lines before the first report are gone
+    QCOMPARE(p.Read("Exec/Rozurazi.OPT").substr(p.Read("Exec/Rozurazi.OPT").size() - 4), std::string("29\r\n"));
+  }
+
+  // A failing close is reported and keeps the window open; closing again works.
+  void failedCloseKeepsTheWindowOpen() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    std::filesystem::rename(p.Path("Exec"), p.Path("Exec.away"));
+    QVERIFY(!form->close());
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY(errors_[0].contains("Exec/Rozurazi.OPT"));
+    QVERIFY(form->isVisible());
+    std::filesystem::rename(p.Path("Exec.away"), p.Path("Exec"));
+    QVERIFY(form->close());
+    QCOMPARE(errors_.size(), 1);
+  }
+
+  void listBox1PressWritesTheShortcut() {
+    Profile p;
+    auto form = Start(p);
+    std::string link = p.home() + "/Desktop/Brindlefield DEVEROZI.desktop";
+    std::filesystem::remove(link);
+    for (int i = 0; i < 2; ++i) QTest::mousePress(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(std::filesystem::exists(link));
+    QVERIFY(TempDir::ReadFile(link).find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos);
+    int launchers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(p.home() + "/Desktop")) launchers += entry.is_regular_file();
+    QCOMPARE(launchers, 1);
+  }
+
+  void layout() {
+    Profile p;
+    auto form = Start(p);
+    struct Place {
+      const char* name;
+      QRect rect;
+    };
+    const Place places[] = {
+        {"RaceDate", {0, 0, 270, 30}},        {"ReportListBox", {0, 30, 270, 300}}, {"checkALL", {0, 332, 90, 30}},
+        {"clearALL", {90, 332, 90, 30}},      {"ListBox1", {181, 332, 90, 90}},     {"PrintButton", {0, 364, 180, 62}},
+        {"SpinFont", {0, 429, 169, 18}},      {"FontSelect", {164, 428, 16, 20}},   {"PrintBevel", {0, 449, 272, 1}},
+        {"PrintDezo", {30, 485, 210, 30}},    {"options", {30, 515, 210, 20}},      {"MainMemo", {270, 0, 666, 545}},
+        {"SaveButton", {181, 334, 90, 30}},   {"LoadButton", {181, 366, 90, 30}},   {"UpdateButton", {181, 332, 90, 30}},
+    };
+    for (const Place& place : places) {
+      auto* w = form->centralWidget()->findChild<QWidget*>(place.name);
+      QVERIFY2(w != nullptr, place.name);
+      QCOMPARE(w->geometry(), place.rect);
+    }
+    QCOMPARE(form->centralWidget()->size(), QSize(984, 542));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
+    for (const char* hidden : {"SaveButton", "LoadButton", "UpdateButton"}) {
+      QVERIFY(!form->centralWidget()->findChild<QWidget*>(hidden)->isVisible());
+    }
+    QCOMPARE(form->checkALL->text(), QString("Chec&k ALL"));
+    QCOMPARE(form->clearALL->text(), QString("Clea&r ALL"));
+    QCOMPARE(form->SpinFont->toolTip(), QString("CLICK for  More Options"));
+
+    // The menu bar, left to right, blank entries included.
+    QStringList texts;
+    for (QAction* a : form->menuBar()->actions()) texts << a->text();
+    QStringList expected = {"&Archive", "&ScratchX", "&Options"};
+    for (int i = 0; i < 12; ++i) expected << QString();
+    expected << "?";
+    for (int i = 0; i < 12; ++i) expected << QString();
+    expected << "PRINT Current View  Only";
+    for (int i = 0; i < 4; ++i) expected << QString();
+    QCOMPARE(texts, expected);
+    QCOMPARE(form->FileMenuSave->text(), QString("&Save"));
+    QCOMPARE(form->FileMenuLoad->text(), QString("&Load"));
+    QCOMPARE(form->AReport->text(), QString("A-Report"));
+    QCOMPARE(form->EReport->text(), QString("E-Report"));
+  }
+
+  // Fifteen rows to a column, two columns in view, more to the right.
+  void listColumnsHoldFifteenRows() {
+    Profile p;
+    std::string day;
+    for (int i = 0; i < 25; ++i) day += Report("A" + QString::number(10 + i).toStdString() + "Tam", 1);
+    p.Write("Rozurazi.TXT", day);
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    QVERIFY(list->count() >= 45);
+    auto rect = [&](int row) { return list->visualRect(list->model()->index(row, 0)); };
+    for (int row = 1; row < 15; ++row) QCOMPARE(rect(row).x(), rect(0).x());
+    QCOMPARE(rect(14).y(), rect(0).y() + 14 * 18);
+    QCOMPARE(rect(15).y(), rect(0).y());
+    QVERIFY(rect(15).x() > rect(0).x());
+    QVERIFY(list->viewport()->rect().contains(rect(29)));
+    QVERIFY(!list->viewport()->rect().contains(rect(30)));
+    QVERIFY(list->horizontalScrollBar()->isVisible());
+  }
+
+  // The viewer's face is fixed-pitch, shows 80 columns in the memo and every byte.
+  void viewerFontShowsCodePage437() {
+    Profile p;
+    auto form = Start(p);
+    QFont font = form->MainMemo->font();
+    QVERIFY(QFontInfo(font).fixedPitch());
+    QFontMetrics metrics(font);
+    QString ruler(kRuler);
+    QCOMPARE(ruler.size(), 80);
+    QVERIFY(metrics.horizontalAdvance(ruler) <= form->MainMemo->viewport()->width() - 8);
+    // Every byte has a glyph, in the face itself or in the face the font falls back to.
+    QString all;
+    for (char16_t unit : kCp437ToUnicode) all += QChar(unit);
+    QTextLayout layout(all, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      for (quint32 index : run.glyphIndexes()) {
+        QVERIFY2(index != 0, qPrintable("a missing glyph in " + run.rawFont().familyName()));
+        ++glyphs;
+      }
+    }
+    QCOMPARE(glyphs, 256);
+    QVERIFY(QRawFont::fromFont(font).supportsCharacter(QChar(0x2554)));  // the face itself draws the frames
+    QCOMPARE(QFontInfo(form->ReportListBox->font()).pixelSize(), 16);
+    QVERIFY(QFontInfo(form->ReportListBox->font()).fixedPitch());
+  }
+
+  void screenText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF lines, last end dropped") << QByteArray("ab\r\ncd\r\n") << QString("ab\ncd");
+    QTest::newRow("LF and lone CR end lines") << QByteArray("a\nb\rc") << QString("a\nb\nc");
+    QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\nb\r\n") << QString("a\n\nb");
+    QTest::newRow("control bytes as glyphs") << QByteArray("\x0C@K\x02\x1A\x01", 6) << QString::fromUtf16(u"\u2640@K\u263B\u2192\u263A");
+    QTest::newRow("box drawing") << QByteArray("\xC9\xCD\xBB\xB3\xDB") << QString::fromUtf16(u"\u2554\u2550\u2557\u2502\u2588");
+    QTest::newRow("NUL byte kept") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u2400b");
+  }
+  void screenText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp437ToText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), text);
+  }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "app_main_form_test.moc"

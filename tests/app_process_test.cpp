@@ -1,0 +1,87 @@
+// The program file itself, started as processes: one instance at a time.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <filesystem>
+#include <signal.h>
+
+#include "app_support.h"
+
+using namespace rozurazi::test;
+
+namespace {
+
+// Waits until `condition` holds, for at most `ms`.
+template <typename F>
+bool WaitFor(F condition, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+class ProcessTest : public QObject {
+  Q_OBJECT
+
+ private:
+  void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("USERPROFILE", QString::fromStdString(profileDir));
+    env.insert("HOME", QString::fromStdString(profile.home()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ROZURAZI_UNATTENDED", "1");
+    process.setProcessEnvironment(env);
+    process.start(ROZURAZI_PROGRAM, {});
+    QVERIFY(process.waitForStarted(5000));
+  }
+
+ private slots:
+  void secondInstanceIsRefused() {
+    Profile p;
+    rozurazi::TempDir runtime;
+    std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    p.Write("Rozurazi.TXT", SmallDay());
+    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+
+    QProcess first, second, third;
+    auto stop = qScopeGuard([&] {
+      for (QProcess* p : {&first, &second, &third}) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    });
+    Launch(first, p, runtime.Folder(), profileDir);
+    // The options file is written by the start-up sequence: the guard is held by then.
+    QVERIFY(WaitFor([&] { return p.Exists("Exec/Rozurazi.OPT"); }, 15000));
+
+    QElapsedTimer timer;
+    timer.start();
+    Launch(second, p, runtime.Folder(), profileDir);
+    QVERIFY(second.waitForFinished(15000));
+    QVERIFY2(timer.elapsed() >= 1900, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(second.readAllStandardError()).trimmed(),
+             QString("Whoa!  Only one instance of Rozurazi.EXE at a time."));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A lock left by a process that was killed is free for the next start.
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished(5000));
+    std::filesystem::remove(p.Path("Exec/Rozurazi.OPT"));
+    Launch(third, p, runtime.Folder(), profileDir);
+    QVERIFY(WaitFor([&] { return p.Exists("Exec/Rozurazi.OPT"); }, 15000));
+    QCOMPARE(third.state(), QProcess::Running);
+  }
+};
+
+QTEST_GUILESS_MAIN(ProcessTest)
+#include "app_process_test.moc"

@@ -1,0 +1,100 @@
+// Shared by the program's Qt tests: a temporary user profile with the work folder laid
+// out as the installer leaves it, and a small day of reports.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "test_support.h"
+
+namespace rozurazi::test {
+
+// Folders under the work folder; Help can be left out to show its failure.
+struct Layout {
+  bool exec = true;
+  bool data = true;
+  bool help = true;
+  bool archive = true;
+};
+
+class Profile {
+ public:
+  explicit Profile(Layout layout = {}, const std::string& subfolder = "") {
+    profile_ = dir_.Folder() + subfolder;
+    if (!profile_.empty() && profile_.back() == '/') profile_.pop_back();
+    work_ = WorkFolderOf(profile_);
+    std::filesystem::create_directories(work_);
+    if (layout.exec) std::filesystem::create_directories(work_ + "Exec");
+    if (layout.data) std::filesystem::create_directories(work_ + "Data");
+    if (layout.help) std::filesystem::create_directories(work_ + "Help");
+    if (layout.archive) std::filesystem::create_directories(work_ + "Archive");
+    home_ = dir_.Folder() + "home";
+    std::filesystem::create_directories(home_ + "/Desktop");
+    // The shortcut goes to this profile's own desktop, never the real one.
+    qputenv("HOME", QByteArray::fromStdString(home_));
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  const std::string& work() const { return work_; }
+  const std::string& home() const { return home_; }
+  std::string Path(const std::string& name) const { return work_ + name; }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(work_ + name); }
+  std::string Read(const std::string& name) const { return TempDir::ReadFile(work_ + name); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::FILE* f = std::fopen((work_ + name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+
+  StartupInputs Inputs() const { return {"/opt/rozurazi/Exec/Rozurazi", profile_, "1468363032"}; }
+
+ private:
+  TempDir dir_;
+  std::string profile_;
+  std::string work_;
+  std::string home_;
+};
+
+// One report: its section-start line (form feed, "@" key, title) and a few body lines.
+inline std::string Report(const std::string& key, int bodyLines) {
+  std::string text = "\x0C@" + key + " report of " + key.substr(3) + "\r\n";
+  for (int i = 1; i <= bodyLines; ++i) text += " " + key + " line " + std::to_string(i) + " \xB3\xC4\xC4\xB3\r\n";
+  return text;
+}
+
+// A small day: two E, two A and one X report on tracks of groups A and Y.
+inline std::string SmallDay() {
+  return "lines before the first report belong to none\r\n" + Report("E01Tam", 3) + Report("E02Bel", 2) +
+         Report("A01Tam", 4) + Report("X01Tam", 2) + Report("A02Bel", 3);
+}
+
+inline const std::vector<std::string>& SmallDayKeys() {
+  static const std::vector<std::string> keys = {"E01Tam", "E02Bel", "A01Tam", "X01Tam", "A02Bel"};
+  return keys;
+}
+
+// The day's data file for `text`: the header block (block count, day number), then the
+// text in whole 4096-byte blocks, each byte stored with its nibbles swapped and inverted.
+inline std::string DataFile(const std::string& text, std::uint16_t day) {
+  const std::size_t block = 4096;
+  std::size_t blocks = (text.size() + block - 1) / block;
+  std::string out(block, '\0');
+  out[0] = static_cast<char>(blocks & 0xFF);
+  out[1] = static_cast<char>(blocks >> 8);
+  out[2] = static_cast<char>(day & 0xFF);
+  out[3] = static_cast<char>(day >> 8);
+  std::string body = text;
+  body.resize(blocks * block, '\x1A');
+  for (char c : body) {
+    auto b = static_cast<unsigned char>(c);
+    out.push_back(static_cast<char>(~((b << 4) | (b >> 4)) & 0xFF));
+  }
+  return out;
+}
+
+}  // namespace rozurazi::test

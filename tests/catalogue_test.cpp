@@ -1,0 +1,380 @@
+#include "data/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/text_io.h"
+#include "test_support.h"
+
+namespace rozurazi {
+namespace {
+
+// The rows' texts, padding rows as "".
+std::vector<std::string> Texts(const Catalogue& c) {
+  std::vector<std::string> texts;
+  for (const CatalogueRow& row : c.Rows) texts.push_back(row.Text);
+  return texts;
+}
+
+// `n` rows: the given texts first, then padding.
+std::vector<std::string> Column(std::vector<std::string> texts, std::size_t n = kCatalogueColumnRows) {
+  texts.resize(n);
+  return texts;
+}
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+SettingsRecord Listing(const char* types) {
+  SettingsRecord s;
+  s.SelectedReportTypes = types;
+  s.EmaxChanged = false;  // layout tests need no report files
+  return s;
+}
+
+ReportKeys Keys(std::vector<std::string> keys) {
+  ReportKeys k;
+  k.Keys = std::move(keys);
+  return k;
+}
+
+TEST(TrackCode, CharactersFourToSix) {
+  struct Case {
+    const char* key;
+    const char* track;
+  };
+  const std::vector<Case> cases = {{"E01SAx0615", "SAx"}, {"A01Kee", "Kee"}, {"B01Fe", "Fe"}, {"X01", ""}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(TrackCode(c.key), c.track) << c.key;
+}
+
+// Which keys are listed at all, for the type and group selections and the group table.
+TEST(BuildCatalogue, TypeAndGroupFilters) {
+  struct Case {
+    const char* name;
+    const char* types;
+    const char* groups;
+    void (*editTable)(SettingsRecord&);
+    std::vector<std::string> keys;
+    std::vector<std::string> listed;  // non-empty rows in order
+  };
+  auto none = [](SettingsRecord&) {};
+  const std::vector<Case> cases = {
+      {"X alone lists nothing", "X", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", none, {"A01SAx", "X01SAx"}, {}},
+      {"unknown letters and tracks are never listed",
+       "ABEXZ",
+       "@ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+       none,
+       {"E01Zzz", "E01", "Z01SAx", "E01SAx", "e01SAx"},
+       {"E01SAx"}},
+      {"only selected groups", "E", "CK", none, {"E01SAx", "E01GGx", "E01Kee", "E01Tam"}, {"E01Kee", "E01SAx"}},
+      {"only selected types", "B", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", none, {"E01SAx", "B01SAx", "A01SAx"}, {"B01SAx"}},
+      {"track codes are matched case-sensitively", "E", "C", none, {"E01sax", "E01SAx"}, {"E01SAx"}},
+      {"a track code is found anywhere in a row's text", "E", "B", none, {"E01x S", "E01Sac"}, {"E01Sac", "E01x S"}},
+      {"group rows after the first empty row are not consulted",
+       "E",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+       [](SettingsRecord& s) { s.TrackGroupTable[10] = ""; },
+       {"E01Kee", "E01Mth", "E01Tam"},
+       {"E01Mth", "E01Tam"}},
+      {"the 26th row is consulted, the 27th is not",
+       "E",
+       "Z",
+       [](SettingsRecord& s) {
+         s.TrackGroupTable[25] = "(Z) Zzz                 ";
+         s.TrackGroupTable[26] = "(Z) Yyy                 ";
+       },
+       {"E01Yyy", "E01Zzz"},
+       {"E01Zzz"}},
+      {"one matching selected row is enough",
+       "E",
+       "Z",
+       [](SettingsRecord& s) { s.TrackGroupTable[25] = "(Z) Kee                 "; },
+       {"E01Kee"},
+       {"E01Kee"}},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Listing(c.types);
+    s.SelectedGroups = c.groups;
+    c.editTable(s);
+    const Catalogue cat = BuildCatalogue(s, Keys(c.keys));
+    std::vector<std::string> listed;
+    for (const CatalogueRow& row : cat.Rows)
+      if (!row.Text.empty()) listed.push_back(row.Text);
+    EXPECT_EQ(listed, c.listed) << c.name;
+    EXPECT_EQ(cat.Unlisted, 0u) << c.name;
+  }
+}
+
+TEST(BuildCatalogue, BAndEColumnsStartPerTrack) {
+  // Sorted byte by byte, unsigned, a prefix first: "E01SAx" < "E01SAx2" < "E01SAxa" < "E01SAx\xB3".
+  const Catalogue cat = BuildCatalogue(Listing("BE"), Keys({"E01SAx\xB3", "B03Kee", "E01SAxa", "B01Fer", "B02Kee",
+                                                            "E01SAx", "B01Kee", "E01SAx2", "E02Dmr"}));
+  EXPECT_EQ(Texts(cat), Concat({Column({"B01Fer"}), Column({"B01Kee", "B02Kee", "B03Kee"}),
+                                Column({"E01SAx", "E01SAx2", "E01SAxa", "E01SAx\xB3"}), Column({"E02Dmr"})}));
+}
+
+TEST(BuildCatalogue, ThreeBOfOneTrackAndOneOfAnotherPutETheThirdColumn) {
+  const Catalogue cat = BuildCatalogue(Listing("BE"), Keys({"E01SAx", "B01GGx", "B02GGx", "B03GGx", "B04Kee"}));
+  const std::vector<std::string> rows = Texts(cat);
+  ASSERT_EQ(rows.size(), 45u);
+  EXPECT_EQ(rows, Concat({Column({"B01GGx", "B02GGx", "B03GGx"}), Column({"B04Kee"}), Column({"E01SAx"})}));
+}
+
+TEST(BuildCatalogue, AColumnsWithTheirMainTrackPartners) {
+  // 16 A reports over eight tracks; X reports for some of them, two for Kee (the later wins)
+  // and one whose track has no A report.
+  std::vector<std::string> keys;
+  const std::vector<std::string> tracks = {"Aqu", "Bel", "Dmr", "GGx", "Kee", "SAx", "Sar", "Tam"};
+  for (const std::string& t : tracks) keys.push_back("A2" + std::string("0") + t);
+  for (const std::string& t : tracks) keys.push_back("A1" + std::string("0") + t);
+  keys.insert(keys.end(), {"X01Kee", "X01Tam", "X02Kee", "X01Del", "X01Aqu"});
+  const Catalogue cat = BuildCatalogue(Listing("AX"), Keys(keys));
+
+  std::vector<std::string> aColumn1, xColumn1;
+  for (const std::string& t : tracks) aColumn1.push_back("A10" + t);
+  for (std::size_t i = 0; i < 7; ++i) aColumn1.push_back("A20" + tracks[i]);
+  auto partner = [](const std::string& a) -> std::string {
+    const std::string t = a.substr(3);
+    if (t == "Kee") return "X02Kee";
+    if (t == "Tam") return "X01Tam";
+    if (t == "Aqu") return "X01Aqu";
+    return "";
+  };
+  for (const std::string& a : aColumn1) xColumn1.push_back(partner(a));
+  EXPECT_EQ(Texts(cat), Concat({aColumn1, xColumn1, Column({"A20Tam"}), Column({"X01Tam"})}));
+}
+
+TEST(BuildCatalogue, OrderOfTheTypesAndDefaultMarks) {
+  SettingsRecord s = Listing("XBAE");
+  const Catalogue cat = BuildCatalogue(s, Keys({"X01Tam", "A01Tam", "E01Tam", "B01Tam"}));
+  ASSERT_EQ(cat.Rows.size(), 60u);
+  EXPECT_EQ(Texts(cat), Concat({Column({"B01Tam"}), Column({"E01Tam"}), Column({"A01Tam"}), Column({"X01Tam"})}));
+  for (std::size_t i = 0; i < cat.Rows.size(); ++i) {
+    const std::string& t = cat.Rows[i].Text;
+    EXPECT_EQ(cat.Rows[i].Checked, !t.empty() && t[0] != 'X') << "row " << i << " " << t;
+  }
+  EXPECT_EQ(cat.Selected, 0);
+  EXPECT_EQ(BuildCatalogue(s, Keys({})).Selected, -1);
+  EXPECT_TRUE(BuildCatalogue(s, Keys({})).Rows.empty());
+}
+
+TEST(ApplyDefaultCheckMarks, ChecksReportsButNotMainTrackOrPadding) {
+  std::vector<CatalogueRow> rows = {{"B01Tam", false}, {"", true},        {"X01Tam", true},
+                                    {"E01Tam", false}, {"A01Tam", false}, {"x01", false}};
+  ApplyDefaultCheckMarks(rows);
+  const std::vector<bool> expected = {true, false, false, true, true, true};
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].Checked, expected[i]) << rows[i].Text;
+}
+
+// The list holds 1023 rows; whatever would be laid out beyond is left out and counted.
+TEST(BuildCatalogue, RowsBeyondTheListAreLeftOutAndCounted) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::size_t listed;
+    std::size_t unlisted;
+  };
+  std::vector<std::string> oneTrack, everyTrack;
+  for (int i = 0; i < 1100; ++i) oneTrack.push_back("E01SAx" + std::to_string(10000 + i));
+  SettingsRecord s = Listing("ABEX");
+  std::vector<std::string> tracks;
+  for (std::size_t r = 0; r < 25; ++r) {
+    const std::string row = s.TrackGroupTable[r].str();
+    for (std::size_t p = 4; p + 3 <= row.size(); p += 4)
+      if (row[p] != ' ') tracks.push_back(row.substr(p, 3));
+  }
+  ASSERT_EQ(tracks.size(), 62u);
+  for (const std::string& t : tracks) everyTrack.insert(everyTrack.end(), {"B01" + t, "E01" + t});
+  std::vector<std::string> manyA;
+  for (int i = 0; i < 600; ++i) manyA.insert(manyA.end(), {"A01Tam" + std::to_string(100 + i), "X01Tam"});
+  const std::vector<Case> cases = {
+      {"one track of 1100 E reports", oneTrack, 1023, 77},
+      // 62 B columns (930 rows), then 6 full E columns and three rows of a seventh.
+      {"every track once as B and as E", everyTrack, 62 + 7, 55},
+      // A and X side by side: 34 pairs of columns fill 1020 rows, the 35th A column gets 3 rows.
+      {"600 A reports with their partners", manyA, 34 * 30 + 3, 600 * 2 - 34 * 30 - 3},
+  };
+  for (const Case& c : cases) {
+    const Catalogue cat = BuildCatalogue(s, Keys(c.keys));
+    EXPECT_EQ(cat.Rows.size(), kCatalogueRowCapacity) << c.name;
+    std::size_t listed = 0;
+    for (const CatalogueRow& row : cat.Rows) listed += row.Text.empty() ? 0 : 1;
+    EXPECT_EQ(listed, c.listed) << c.name;
+    EXPECT_EQ(cat.Unlisted, c.unlisted) << c.name;
+    EXPECT_EQ(cat.Selected, 0) << c.name;
+  }
+}
+
+// ------------------------------------------------------------------ the limiter
+
+const std::string kBlockStart = "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+const std::string kBlockEnd =
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+
+std::string Heading(const std::string& horse) { return "  " + kBlockStart + " " + horse + " " + kBlockStart; }
+std::string Ending() { return "  " + kBlockEnd; }
+
+// A past-performance line: the vertical bar at columns 42 and 64, `width` characters.
+std::string Performance(int n, std::size_t width = 78) {
+  std::string line(width, ' ');
+  const std::string label = "perf " + std::to_string(n);
+  line.replace(2, label.size(), label);
+  if (width > 41) line[41] = '\xB3';
+  if (width > 63) line[63] = '\xB3';
+  return line;
+}
+
+std::string Gap(int n) { return "  \xC3\xC4\xC4 gap " + std::to_string(n); }
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+std::string Limit(const std::string& twinText, int limit) {
+  TempDir dir;
+  dir.Write("twin", twinText);
+  LimitPerformanceLinesBetween(dir.Path("twin"), dir.Path("report"), limit);
+  EXPECT_EQ(dir.Read("twin"), twinText);
+  return dir.Read("report");
+}
+
+TEST(LimitPerformanceLines, KeepsTheFirstPerformancesOfEachHorse) {
+  std::vector<std::string> horse1 = {Heading("Alpha"), "  sire and dam", Performance(1),
+                                     Performance(2),   Gap(1),           Gap(2)};
+  for (int i = 3; i <= 8; ++i) horse1.push_back(Performance(i));
+  horse1.insert(horse1.begin() + 9, "  a note between performances");
+  horse1.push_back(Ending());
+  const std::vector<std::string> horse2 = {Heading("Beta"), Performance(1), Performance(2), Ending()};
+  std::vector<std::string> text = {"race 1 header", Performance(0)};  // outside a block: kept
+  text.insert(text.end(), horse1.begin(), horse1.end());
+  text.push_back("between horses");
+  text.insert(text.end(), horse2.begin(), horse2.end());
+
+  const std::string limited = Limit(Lines(text), 3);
+  EXPECT_EQ(limited, Lines({"race 1 header", Performance(0), Heading("Alpha"), "  sire and dam", Performance(1),
+                            Performance(2), Gap(1), Gap(2), Performance(3), Ending(), "between horses", Heading("Beta"),
+                            Performance(1), Performance(2), Ending()}));
+}
+
+TEST(LimitPerformanceLines, LimitIsClampedToOneToFourteen) {
+  struct Case {
+    int limit;
+    int kept;
+  };
+  const std::vector<Case> cases = {{-3, 1}, {0, 1}, {1, 1}, {7, 7}, {14, 14}, {15, 14}, {100, 14}};
+  std::vector<std::string> block = {Heading("Gamma")};
+  for (int i = 1; i <= 16; ++i) block.push_back(Performance(i));
+  block.push_back(Ending());
+  for (const Case& c : cases) {
+    std::vector<std::string> expected = {Heading("Gamma")};
+    for (int i = 1; i <= c.kept; ++i) expected.push_back(Performance(i));
+    expected.push_back(Ending());
+    EXPECT_EQ(Limit(Lines(block), c.limit), Lines(expected)) << "limit " << c.limit;
+  }
+}
+
+// What counts as a performance line and what ends a block.
+TEST(LimitPerformanceLines, LineRules) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> twin;
+    std::vector<std::string> report;
+  };
+  const std::string shortLine = Performance(9, 63);  // the bar at column 42, the line ends before column 64
+  std::string oneBar = Performance(8);
+  oneBar[63] = ' ';
+  const std::string longLine = Performance(7, 200);
+  const std::vector<Case> cases = {
+      {"a line shorter than 64 is no performance line",
+       {Heading("H"), shortLine, Performance(1), Performance(2), Ending()},
+       {Heading("H"), shortLine, Performance(1), Ending()}},
+      {"one bar is not enough",
+       {Heading("H"), oneBar, Performance(1), oneBar, Ending()},
+       {Heading("H"), oneBar, Performance(1), Ending()}},
+      {"lines are cut to 127 characters",
+       {Heading("H"), longLine, Performance(2), Ending()},
+       {Heading("H"), longLine.substr(0, 127), Ending()}},
+      {"a line with both markers ends the block",
+       {Heading("H"), Performance(1), kBlockStart + kBlockEnd, Performance(2), Performance(3)},
+       {Heading("H"), Performance(1), kBlockStart + kBlockEnd, Performance(2), Performance(3)}},
+      {"a new block start restarts the count",
+       {Heading("H"), Performance(1), Performance(2), Heading("I"), Performance(3), Ending()},
+       {Heading("H"), Performance(1), Heading("I"), Performance(3), Ending()}},
+      {"a block without an end runs to the end of the text",
+       {Heading("H"), Performance(1), Performance(2), "tail"},
+       {Heading("H"), Performance(1)}},
+      {"a marker split by the cut is no marker",
+       {std::string(120, ' ') + kBlockStart, Performance(1), Performance(2)},
+       {std::string(120, ' ') + kBlockStart.substr(0, 7), Performance(1), Performance(2)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Limit(Lines(c.twin), 1), Lines(c.report)) << c.name;
+}
+
+TEST(LimitPerformanceLines, ALargerLimitBringsLinesBack) {
+  TempDir dir;
+  std::vector<std::string> block = {Heading("Delta")};
+  for (int i = 1; i <= 9; ++i) block.push_back(Performance(i));
+  block.push_back(Ending());
+  dir.Write("E01Kee", Lines(block));
+  dir.Write("E0~Kee", Lines(block));
+  LimitPerformanceLines(dir.Folder(), "E01Kee", 2);
+  EXPECT_EQ(dir.Read("E01Kee"), Lines({Heading("Delta"), Performance(1), Performance(2), Ending()}));
+  LimitPerformanceLines(dir.Folder(), "E01Kee", 9);
+  EXPECT_EQ(dir.Read("E01Kee"), Lines(block));
+}
+
+TEST(LimitPerformanceLines, MissingTwinOrInvalidKeyIsAnError) {
+  TempDir dir;
+  dir.Write("E01Kee", "report\r\n");
+  EXPECT_THROW(LimitPerformanceLines(dir.Folder(), "E01Kee", 3), IoError);
+  EXPECT_EQ(dir.Read("E01Kee"), "report\r\n");  // the report is not truncated first
+  EXPECT_THROW(LimitPerformanceLines(dir.Folder(), "../E01Kee", 3), IoError);
+}
+
+// The build limits the listed E reports, and only those, when the limit changed.
+TEST(BuildCatalogue, LimitsListedEReportsWhenTheLimitChanged) {
+  std::vector<std::string> block = {Heading("Echo")};
+  for (int i = 1; i <= 9; ++i) block.push_back(Performance(i));
+  block.push_back(Ending());
+  const std::string full = Lines(block);
+  const std::string limited = Lines({Heading("Echo"), Performance(1), Performance(2), Ending()});
+  struct Case {
+    const char* name;
+    bool changed;
+    const char* groups;
+    std::string listedReport;
+  };
+  const std::vector<Case> cases = {
+      {"limit changed", true, "K", limited},
+      {"limit unchanged", false, "K", full},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const char* name : {"E01Kee", "E0~Kee", "E01Tam", "E0~Tam", "A01Kee"}) dir.Write(name, full);
+    SettingsRecord s;
+    s.WorkFolder = dir.Folder();
+    s.SelectedReportTypes = "AE";
+    s.SelectedGroups = c.groups;
+    s.emax = 2;
+    s.EmaxChanged = c.changed;
+    const Catalogue cat = BuildCatalogue(s, Keys({"E01Kee", "E01Tam", "A01Kee"}));
+    EXPECT_EQ(Texts(cat), Concat({Column({"E01Kee"}), Column({"A01Kee"}), Column({})})) << c.name;
+    EXPECT_EQ(dir.Read("E01Kee"), c.listedReport) << c.name;
+    EXPECT_EQ(dir.Read("E01Tam"), full) << c.name;  // not listed: not limited
+    EXPECT_EQ(dir.Read("A01Kee"), full) << c.name;
+  }
+  TempDir empty;
+  SettingsRecord s;
+  s.WorkFolder = empty.Folder();
+  EXPECT_THROW(BuildCatalogue(s, Keys({"E01Kee"})), IoError);  // the twin is missing
+}
+
+}  // namespace
+}  // namespace rozurazi

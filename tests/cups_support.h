@@ -1,0 +1,113 @@
+// The private CUPS scheduler of the printing tests, as the tests see it: CUPS_SERVER names
+// its socket, the raw queues "rozurazi-raw" (the default) and "rozurazi-second" keep each
+// job in <folder>/out/<queue>.out and list the jobs they printed in <queue>.out.jobs.
+#pragma once
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace rozurazi::cups_test {
+
+constexpr const char* kRawQueue = "rozurazi-raw";
+constexpr const char* kSecondQueue = "rozurazi-second";
+
+// The scheduler's folder, or why the tests cannot use it. `skip` is set when the
+// tests should skip (not root) rather than fail.
+struct Scheduler {
+  std::filesystem::path folder;
+  std::string problem;
+  bool skip = false;
+};
+
+inline Scheduler FindScheduler() {
+  Scheduler s;
+  const char* server = std::getenv("CUPS_SERVER");
+  if (server == nullptr || *server == '\0') {
+    s.problem = "CUPS_SERVER is not set; run this test through ctest";
+    return s;
+  }
+  s.folder = std::filesystem::path(server).parent_path();
+  if (std::filesystem::exists(server)) return s;
+  std::ifstream why(s.folder / "skipped");
+  std::string reason;
+  std::getline(why, reason);
+  if (geteuid() != 0) {
+    s.skip = true;
+    s.problem = reason.empty() ? "no private CUPS scheduler (it needs root)" : reason;
+  } else {
+    s.problem = std::string("the private CUPS scheduler is not running at ") + server;
+  }
+  return s;
+}
+
+// Skips or fails the current test when the scheduler is not there.
+#define ROZURAZI_REQUIRE_SCHEDULER(var)                                                \
+  const ::rozurazi::cups_test::Scheduler var = ::rozurazi::cups_test::FindScheduler(); \
+  if (var.skip) GTEST_SKIP() << var.problem;                                           \
+  ASSERT_TRUE(var.problem.empty()) << var.problem
+
+inline std::filesystem::path CaptureOf(const Scheduler& s, const std::string& queue) {
+  return s.folder / "out" / (queue + ".out");
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits until the queue's device has received a job after `path` was removed.
+inline std::optional<std::string> WaitForCapture(const std::filesystem::path& path,
+                                                 std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::filesystem::exists(path)) return ReadAll(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// The job numbers the queue's device has printed, in order.
+inline std::string PrintedJobs(const Scheduler& s, const std::string& queue) {
+  std::string jobs = ReadAll(CaptureOf(s, queue).string() + ".jobs");
+  std::istringstream in(jobs);
+  std::string line, all;
+  while (std::getline(in, line)) all += line + " ";
+  return all;
+}
+
+struct JobInfo {
+  int id = 0;
+  std::string title;
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+};
+
+// The newest job the scheduler knows of on `queue`, finished or not.
+inline std::optional<JobInfo> NewestJob(const std::string& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  std::optional<JobInfo> newest;
+  for (int i = 0; i < count; ++i) {
+    if (!newest || jobs[i].id > newest->id) {
+      newest = JobInfo{jobs[i].id, jobs[i].title != nullptr ? jobs[i].title : "", jobs[i].state};
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return newest;
+}
+
+inline int NewestJobId(const std::string& queue) {
+  const auto job = NewestJob(queue);
+  return job ? job->id : 0;
+}
+
+}  // namespace rozurazi::cups_test

@@ -1,0 +1,223 @@
+// rozurazi-tool run as a separate process on a sample day, as scripts use it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/decode.h"
+#include "test_support.h"
+#include "tools/sample_day.h"
+
+namespace rozurazi {
+namespace {
+
+struct Result {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  // Runs the tool with `args`, feeding `input` on standard input.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::string in = io_.Write("stdin", input);
+    std::string command = Quoted(ROZURAZI_TOOL);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " <" + Quoted(in) + " >" + Quoted(io_.Path("stdout")) + " 2>" + Quoted(io_.Path("stderr"));
+    int status = std::system(command.c_str());
+    Result r;
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = io_.Read("stdout");
+    r.err = io_.Read("stderr");
+    return r;
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // A work folder with the standard sample day decoded into Rozurazi.TXT.
+  void DecodeSampleDay() {
+    Result made = Run({"sample-day", work_.Folder()});
+    ASSERT_EQ(made.exit, 0) << made.err;
+    Result decoded = Run({"decode", work_.Path("Rozurazi.DAT"), work_.Path("Rozurazi.TXT")});
+    ASSERT_EQ(decoded.exit, 0) << decoded.err;
+    ASSERT_EQ(decoded.out, "Sat 28-Nov-2015\n");
+    EXPECT_EQ(decoded.err, "");
+  }
+
+  static std::size_t PerformanceLinesInLargestBlock(const std::string& text) {
+    const std::string start = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+    std::size_t most = 0, count = 0;
+    for (const std::string& line : Lines(text)) {
+      if (line.find(start) != std::string::npos) count = 0;
+      if (line.size() >= 64 && line[41] == '\xB3' && line[63] == '\xB3') most = std::max(most, ++count);
+    }
+    return most;
+  }
+
+  TempDir io_;
+  TempDir work_;
+};
+
+TEST_F(ToolTest, SampleDayDecodeSplitMergeRoundTrip) {
+  DecodeSampleDay();
+  sample::Day day = sample::MakeSampleDay({});
+  EXPECT_EQ(work_.Read("DezoDump.LST"), day.schedule);
+
+  Result split = Run({"split", work_.Folder()});
+  ASSERT_EQ(split.exit, 0) << split.err;
+  std::vector<std::string> lines = Lines(split.out);
+  ASSERT_EQ(lines.size(), 55u);
+  EXPECT_EQ(lines.front(), "ARAAqu1128");
+  EXPECT_EQ(lines.back(), "schedule 113");
+  EXPECT_TRUE(work_.Exists("EPFAqu1128"));
+  EXPECT_TRUE(work_.Exists("EP~Aqu1128"));
+
+  // Merging back with split's own output gives the text as decoded, up to its end byte.
+  Result merge = Run({"merge", work_.Folder()}, split.out);
+  ASSERT_EQ(merge.exit, 0) << merge.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), sample::WithSubscriberTag(day.text, "0000"));
+  EXPECT_FALSE(work_.Exists("EPFAqu1128"));
+  EXPECT_FALSE(work_.Exists("EP~Aqu1128"));
+}
+
+TEST_F(ToolTest, CatalogueListsRowsWithTheirCheckMarks) {
+  DecodeSampleDay();
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> mustHave;
+    std::vector<std::string> mustNotHave;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      // Defaults: E columns then A/X pairs; X rows unchecked; Zzz never; Zia's X has no A beside it.
+      {{}, {"[x] EPFAqu1128", "[x] ARAAqu1128", "[ ] XMTAqu1128", "[ ] "}, {"Zzz", "BRB", "XMTZia"}, 0},
+      // One group and one type: the E report of Aqueduct and its padding.
+      {{"--types", "E", "--groups", "Y"}, {"[x] EPFAqu1128"}, {"ARA", "CDx"}, 15},
+      {{"--types", "X"}, {}, {"XMT"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"catalogue", work_.Folder()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    Result r = Run(args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    bool empty = lines.size() == 1;
+    EXPECT_EQ(lines.back(), empty ? "selected -1" : "selected 0");
+    lines.pop_back();
+    if (c.rows > 0) {
+      EXPECT_EQ(lines.size(), c.rows);
+    }
+    EXPECT_EQ(lines.size() % kCatalogueColumnRows, 0u);
+    std::string all = r.out;
+    for (const std::string& s : c.mustHave) EXPECT_NE(all.find(s), std::string::npos) << s;
+    for (const std::string& s : c.mustNotHave) EXPECT_EQ(all.find(s), std::string::npos) << s;
+  }
+}
+
+TEST_F(ToolTest, CatalogueRunsTheLimiterUnlessTold) {
+  DecodeSampleDay();
+  const std::string report = "EPFAqu1128", twin = "EP~Aqu1128";
+  Result limited = Run({"catalogue", work_.Folder(), "--types", "E", "--emax", "3"});
+  ASSERT_EQ(limited.exit, 0) << limited.err;
+  EXPECT_EQ(PerformanceLinesInLargestBlock(work_.Read(report)), 3u);
+  EXPECT_EQ(PerformanceLinesInLargestBlock(work_.Read(twin)), 14u);
+
+  Result unlimited = Run({"catalogue", work_.Folder(), "--types", "E", "--emax", "3", "--no-limit"});
+  ASSERT_EQ(unlimited.exit, 0) << unlimited.err;
+  EXPECT_EQ(work_.Read(report), work_.Read(twin)) << "split wrote both, nothing limited them";
+
+  Result limit = Run({"limit", work_.Path(twin), io_.Path("limited"), "0"});
+  ASSERT_EQ(limit.exit, 0) << limit.err;
+  EXPECT_EQ(PerformanceLinesInLargestBlock(io_.Read("limited")), 1u) << "a limit of 0 acts as 1";
+}
+
+TEST_F(ToolTest, DateAndOptions) {
+  EXPECT_EQ(Run({"date", "0"}).out, "Wed 28-Nov-1973\n");
+  EXPECT_EQ(Run({"date", "65535"}).out, "Thu 03-May-2153\n");
+  std::string file = io_.Write("Rozurazi.OPT", "0000\r\nAB\r\nABC\r\n3e\r\n");
+  Result r = Run({"options", file});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "ReservedOptionsLine=0000\nSelectedReportTypes=AB\nSelectedGroups=ABCG\nOptionFlags=3\nemax=14\n");
+}
+
+TEST_F(ToolTest, DecodeWritesTheTagAndWarnsAboutAShortFile) {
+  ASSERT_EQ(Run({"sample-day", work_.Folder(), "--seed", "5", "--reports", "40"}).exit, 0);
+  Result tagged = Run({"decode", work_.Path("Rozurazi.DAT"), work_.Path("Rozurazi.TXT"), "--tag", "WXYZ"});
+  ASSERT_EQ(tagged.exit, 0) << tagged.err;
+  std::string text = work_.Read("Rozurazi.TXT");
+  EXPECT_NE(text.find("subscriber WXYZ "), std::string::npos);
+  EXPECT_EQ(text.find(sample::kTagSpanMarker), std::string::npos);
+
+  // A header that announces more blocks than the file holds.
+  std::string dat = work_.Read("Rozurazi.DAT");
+  std::uint32_t announced = static_cast<unsigned char>(dat[0]) | static_cast<unsigned char>(dat[1]) << 8;
+  std::string shortDat = io_.Write("short.DAT", dat.substr(0, 2 * kDataBlockSize));
+  Result warned = Run({"decode", shortDat, io_.Path("short.TXT")});
+  ASSERT_EQ(warned.exit, 0) << warned.err;
+  DecodeResult expected;
+  expected.RaceDate = "Sat 28-Nov-2015";
+  expected.AnnouncedBlocks = announced;
+  expected.FoundBlocks = 1;
+  EXPECT_EQ(warned.out, "Sat 28-Nov-2015\n");
+  EXPECT_EQ(warned.err, IncompleteDataWarning(expected) + "\n");
+}
+
+TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
+  DecodeSampleDay();
+  const std::string missing = io_.Path("missing");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int exit;
+    std::string named;  // what the message must name
+  };
+  const std::vector<Case> cases = {
+      {{"decode", missing + ".DAT", io_.Path("out.TXT")}, "", 1, missing + ".DAT"},
+      {{"split", missing}, "", 1, "DezoDump.LST"},
+      {{"catalogue", missing}, "", 1, "DezoDump.LST"},
+      {{"options", missing}, "", 1, missing},
+      {{"limit", missing, io_.Path("out"), "3"}, "", 1, missing},
+      {{"sample-day", missing}, "", 1, "Rozurazi.DAT"},
+      {{"merge", work_.Folder()}, "../Rozurazi.TXT\n", 1, "../Rozurazi.TXT"},
+      {{"date", "65536"}, "", 2, "date N"},
+      {{"decode", "only-one"}, "", 2, "decode DAT TXT"},
+      {{"decode", "a", "b", "--tag", "AB"}, "", 2, "four characters"},
+      {{"catalogue", work_.Folder(), "--emax", "x"}, "", 2, "emax"},
+      {{"frobnicate"}, "", 2, "unknown command"},
+      {{}, "", 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Result r = Run(c.args, c.input);
+    EXPECT_EQ(r.exit, c.exit);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    if (c.exit == 1) {
+      EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    }
+  }
+  // The refused merge touched nothing.
+  EXPECT_TRUE(work_.Exists("Rozurazi.TXT"));
+  EXPECT_EQ(Run({"--help"}).exit, 0);
+}
+
+}  // namespace
+}  // namespace rozurazi
