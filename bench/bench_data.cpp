@@ -19,9 +19,7 @@
 #include "data/reports.h"
 #include "data/settings.h"
 
-#ifdef ROZURAZI_HAVE_SAMPLE_DAY
 #include "tools/sample_day.h"
-#endif
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
@@ -37,78 +35,14 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBlock = kDataBlockSize;
 constexpr std::size_t kMiB = 1 << 20;
 
-#ifndef ROZURAZI_HAVE_SAMPLE_DAY
-// A made-up day of `reports` reports in the shape of the real ones: section-start lines,
-// E reports of horse blocks with past-performance lines, and tables for the other types.
-std::string SyntheticDay(int reports) {
-  static const char* const kTracks[] = {
-      "Tam", "GGx", "Fer", "SRx", "Sac", "Fno", "SAx", "Dmr", "LRC", "LAx", "Del", "Cby", "EmD", "GPx", "GPW", "OTC",
-      "WOx", "Ind", "APx", "Haw", "FAN", "Mth", "Med", "CDx", "Kee", "TPx", "ElP", "KDx", "FGx", "LaD", "Pim", "Lrl",
-      "Tim", "Cnl", "Pen", "MVR", "Tdn", "BtP", "PrM", "Prx", "PID", "FEx", "OPx", "RPx", "WRD", "FMT", "Sun", "TuP",
-      "Zia", "Ril", "SrP", "LSx", "Hou", "Ret", "DeD", "EvD", "CTx", "Mnr", "FLx", "Bel", "Aqu", "Sar"};
-  const std::string bar = "\xB3";
-  const std::string rule(20, '\xC4');
-  const std::string blockStart = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
-  const std::string blockEnd = "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9";
-  std::mt19937 rng(11);
-  std::string text;
-  for (int r = 0; r < reports; ++r) {
-    const char type = "EAXB"[r % 4];
-    char key[32];
-    std::snprintf(key, sizeof key, "%cR-%s%02d", type, kTracks[(r / 4) % 62], r / (4 * 62) + 1);
-    text += std::string("\x0C@") + key +
-            "  \x01"
-            "000 Race day report\r\n\r\n";
-    if (type == 'E') {
-      for (int h = 1; h <= 9; ++h) {
-        text += "  " + blockStart + " HORSE " + std::to_string(rng() % 100000) + " " + blockStart + "\r\n";
-        for (int p = 1; p <= 11; ++p) {
-          std::string line(79, ' ');
-          std::snprintf(line.data(), 40, "  %02u%s%02u  %5.1f %3u %2u", static_cast<unsigned>(rng() % 28 + 1), "Jan",
-                        static_cast<unsigned>(rng() % 30), static_cast<double>(rng() % 1000) / 10.0,
-                        static_cast<unsigned>(rng() % 120), static_cast<unsigned>(rng() % 12));
-          line[line.find('\0')] = ' ';
-          line[41] = '\xB3';
-          line[63] = '\xB3';
-          text += line + "\r\n";
-          if (p == 4) text += "  \xC3" + rule + " layoff " + std::to_string(rng() % 90) + " days\r\n";
-        }
-        text += "  " + blockEnd + "\r\n\r\n";
-      }
-    } else {
-      for (int race = 1; race <= 8; ++race) {
-        text += "\xDA" + rule + rule + rule + "\xBF\r\n";
-        for (int h = 1; h <= 9; ++h) {
-          char line[96];
-          std::snprintf(line, sizeof line, "\xB3 %2d  HORSE %-12u %3u  %2u-%u  %5.1f  \xDB\xDB\xDB\xDB  \xB3\r\n", h,
-                        static_cast<unsigned>(rng() % 100000), static_cast<unsigned>(rng() % 130),
-                        static_cast<unsigned>(rng() % 30), static_cast<unsigned>(rng() % 9 + 1),
-                        static_cast<double>(rng() % 1000) / 10.0);
-          text += line;
-        }
-        text += "\xC0" + rule + rule + rule + "\xD9\r\n\r\n";
-      }
-    }
-  }
-  return text;
-}
-#endif
-
 struct DayFiles {
   std::string text;
   std::string schedule;
 };
 
 DayFiles ThousandReportDay() {
-#ifdef ROZURAZI_HAVE_SAMPLE_DAY
   sample::Day day = sample::MakeSampleDay({.reports = 1000});
   return {std::move(day.text), std::move(day.schedule)};
-#else
-  std::string schedule;
-  for (int i = 1; i <= 300; ++i)
-    schedule += "SAx R" + std::to_string(i % 12 + 1) + " 12:" + std::to_string(10 + i % 50) + "\r\n";
-  return {SyntheticDay(1000), schedule};
-#endif
 }
 
 void WriteWhole(const std::string& path, const std::string& bytes) {

@@ -7,6 +7,7 @@
 
 #include "data/text_io.h"
 #include "platform/recording_printer.h"
+#include "print_test_support.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -65,21 +66,6 @@ std::vector<std::string> AllTexts(const std::vector<std::vector<DrawnText>>& she
   return out;
 }
 
-// The non-blank lines of a print file, as NumberedLines and Paragraph make them.
-std::vector<std::string> NonBlankLines(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : bytes) {
-    if (c == '\r' || c == '\x0c') {
-      if (!line.empty()) out.push_back(line);
-      line.clear();
-    } else if (c != '\n') {
-      line += c;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 class DriverComposeTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "print_test_support.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -121,20 +122,6 @@ std::vector<std::string> Texts(const Readback& r) {
   return out;
 }
 
-std::vector<std::string> NonBlankLines(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : bytes) {
-    if (c == '\r' || c == '\x0c') {
-      if (!line.empty()) out.push_back(line);
-      line.clear();
-    } else if (c != '\n') {
-      line += c;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 // Line starts of the groups: the first line of every group is at y 90.
 std::vector<std::vector<int>> GroupColumns(const Readback& r) {
