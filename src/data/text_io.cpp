@@ -66,6 +66,8 @@ void RenameFile(const std::string& from, const std::string& to) {
 LineReader::LineReader(const std::string& path) : path_(path) {
   file_ = OpenFile(path, "rb");
   if (!file_) ThrowIoError("Cannot open file", path, errno);
+  // The reader buffers by itself; a second buffer in stdio would only copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_ = new char[kBufferSize];
 }
 
@@ -150,6 +152,7 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxChars) {
 LineWriter::LineWriter(const std::string& path) : path_(path) {
   file_ = OpenFile(path, "wb");
   if (!file_) ThrowIoError("Cannot create file", path, errno);
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_ = new char[kBufferSize];
 }
 
