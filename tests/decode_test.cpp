@@ -258,8 +258,11 @@ TEST(DecodeDataFile, FailedWriteLeavesThePreviousTextWhole) {
   f.dir.Write("Rozurazi.TXT", "previous text\r\n");
   // A folder in the place of the temporary file: the replacement cannot be written.
   std::filesystem::create_directory(ReplacingWriter::TemporaryName(f.text));
-  EXPECT_THROW(DecodeDataFile(f.data, f.text, "0000"), IoError);
+  std::string shownDate;
+  EXPECT_THROW(DecodeDataFile(f.data, f.text, "0000", [&](const std::string& d) { shownDate = d; }), IoError);
   EXPECT_EQ(TempDir::ReadFile(f.text), "previous text\r\n");
+  // The race date reached the window before the failure.
+  EXPECT_EQ(shownDate, "Wed 28-Nov-1973");
 }
 
 TEST(DecodeDataFile, SettingsNameTheWorkFolderFilesAndTheTag) {

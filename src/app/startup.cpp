@@ -45,8 +45,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   }
 
   if (FileExists(settings.WorkFolder + "Data/Rozurazi.DAT")) {
-    DecodeResult decoded = DecodeDataFile(settings);
-    host.SetRaceDate(decoded.RaceDate);
+    // The date shows as soon as the header is read, even if the text cannot be written.
+    DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
     if (!decoded.Complete()) host.WarnIncompleteData(IncompleteDataWarning(decoded));
   }
 

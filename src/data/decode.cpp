@@ -102,7 +102,8 @@ std::string FormatDayNumber(std::uint16_t day) {
   return text;
 }
 
-DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag) {
+DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
+                            const RaceDateSink& onRaceDate) {
   // The data file is only ever read: a read-only or shared copy decodes as well.
   InputFile data(dataPath);
   std::array<unsigned char, kDataBlockSize> in;
@@ -114,6 +115,7 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   DecodeResult result;
   result.AnnouncedBlocks = ReadLe16(in.data());
   result.RaceDate = FormatDayNumber(static_cast<std::uint16_t>(ReadLe16(in.data() + 2)));
+  if (onRaceDate) onRaceDate(result.RaceDate);
 
   char tag[kTagLength];
   for (int i = 0; i < kTagLength; ++i)
@@ -136,9 +138,9 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   return result;
 }
 
-DecodeResult DecodeDataFile(const SettingsRecord& settings) {
+DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate) {
   return DecodeDataFile(settings.WorkFolder + "Data/Rozurazi.DAT", settings.WorkFolder + "Rozurazi.TXT",
-                        settings.SubscriberTag.str());
+                        settings.SubscriberTag.str(), onRaceDate);
 }
 
 std::string IncompleteDataWarning(const DecodeResult& result) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,13 @@ std::string FormatDayNumber(std::uint16_t day);
 // Decodes `dataPath` into `textPath` (replaced only once complete), writing the first four
 // characters of `subscriberTag` at every tag span. The data file is only read. A file
 // shorter than one block, or one that cannot be read, raises IoError.
+// `onRaceDate`, when given, receives the race date as soon as the header is read, before any
+// text is written, so the date shows even when writing the text fails.
+using RaceDateSink = std::function<void(const std::string&)>;
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath,
-                            std::string_view subscriberTag);
+                            std::string_view subscriberTag, const RaceDateSink& onRaceDate = {});
 // WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT".
-DecodeResult DecodeDataFile(const SettingsRecord& settings);
+DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate = {});
 
 // The warning shown when a data file holds fewer text blocks than its header announces
 // (one line; empty when the result is complete).
