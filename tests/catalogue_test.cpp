@@ -207,7 +207,10 @@ TEST(BuildCatalogue, RowsBeyondTheListAreLeftOutAndCounted) {
     EXPECT_EQ(listed, c.listed) << c.name;
     EXPECT_EQ(cat.Unlisted, c.unlisted) << c.name;
     EXPECT_EQ(cat.Selected, 0) << c.name;
+    EXPECT_NE(ListCapacityWarning(cat).find(std::to_string(c.unlisted) + " selected report"), std::string::npos)
+        << c.name;
   }
+  EXPECT_EQ(ListCapacityWarning(BuildCatalogue(s, Keys({"E01SAx1"}))), "");
 }
 
 // ------------------------------------------------------------------ the limiter

@@ -192,6 +192,8 @@ TEST(SplitReports, LoadsTheSchedule) {
   EXPECT_EQ(full.schedule.Lines.front(), "line 1");
   EXPECT_EQ(full.schedule.Lines.back(), "line 511");
   EXPECT_EQ(full.schedule.Dropped, 4u);
+  EXPECT_NE(SplitCapacityWarning(full.keys, full.schedule).find("4 schedule line(s)"), std::string::npos);
+  EXPECT_EQ(SplitCapacityWarning(ReportKeys{}, ScheduleLines{}), "");
 }
 
 TEST(SplitReports, MissingScheduleFailsBeforeAnyReportFile) {
@@ -262,6 +264,7 @@ TEST(SplitReports, SectionsBeyondTheKeyTableStayInTheLastReport) {
   day.Split();
   ASSERT_EQ(day.keys.Count(), kReportKeyCapacity);
   EXPECT_EQ(day.keys.ExtraSections, 3u);
+  EXPECT_NE(SplitCapacityWarning(day.keys, day.schedule).find("3 report(s) beyond the first 1024"), std::string::npos);
   const std::string last = day.keys.Keys.back();
   EXPECT_EQ(last, "Bxx11023");
   EXPECT_EQ(day.dir.Read(last), kFF + "@Bxx11023\r\nx\r\n" + kFF + "@Bxx11024\r\nx\r\n" + kFF + "@Bxx11025\r\nx\r\n" +

@@ -120,14 +120,8 @@ int Date(const std::vector<std::string>& args) {
 }
 
 void WarnAboutCapacities(const ReportKeys& keys, const ScheduleLines& schedule) {
-  if (keys.ExtraSections > 0) {
-    std::cerr << "rozurazi-tool: " << keys.ExtraSections << " report(s) beyond the " << kReportKeyCapacity
-              << " report keys stay in the last report's files\n";
-  }
-  if (schedule.Dropped > 0) {
-    std::cerr << "rozurazi-tool: " << schedule.Dropped << " schedule line(s) beyond " << kScheduleCapacity
-              << " not loaded\n";
-  }
+  const std::string warning = SplitCapacityWarning(keys, schedule);
+  if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
 }
 
 int Split(const std::vector<std::string>& args) {
@@ -180,9 +174,8 @@ int CatalogueCommand(const std::vector<std::string>& args) {
   Catalogue catalogue = BuildCatalogue(settings, keys);
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";
-  if (catalogue.Unlisted > 0) {
-    std::cerr << "rozurazi-tool: " << catalogue.Unlisted << " selected report(s) left out: the list is full\n";
-  }
+  const std::string full = ListCapacityWarning(catalogue);
+  if (!full.empty()) std::cerr << "rozurazi-tool: " << full << "\n";
   return 0;
 }
 

@@ -53,7 +53,11 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   if (FileExists(textPath)) {
     SplitReports(settings.WorkFolder, state.Keys, state.Schedule);
     settings.EmaxChanged = true;
-    host.LoadCatalogue(BuildCatalogue(settings, state.Keys));
+    const Catalogue catalogue = BuildCatalogue(settings, state.Keys);
+    host.LoadCatalogue(catalogue);
+    // A day larger than the tables: say what is not shown on its own, then go on.
+    for (const std::string& warning : {SplitCapacityWarning(state.Keys, state.Schedule), ListCapacityWarning(catalogue)})
+      if (!warning.empty()) host.WarnIncompleteData(warning);
   }
 
   host.ApplyDefaultCheckMarks();

@@ -161,6 +161,12 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys)
   return catalogue;
 }
 
+std::string ListCapacityWarning(const Catalogue& catalogue) {
+  if (catalogue.Unlisted == 0) return {};
+  return std::to_string(catalogue.Unlisted) + " selected report(s) are left out: the list holds " +
+         std::to_string(kCatalogueRowCapacity) + " rows.";
+}
+
 void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit) {
   limit = std::clamp(limit, kPerformanceLimitMin, kPerformanceLimitMax);
   LineReader in(twinPath);

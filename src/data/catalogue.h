@@ -38,6 +38,9 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 // table; when EmaxChanged is set every listed E report is limited to emax first.
 Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys);
 
+// The reports left out of a full list, as one line for the user; empty when all are listed.
+std::string ListCapacityWarning(const Catalogue& catalogue);
+
 // Rewrites the report file of E report `key` from its twin, keeping at most `limit`
 // (clamped to 1..14) performance lines per horse block.
 void LimitPerformanceLines(const std::string& workFolder, std::string_view key, int limit);

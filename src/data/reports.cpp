@@ -177,6 +177,20 @@ void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines
   text.Close();
 }
 
+std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule) {
+  std::string warning;
+  if (keys.ExtraSections > 0) {
+    warning = std::to_string(keys.ExtraSections) + " report(s) beyond the first " + std::to_string(kReportKeyCapacity) +
+              " are not listed on their own: their text stays in the last report.";
+  }
+  if (schedule.Dropped > 0) {
+    if (!warning.empty()) warning += " ";
+    warning += std::to_string(schedule.Dropped) + " schedule line(s) beyond the first " +
+               std::to_string(kScheduleCapacity) + " are not loaded.";
+  }
+  return warning;
+}
+
 void MergeReports(const std::string& workFolder, const ReportKeys& keys) {
   const std::string textPath = workFolder + "Rozurazi.TXT";
   if (!FileExists(textPath)) return;

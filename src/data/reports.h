@@ -48,6 +48,10 @@ std::string InvalidKeyReason(std::string_view key);
 // complete and `keys` holds their keys.
 void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines& schedule);
 
+// What a split could not hold (sections beyond the key table, schedule lines beyond the
+// schedule table), as one line for the user; empty when everything fitted.
+std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule);
+
 // Rewrites WorkFolder + "Rozurazi.TXT" from the report files (E reports from their twins)
 // when it exists, then deletes the report and twin files.
 void MergeReports(const std::string& workFolder, const ReportKeys& keys);
