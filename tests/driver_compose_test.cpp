@@ -16,40 +16,6 @@ namespace {
 using Kind = PrinterCall::Kind;
 using SheetTexts = std::vector<std::vector<std::string>>;
 
-// `count` lines named by their line number on the page, "T001", "T002", ..., where every
-// `paragraph + 1`-th line is blank (0: no blank line), each ended by CR LF.
-std::string NumberedLines(int count, int paragraph, char tag = 'T') {
-  std::string out;
-  for (int n = 1; n <= count; ++n) {
-    if (paragraph > 0 && n % (paragraph + 1) == 0) {
-      out += "\r\n";
-      continue;
-    }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%03d", tag, n);
-    out += buf;
-    out += "\r\n";
-  }
-  return out;
-}
-
-// A paragraph of `size` lines "A01", "A02", ... for tag 'A'.
-std::string Paragraph(char tag, int size) {
-  std::string out;
-  for (int i = 1; i <= size; ++i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02d\r\n", tag, i);
-    out += buf;
-  }
-  return out;
-}
-
-std::string BlankLines(int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += "\r\n";
-  return out;
-}
-
 SheetTexts TextsOf(const std::vector<std::vector<DrawnText>>& sheets) {
   SheetTexts out;
   for (const auto& sheet : sheets) {

@@ -88,32 +88,6 @@ Readback Read(const std::string& pcl) {
   return r;
 }
 
-// `count` lines "T001", "T002", ... named by their line number, where every
-// `paragraph + 1`-th line is blank (0: none), each ended by CR LF.
-std::string NumberedLines(int count, int paragraph) {
-  std::string out;
-  for (int n = 1; n <= count; ++n) {
-    if (paragraph > 0 && n % (paragraph + 1) == 0) {
-      out += "\r\n";
-      continue;
-    }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "T%03d\r\n", n);
-    out += buf;
-  }
-  return out;
-}
-
-std::string Paragraph(char tag, int size) {
-  std::string out;
-  for (int i = 1; i <= size; ++i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02d\r\n", tag, i);
-    out += buf;
-  }
-  return out;
-}
-
 std::vector<std::string> Texts(const Readback& r) {
   std::vector<std::string> out;
   for (const auto& sheet : r.sheets)

@@ -1,10 +1,45 @@
 // Helpers shared by the page composers' tests.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace rozurazi {
+
+// `count` lines named by their line number on the page, "T001", "T002", ... (another tag
+// for another letter), where every `paragraph + 1`-th line is blank (0: no blank line), each
+// ended by CR LF.
+inline std::string NumberedLines(int count, int paragraph, char tag = 'T') {
+  std::string out;
+  for (int n = 1; n <= count; ++n) {
+    if (paragraph > 0 && n % (paragraph + 1) == 0) {
+      out += "\r\n";
+      continue;
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%03d\r\n", tag, n);
+    out += buf;
+  }
+  return out;
+}
+
+// A paragraph of `size` lines "A01", "A02", ... for tag 'A'.
+inline std::string Paragraph(char tag, int size) {
+  std::string out;
+  for (int i = 1; i <= size; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%02d\r\n", tag, i);
+    out += buf;
+  }
+  return out;
+}
+
+inline std::string BlankLines(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\r\n";
+  return out;
+}
 
 // The non-empty lines of a print file: a line ends at CR or a form feed, line feeds are
 // dropped.
