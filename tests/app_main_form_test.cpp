@@ -3,18 +3,18 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QGlyphRun>
 #include <QRawFont>
-#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <filesystem>
 #include <memory>
 
@@ -398,7 +398,8 @@ class MainFormTest : public QObject {
     QVERIFY(std::filesystem::exists(link));
     QVERIFY(TempDir::ReadFile(link).find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos);
     int launchers = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(p.home() + "/Desktop")) launchers += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(p.home() + "/Desktop"))
+      launchers += entry.is_regular_file();
     QCOMPARE(launchers, 1);
   }
 
@@ -410,11 +411,11 @@ class MainFormTest : public QObject {
       QRect rect;
     };
     const Place places[] = {
-        {"RaceDate", {0, 0, 270, 30}},        {"ReportListBox", {0, 30, 270, 300}}, {"checkALL", {0, 332, 90, 30}},
-        {"clearALL", {90, 332, 90, 30}},      {"ListBox1", {181, 332, 90, 90}},     {"PrintButton", {0, 364, 180, 62}},
-        {"SpinFont", {0, 429, 169, 18}},      {"FontSelect", {164, 428, 16, 20}},   {"PrintBevel", {0, 449, 272, 1}},
-        {"PrintDezo", {30, 485, 210, 30}},    {"options", {30, 515, 210, 20}},      {"MainMemo", {270, 0, 666, 545}},
-        {"SaveButton", {181, 334, 90, 30}},   {"LoadButton", {181, 366, 90, 30}},   {"UpdateButton", {181, 332, 90, 30}},
+        {"RaceDate", {0, 0, 270, 30}},      {"ReportListBox", {0, 30, 270, 300}}, {"checkALL", {0, 332, 90, 30}},
+        {"clearALL", {90, 332, 90, 30}},    {"ListBox1", {181, 332, 90, 90}},     {"PrintButton", {0, 364, 180, 62}},
+        {"SpinFont", {0, 429, 169, 18}},    {"FontSelect", {164, 428, 16, 20}},   {"PrintBevel", {0, 449, 272, 1}},
+        {"PrintDezo", {30, 485, 210, 30}},  {"options", {30, 515, 210, 20}},      {"MainMemo", {270, 0, 666, 545}},
+        {"SaveButton", {181, 334, 90, 30}}, {"LoadButton", {181, 366, 90, 30}},   {"UpdateButton", {181, 332, 90, 30}},
     };
     for (const Place& place : places) {
       auto* w = form->centralWidget()->findChild<QWidget*>(place.name);
@@ -502,8 +503,10 @@ class MainFormTest : public QObject {
     QTest::newRow("CR LF lines, last end dropped") << QByteArray("ab\r\ncd\r\n") << QString("ab\ncd");
     QTest::newRow("LF and lone CR end lines") << QByteArray("a\nb\rc") << QString("a\nb\nc");
     QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\nb\r\n") << QString("a\n\nb");
-    QTest::newRow("control bytes as glyphs") << QByteArray("\x0C@K\x02\x1A\x01", 6) << QString::fromUtf16(u"\u2640@K\u263B\u2192\u263A");
-    QTest::newRow("box drawing") << QByteArray("\xC9\xCD\xBB\xB3\xDB") << QString::fromUtf16(u"\u2554\u2550\u2557\u2502\u2588");
+    QTest::newRow("control bytes as glyphs")
+        << QByteArray("\x0C@K\x02\x1A\x01", 6) << QString::fromUtf16(u"\u2640@K\u263B\u2192\u263A");
+    QTest::newRow("box drawing") << QByteArray("\xC9\xCD\xBB\xB3\xDB")
+                                 << QString::fromUtf16(u"\u2554\u2550\u2557\u2502\u2588");
     QTest::newRow("NUL byte kept") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u2400b");
   }
   void screenText() {

@@ -1,12 +1,12 @@
 // The shell's platform pieces on Linux: instance guard, environment, embedded files,
 // desktop shortcut and the error report.
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "data/text_io.h"
 #include "platform/desktop_shortcut.h"
@@ -78,8 +78,8 @@ class PlatformTest : public QObject {
     QTest::newRow("no profile: home") << false << QByteArray() << true << QByteArray("/home/me") << "/home/me";
     QTest::newRow("empty profile: home") << true << QByteArray("") << true << QByteArray("/home/me") << "/home/me";
     QTest::newRow("neither") << false << QByteArray() << false << QByteArray() << "";
-    QTest::newRow("long profile kept whole") << true << QByteArray(300, 'x') << false << QByteArray()
-                                             << QString(300, 'x');
+    QTest::newRow("long profile kept whole")
+        << true << QByteArray(300, 'x') << false << QByteArray() << QString(300, 'x');
   }
   void environment() {
     QFETCH(bool, profileSet);
@@ -107,7 +107,8 @@ class PlatformTest : public QObject {
     for (std::size_t i = 0; i < 113; ++i) QCOMPARE(z.substr(i * 42 + 40, 2), std::string_view("\r\n"));
 
     TempDir dir;
-    std::string path = dir.Write("E-Report.HLP", "an older, longer text that must go entirely" + std::string(9000, '.'));
+    std::string path =
+        dir.Write("E-Report.HLP", "an older, longer text that must go entirely" + std::string(9000, '.'));
     CopyResourceToFile("E", path);
     QCOMPARE(TempDir::ReadFile(path), std::string(EmbeddedFileBytes("E")));
 
@@ -121,8 +122,9 @@ class PlatformTest : public QObject {
     QTest::addColumn<QByteArray>("dirs");  // ~/.config/user-dirs.dirs, or null for none
     QTest::addColumn<QString>("folder");   // under HOME
     QTest::newRow("no file") << QByteArray() << "/Desktop";
-    QTest::newRow("home relative") << QByteArray("# made by xdg\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Work Desk\"\n")
-                                   << "/Work Desk";
+    QTest::newRow("home relative")
+        << QByteArray("# made by xdg\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Work Desk\"\n")
+        << "/Work Desk";
     QTest::newRow("absolute") << QByteArray("XDG_DESKTOP_DIR=\"@HOME@/abs/\"\n") << "/abs";
     QTest::newRow("relative path ignored") << QByteArray("XDG_DESKTOP_DIR=\"Desk\"\n") << "/Desktop";
   }
@@ -153,10 +155,9 @@ class PlatformTest : public QObject {
     home.MakeDir("Desktop");
     CreateDesktopShortcut("/old/Rozurazi", kShortcutCaption);
     CreateDesktopShortcut(target, kShortcutCaption);
-    QCOMPARE(TempDir::ReadFile(link),
-             std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
-                         "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
-                         "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
+    QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
+                                                  "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
+                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
     struct stat st {};
     QCOMPARE(::stat(link.c_str(), &st), 0);
     QVERIFY((st.st_mode & S_IXUSR) != 0);
@@ -169,10 +170,14 @@ class PlatformTest : public QObject {
   void launcherQuotesWhatTheShellWouldSplit_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/a/Exec/Rozurazi" << "/a/Exec/Rozurazi";
-    QTest::newRow("dollar and quote") << "/a $b\"c/R" << "\"/a \\\\$b\\\\\"c/R\"";
-    QTest::newRow("percent doubled") << "/a%b/R" << "/a%%b/R";
-    QTest::newRow("backslash") << "/a\\b/R" << "\"/a\\\\\\\\b/R\"";
+    QTest::newRow("plain") << "/a/Exec/Rozurazi"
+                           << "/a/Exec/Rozurazi";
+    QTest::newRow("dollar and quote") << "/a $b\"c/R"
+                                      << "\"/a \\\\$b\\\\\"c/R\"";
+    QTest::newRow("percent doubled") << "/a%b/R"
+                                     << "/a%%b/R";
+    QTest::newRow("backslash") << "/a\\b/R"
+                               << "\"/a\\\\\\\\b/R\"";
   }
   void launcherQuotesWhatTheShellWouldSplit() {
     QFETCH(QString, target);
@@ -193,7 +198,8 @@ class PlatformTest : public QObject {
       text = box->text();
       box->button(QMessageBox::Ok)->click();
     });
-    bool ran = RunGuarded([] { throw IoError("Cannot create file", "/w/Help/A-Report.HLP", "No such file or directory"); });
+    bool ran =
+        RunGuarded([] { throw IoError("Cannot create file", "/w/Help/A-Report.HLP", "No such file or directory"); });
     QVERIFY(!ran);
     QCOMPARE(title, QString("Rozurazi"));
     QCOMPARE(text, QString("Cannot create file \"/w/Help/A-Report.HLP\": No such file or directory"));

@@ -1,10 +1,10 @@
 // The program file itself, started as processes: one instance at a time.
+#include <signal.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <filesystem>
-#include <signal.h>
 
 #include "app_support.h"
 

@@ -32,7 +32,6 @@ std::vector<std::string> AllTexts(const std::vector<std::vector<DrawnText>>& she
   return out;
 }
 
-
 class DriverComposeTest : public ::testing::Test {
  protected:
   // Composes `bytes` as the print file into `printer`.

@@ -96,7 +96,6 @@ std::vector<std::string> Texts(const Readback& r) {
   return out;
 }
 
-
 // Line starts of the groups: the first line of every group is at y 90.
 std::vector<std::vector<int>> GroupColumns(const Readback& r) {
   std::vector<std::vector<int>> out;

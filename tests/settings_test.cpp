@@ -78,8 +78,10 @@ TEST(Options, ReadOptionsTable) {
       {"two lines only", "RES\r\nEB\r\n", "RES", "EB", kGroups + "G", 2, 7},
       {"empty line 4", "a\r\nb\r\nc\r\n\r\n", "a", "b", "cG", 2, 7},
       {"single digit 5", "a\r\nb\r\nc\r\n5\r\n", "a", "b", "cG", 5, 7},
-      {"long line 2 keeps 31", "a\r\n" + std::string(40, 'E') + "\r\nc\r\n27\r\n", "a", std::string(31, 'E'), "cG", 2, 7},
-      {"full groups get no G", "a\r\nb\r\n" + std::string(31, 'Q') + "\r\n27\r\n", "a", "b", std::string(31, 'Q'), 2, 7},
+      {"long line 2 keeps 31", "a\r\n" + std::string(40, 'E') + "\r\nc\r\n27\r\n", "a", std::string(31, 'E'), "cG", 2,
+       7},
+      {"full groups get no G", "a\r\nb\r\n" + std::string(31, 'Q') + "\r\n27\r\n", "a", "b", std::string(31, 'Q'), 2,
+       7},
       {"lf line ends", "a\nb\nc\n1a\n", "a", "b", "cG", 1, 10},
   };
   for (const OptionsCase& c : cases) {

@@ -33,8 +33,14 @@ TEST(LineReader, LineEndsAndTextEnd) {
       {"last line without end", "ab\r\ncd", {"ab", "cd"}},
       {"blank lines", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
-      {"0x1A ends the text", std::string("ab\r\ncd\x1A" "ef\r\ngh\r\n"), {"ab", "cd"}},
-      {"0x1A at a line start", std::string("ab\r\n\x1A" "cd\r\n"), {"ab"}},
+      {"0x1A ends the text",
+       std::string("ab\r\ncd\x1A"
+                   "ef\r\ngh\r\n"),
+       {"ab", "cd"}},
+      {"0x1A at a line start",
+       std::string("ab\r\n\x1A"
+                   "cd\r\n"),
+       {"ab"}},
       {"form feed kept", std::string("\x0C@Key x\r\n"), {"\x0C@Key x"}},
       {"bytes above 0x7F kept", std::string("\xB3\xC4\xDA\r\n"), {"\xB3\xC4\xDA"}},
   };

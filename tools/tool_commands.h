@@ -9,7 +9,7 @@ namespace rozurazi::tool {
 
 struct Command {
   const char* name;
-  const char* usage;  // e.g. "decode DAT TXT [--tag T]"
+  const char* usage;                                 // e.g. "decode DAT TXT [--tag T]"
   int (*run)(const std::vector<std::string>& args);  // args after the command name
 };
 

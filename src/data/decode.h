@@ -15,7 +15,7 @@ namespace rozurazi {
 constexpr std::size_t kDataBlockSize = 4096;
 
 struct DecodeResult {
-  std::string RaceDate;            // FormatDayNumber of the header's day number
+  std::string RaceDate;               // FormatDayNumber of the header's day number
   std::uint32_t AnnouncedBlocks = 0;  // the header's block count
   std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written
   bool Complete() const { return FoundBlocks >= AnnouncedBlocks; }
@@ -30,8 +30,8 @@ std::string FormatDayNumber(std::uint16_t day);
 // `onRaceDate`, when given, receives the race date as soon as the header is read, before any
 // text is written, so the date shows even when writing the text fails.
 using RaceDateSink = std::function<void(const std::string&)>;
-DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath,
-                            std::string_view subscriberTag, const RaceDateSink& onRaceDate = {});
+DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
+                            const RaceDateSink& onRaceDate = {});
 // WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT".
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate = {});
 

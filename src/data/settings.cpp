@@ -19,14 +19,12 @@ const std::array<const char*, kPrintModeCount> kPrintModeCaptions = {
 };
 
 const std::array<const char*, 25> kDefaultTrackGroups = {
-    "(A) Tam                 ", "(B) GGx Fer SRx Sac Fno ", "(C) SAx Dmr LRC LAx     ",
-    "(D) Del                 ", "(E) Cby EmD             ", "(F) GPx GPW OTC         ",
-    "(G) WOx                 ", "(H) Ind                 ", "(I) APx Haw FAN         ",
-    "(J) Mth Med             ", "(K) CDx Kee TPx ElP KDx ", "(L) FGx LaD             ",
-    "(M) Pim Lrl Tim Cnl     ", "(N) Pen                 ", "(O) MVR Tdn BtP PrM     ",
-    "(P) Prx                 ", "(Q) PID FEx             ", "(R) OPx RPx WRD FMT     ",
-    "(S) Sun TuP Zia Ril SrP ", "(T) LSx Hou Ret         ", "(U) DeD EvD             ",
-    "(V) CTx                 ", "(W) Mnr                 ", "(X) FLx                 ",
+    "(A) Tam                 ", "(B) GGx Fer SRx Sac Fno ", "(C) SAx Dmr LRC LAx     ", "(D) Del                 ",
+    "(E) Cby EmD             ", "(F) GPx GPW OTC         ", "(G) WOx                 ", "(H) Ind                 ",
+    "(I) APx Haw FAN         ", "(J) Mth Med             ", "(K) CDx Kee TPx ElP KDx ", "(L) FGx LaD             ",
+    "(M) Pim Lrl Tim Cnl     ", "(N) Pen                 ", "(O) MVR Tdn BtP PrM     ", "(P) Prx                 ",
+    "(Q) PID FEx             ", "(R) OPx RPx WRD FMT     ", "(S) Sun TuP Zia Ril SrP ", "(T) LSx Hou Ret         ",
+    "(U) DeD EvD             ", "(V) CTx                 ", "(W) Mnr                 ", "(X) FLx                 ",
     "(Y) Bel Aqu Sar         ",
 };
 
@@ -54,8 +52,7 @@ std::string OptionsFilePath(const SettingsRecord& settings) { return settings.Wo
 void ReadOptions(SettingsRecord& settings, const std::string& path) {
   LineReader in(path);
   std::string line;
-  ShortString<31>* fields[] = {&settings.ReservedOptionsLine, &settings.SelectedReportTypes,
-                               &settings.SelectedGroups};
+  ShortString<31>* fields[] = {&settings.ReservedOptionsLine, &settings.SelectedReportTypes, &settings.SelectedGroups};
   for (ShortString<31>* field : fields) {
     if (in.AtEnd()) break;
     in.ReadLine(line, kOptionLineLength);

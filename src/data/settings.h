@@ -18,7 +18,7 @@ class ShortString {
 
   ShortString() = default;
   ShortString(std::string_view text) { assign(text); }  // NOLINT: fields take plain text
-  ShortString(const char* text) { assign(text); }        // NOLINT
+  ShortString(const char* text) { assign(text); }       // NOLINT
   ShortString& operator=(std::string_view text) {
     assign(text);
     return *this;

@@ -84,11 +84,20 @@ std::string EscapeString(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -133,9 +142,15 @@ std::string DesktopEntryText(const std::string& target, const std::string& capti
   std::string folder = FolderOf(target);
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + EscapeString(caption) + "\n"
-         "Exec=" + EscapeString(ExecArgument(target)) + "\n"
-         "Path=" + EscapeString(folder) + "\n"
+         "Name=" +
+         EscapeString(caption) +
+         "\n"
+         "Exec=" +
+         EscapeString(ExecArgument(target)) +
+         "\n"
+         "Path=" +
+         EscapeString(folder) +
+         "\n"
          "Terminal=false\n";
 }
 
