@@ -138,15 +138,7 @@ TEST_F(DriverComposeTest, GroupsTakeTheSplitWithTheLargestProductEarliestOnTies)
   };
   for (const Case& c : cases) {
     // A page of 92 lines, most of them blank: two groups at 9 pt.
-    std::string text;
-    int lines = 0;
-    char tag = 'A';
-    for (int size : c.sizes) {
-      text += Paragraph(tag++, size) + "\r\n";
-      lines += size + 1;
-    }
-    text += BlankLines(92 - lines) + "\x0c";
-    auto sheets = Compose(text, 'J');
+    auto sheets = Compose(ParagraphPage(c.sizes, 92), 'J');
     std::vector<std::string> got;
     for (const auto& sheet : sheets) {
       std::string tags;

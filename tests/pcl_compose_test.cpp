@@ -308,15 +308,7 @@ TEST_F(PclComposeTest, GroupsTakeTheSplitWithTheLargestProductEarliestOnTies) {
       {{5, 5, 40}, {"AB", "C"}},
   };
   for (const Case& c : cases) {
-    std::string text;
-    int lines = 0;
-    char tag = 'A';
-    for (int size : c.sizes) {
-      text += Paragraph(tag++, size) + "\r\n";
-      lines += size + 1;
-    }
-    text += std::string(static_cast<std::size_t>(95 - lines), '\r');  // two groups at J
-    const Readback r = Read(Compose(text, 'J'));
+    const Readback r = Read(Compose(ParagraphPage(c.sizes, 95), 'J'));  // two groups at J
     std::vector<std::string> got;
     for (const auto& sheet : r.sheets) {
       std::string tags;

@@ -41,6 +41,19 @@ inline std::string BlankLines(int count) {
   return out;
 }
 
+// One page of `pageLines` lines: paragraphs "A01".. of the given sizes, one blank line after
+// each, then blank lines up to the page's length, then a form feed.
+inline std::string ParagraphPage(const std::vector<int>& sizes, int pageLines) {
+  std::string text;
+  int lines = 0;
+  char tag = 'A';
+  for (int size : sizes) {
+    text += Paragraph(tag++, size) + "\r\n";
+    lines += size + 1;
+  }
+  return text + BlankLines(pageLines - lines) + "\x0c";
+}
+
 // The non-empty lines of a print file: a line ends at CR or a form feed, line feeds are
 // dropped.
 inline std::vector<std::string> NonBlankLines(const std::string& bytes) {
