@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/reports.h"
-#include "platform/recording_printer.h"
+#include "support/recording_printer.h"
 #include "print/driver_compose.h"
 #include "print/pcl_compose.h"
 

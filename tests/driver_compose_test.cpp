@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/text_io.h"
-#include "platform/recording_printer.h"
+#include "support/recording_printer.h"
 #include "print_test_support.h"
 #include "test_support.h"
 

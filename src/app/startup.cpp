@@ -2,15 +2,11 @@
 
 #include "data/decode.h"
 #include "data/text_io.h"
+#include "data/work_folder.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/embedded_files.h"
 
 namespace rozurazi {
-
-const std::vector<EmbeddedTarget> kEmbeddedTargets = {
-    {"A", "Help/A-Report.HLP"}, {"X", "Help/X-Report.HLP"}, {"E", "Help/E-Report.HLP"},
-    {"B", "Help/B-Report.HLP"}, {"Z", "DezoDump.LST"},
-};
 
 std::string WorkFolderOf(const std::string& userProfile) { return userProfile + "/BrindlefieldData/Rozurazi/"; }
 
@@ -30,21 +26,21 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     WriteOptions(settings, optionsPath);
   }
 
-  CreateDesktopShortcut(settings.WorkFolder + "Exec/" + kProgramFileName, kShortcutCaption);
+  CreateDesktopShortcut(settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile), kShortcutCaption);
 
-  state.PrintMode = settings.OptionFlags & 7;
-  settings.LegalFlag = (settings.OptionFlags & 8) != 0;
-  settings.DuplexFlag = (settings.OptionFlags & 16) != 0;
+  state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
+  settings.LegalFlag = (settings.OptionFlags & kOptionLegal) != 0;
+  settings.DuplexFlag = (settings.OptionFlags & kOptionDuplex) != 0;
   host.ApplyPrintMode(state.PrintMode);
 
-  const std::string textPath = settings.WorkFolder + "Rozurazi.TXT";
+  const std::string textPath = settings.WorkFolder + std::string(names::kCombinedText);
   host.SetArchiveButtonsEnabled(FileExists(textPath));
 
-  for (const EmbeddedTarget& target : kEmbeddedTargets) {
-    CopyResourceToFile(target.resource, settings.WorkFolder + target.path);
+  for (const names::EmbeddedTarget& target : names::kEmbeddedTargets) {
+    CopyResourceToFile(target.resource, settings.WorkFolder + std::string(target.path));
   }
 
-  if (FileExists(settings.WorkFolder + "Data/Rozurazi.DAT")) {
+  if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
     if (!decoded.Complete()) host.WarnIncompleteData(IncompleteDataWarning(decoded));

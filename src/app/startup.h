@@ -11,13 +11,6 @@
 
 namespace rozurazi {
 
-// The program file's name: the start-up shortcut points at WorkFolder + "Exec/" + it.
-#ifdef _WIN32
-constexpr const char* kProgramFileName = "Rozurazi.EXE";
-#else
-constexpr const char* kProgramFileName = "Rozurazi";
-#endif
-
 // Profile + "/BrindlefieldData/Rozurazi/".
 std::string WorkFolderOf(const std::string& userProfile);
 
@@ -53,13 +46,6 @@ struct MainState {
   ReportKeys Keys;
   ScheduleLines Schedule;
 };
-
-// The embedded files and where each goes under WorkFolder, in the order they are written.
-struct EmbeddedTarget {
-  const char* resource;
-  const char* path;
-};
-extern const std::vector<EmbeddedTarget> kEmbeddedTargets;
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);
 // what the earlier steps set stays.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/text_io.h"
+#include "data/work_folder.h"
 
 namespace rozurazi {
 
@@ -139,7 +140,7 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
 }
 
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate) {
-  return DecodeDataFile(settings.WorkFolder + "Data/Rozurazi.DAT", settings.WorkFolder + "Rozurazi.TXT",
+  return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile), settings.WorkFolder + std::string(names::kCombinedText),
                         settings.SubscriberTag.str(), onRaceDate);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/text_io.h"
+#include "data/work_folder.h"
 
 namespace rozurazi {
 
@@ -17,12 +18,6 @@ constexpr char kFormFeed = 0x0C;
 constexpr char kSectionMark = 0x02;
 constexpr char kTwinMark = '~';
 constexpr std::size_t kTwinPosition = 2;  // the third character
-
-// Files and folders of the program in the work folder: a report of that name would
-// overwrite one of them, or be overwritten by it.
-constexpr std::array<std::string_view, 9> kProgramNames = {
-    "Rozurazi.TXT", "DezoDump.LST", "Rozurazi.PRN", "Rozurazi.PCL", "Rozurazi.TMP", "Exec", "Data", "Help", "Archive",
-};
 
 // Names Windows takes for devices whatever the folder, also with an extension.
 constexpr std::array<std::string_view, 4> kDeviceNames = {"CON", "PRN", "AUX", "NUL"};
@@ -143,7 +138,8 @@ std::string InvalidKeyReason(std::string_view key) {
   if (key.back() == '.' || key.back() == ' ') return "the key ends in a dot";
   if (key.size() > kTwinPosition && key[kTwinPosition] == kTwinMark)
     return "the key's twin file would be its own report file";
-  for (std::string_view name : kProgramNames) {
+  // a report of one of the program's own names would overwrite it, or be overwritten by it
+  for (std::string_view name : names::kOwnNames) {
     if (EqualIgnoringCase(key, name)) return "the key is the name of one of the program's own files";
   }
   if (IsDeviceName(key)) return "the key is the name of a device";
@@ -151,11 +147,11 @@ std::string InvalidKeyReason(std::string_view key) {
 }
 
 void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines& schedule) {
-  LoadSchedule(workFolder + "DezoDump.LST", schedule);
+  LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   keys.Keys.clear();
   keys.ExtraSections = 0;
-  LineReader text(workFolder + "Rozurazi.TXT");
+  LineReader text(workFolder + std::string(names::kCombinedText));
   Splitter splitter(workFolder, keys);
   std::string line;
   while (text.ReadLine(line)) {
@@ -192,7 +188,7 @@ std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& sc
 }
 
 void MergeReports(const std::string& workFolder, const ReportKeys& keys) {
-  const std::string textPath = workFolder + "Rozurazi.TXT";
+  const std::string textPath = workFolder + std::string(names::kCombinedText);
   if (!FileExists(textPath)) return;
 
   // The merged text replaces the old one only when complete, and the report files go only

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/text_io.h"
+#include "data/work_folder.h"
 
 namespace rozurazi {
 
@@ -47,7 +48,7 @@ SettingsRecord::SettingsRecord()
 
 SettingsRecord Settings;
 
-std::string OptionsFilePath(const SettingsRecord& settings) { return settings.WorkFolder + "Exec/Rozurazi.OPT"; }
+std::string OptionsFilePath(const SettingsRecord& settings) { return settings.WorkFolder + std::string(names::kOptionsFile); }
 
 void ReadOptions(SettingsRecord& settings, const std::string& path) {
   LineReader in(path);

@@ -46,6 +46,11 @@ class ShortString {
 };
 
 constexpr std::size_t kPrintModeCount = 8;
+
+// The bits of OptionFlags: the print mode in bits 0-2, legal paper, duplex.
+constexpr std::uint16_t kOptionPrintModeMask = 0x07;
+constexpr std::uint16_t kOptionLegal = 0x08;
+constexpr std::uint16_t kOptionDuplex = 0x10;
 constexpr std::size_t kTrackGroupRows = 32;
 constexpr std::size_t kTrackGroupRowsConsulted = 26;
 

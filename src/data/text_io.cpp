@@ -11,21 +11,11 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-std::string MessageOf(const std::string& operation, const std::string& path, const std::string& reason) {
-  return operation + " \"" + path + "\": " + reason;
-}
-
 std::filesystem::path FsPath(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 }  // namespace
-
-IoError::IoError(std::string operation, std::string path, std::string reason)
-    : std::runtime_error(MessageOf(operation, path, reason)),
-      operation_(std::move(operation)),
-      path_(std::move(path)),
-      reason_(std::move(reason)) {}
 
 void ThrowIoError(std::string_view operation, const std::string& path, int err) {
   std::string reason = err != 0 ? std::generic_category().message(err) : std::string("unknown error");

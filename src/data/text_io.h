@@ -8,22 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/error.h"
+
 namespace rozurazi {
-
-// A failed file operation: what was being done, on which path, and the system's reason.
-class IoError : public std::runtime_error {
- public:
-  IoError(std::string operation, std::string path, std::string reason);
-
-  const std::string& operation() const { return operation_; }
-  const std::string& path() const { return path_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string operation_;
-  std::string path_;
-  std::string reason_;
-};
 
 // Throws IoError with the system's text for the error number `err`.
 [[noreturn]] void ThrowIoError(std::string_view operation, const std::string& path, int err);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/qt_printer.h"
-#include "platform/raw_spooler.h"
+#include "print/raw_spooler.h"
 
 namespace rozurazi {
 namespace {

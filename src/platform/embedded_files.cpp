@@ -4,8 +4,6 @@
 
 namespace rozurazi {
 
-ResourceError::ResourceError(const std::string& name) : std::runtime_error("Resource " + name + " not found") {}
-
 std::string_view EmbeddedFileBytes(std::string_view name) {
   for (const EmbeddedFile* f = EmbeddedFileTable(); f->name != nullptr; ++f) {
     if (name == f->name) return std::string_view(reinterpret_cast<const char*>(f->data), f->size);

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer.h"
-#include "platform/raw_spooler.h"
+#include "print/printer.h"
+#include "print/raw_spooler.h"
 
 namespace rozurazi {
 

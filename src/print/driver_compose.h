@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace rozurazi {
 

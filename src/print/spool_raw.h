@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/raw_spooler.h"
+#include "print/raw_spooler.h"
 
 namespace rozurazi {
 

@@ -17,6 +17,7 @@
 #include "app/build_text.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "data/work_folder.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
@@ -392,8 +393,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the "?" menu --------------------------------------------------------------------
 
-void TMainForm::WTFClick() { ShowReportFile("Help/@-Report.HLP"); }
-void TMainForm::WTFClickA() { ShowReportFile("Help/A-Report.HLP"); }
-void TMainForm::WTFClickE() { ShowReportFile("Help/E-Report.HLP"); }
+void TMainForm::WTFClick() { ShowReportFile(std::string(names::kHelpMenu)); }
+void TMainForm::WTFClickA() { ShowReportFile(std::string(names::kHelpA)); }
+void TMainForm::WTFClickE() { ShowReportFile(std::string(names::kHelpE)); }
 
 }  // namespace rozurazi

@@ -2,26 +2,12 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "data/error.h"
+
 namespace rozurazi {
-
-// The spooler refused a job: unknown printer, job not accepted, a write that failed.
-class SpoolError : public std::runtime_error {
- public:
-  SpoolError(std::string printer, std::string reason)
-      : std::runtime_error("The printer \"" + printer + "\" did not take the job: " + reason),
-        printer_(std::move(printer)),
-        reason_(std::move(reason)) {}
-  const std::string& printer() const { return printer_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string printer_;
-  std::string reason_;
-};
 
 class RawSpooler {
  public:

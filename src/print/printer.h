@@ -3,20 +3,15 @@
 // composers' tests, by a recorder.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/error.h"
+
 namespace rozurazi {
 
 enum class PageOrientation { Portrait, Landscape };
-
-// A printer that cannot be used: none installed, a document that cannot be started.
-class PrinterError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Printer {
  public:

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace rozurazi {
 

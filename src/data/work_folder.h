@@ -1,0 +1,55 @@
+// The names of the program's files and folders inside the work folder, each spelled once.
+// Paths inside the program use "/" and UTF-8; the work folder itself ends in the separator.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace rozurazi::names {
+
+// Folders of the work folder, each with its trailing separator.
+inline constexpr std::string_view kExecFolder = "Exec/";
+inline constexpr std::string_view kDataFolder = "Data/";
+inline constexpr std::string_view kHelpFolder = "Help/";
+inline constexpr std::string_view kArchiveFolder = "Archive/";
+
+// Files, relative to the work folder.
+inline constexpr std::string_view kCombinedText = "Rozurazi.TXT";
+inline constexpr std::string_view kSchedule = "DezoDump.LST";
+inline constexpr std::string_view kPrintFile = "Rozurazi.PRN";
+inline constexpr std::string_view kPclFile = "Rozurazi.PCL";
+inline constexpr std::string_view kScratchFile = "Rozurazi.TMP";
+inline constexpr std::string_view kDataFile = "Data/Rozurazi.DAT";
+inline constexpr std::string_view kOptionsFile = "Exec/Rozurazi.OPT";
+inline constexpr std::string_view kHelpA = "Help/A-Report.HLP";
+inline constexpr std::string_view kHelpX = "Help/X-Report.HLP";
+inline constexpr std::string_view kHelpE = "Help/E-Report.HLP";
+inline constexpr std::string_view kHelpB = "Help/B-Report.HLP";
+inline constexpr std::string_view kHelpMenu = "Help/@-Report.HLP";  // shown when the "?" menu opens, if present
+
+// The program file in Exec/, which the desktop shortcut starts.
+#ifdef _WIN32
+inline constexpr std::string_view kProgramFile = "Rozurazi.EXE";
+#else
+inline constexpr std::string_view kProgramFile = "Rozurazi";
+#endif
+
+// The names directly inside the work folder that belong to the program: no report may take one.
+inline constexpr std::array<std::string_view, 9> kOwnNames = {
+    kCombinedText, kSchedule, kPrintFile, kPclFile, kScratchFile, "Exec", "Data", "Help", "Archive",
+};
+
+// The files built into the program and where each is written at start, in that order.
+struct EmbeddedTarget {
+  std::string_view resource;
+  std::string_view path;
+};
+inline constexpr std::array<EmbeddedTarget, 5> kEmbeddedTargets = {{
+    {"A", kHelpA},
+    {"X", kHelpX},
+    {"E", kHelpE},
+    {"B", kHelpB},
+    {"Z", kSchedule},
+}};
+
+}  // namespace rozurazi::names
