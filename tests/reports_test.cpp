@@ -129,6 +129,14 @@ TEST(SplitReports, CutsTheTextAtSectionStarts) {
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);  // the combined text is left as it was
   EXPECT_EQ(FilesIn(day.dir),
             (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "ESAx0615", "ES~x0615", "AGGx", "AG~x"}));
+  // Every consumer reaches the files through the store.
+  EXPECT_TRUE(day.keys.Complete());
+  EXPECT_EQ(day.keys.ReportPath("ESAx0615"), day.dir.Path("ESAx0615"));
+  EXPECT_EQ(day.keys.TwinPath("ESAx0615"), day.dir.Path("ES~x0615"));
+  EXPECT_EQ(day.keys.ReportPath("AGGx"), day.dir.Path("AGGx"));
+  EXPECT_EQ(day.keys.TwinPath("AGGx"), day.dir.Path("AG~x"));
+  EXPECT_EQ(day.keys.ReportPath("BFer1"), "");  // no report of this split
+  EXPECT_EQ(day.keys.TwinPath(""), "");
 }
 
 TEST(SplitReports, TextWithoutSectionsOrEndedByTextEnd) {
@@ -224,6 +232,7 @@ TEST(SplitReports, InvalidKeyStopsTheSplitSafely) {
       EXPECT_NE(message.find("invalid file name"), std::string::npos) << message;
     }
     EXPECT_EQ(day.keys.Keys, (std::vector<std::string>{"EAAx", "BBBx"})) << bad;
+    EXPECT_FALSE(day.keys.Complete()) << bad;
     EXPECT_EQ(day.dir.Read("EAAx"), kFF + "@EAAx\r\none\r\n") << bad;
     EXPECT_EQ(day.dir.Read("EA~x"), kFF + "@EAAx\r\none\r\n") << bad;
     EXPECT_EQ(day.dir.Read("BB~x"), kFF + "@BBBx\r\ntwo\r\n") << bad;

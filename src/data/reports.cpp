@@ -108,6 +108,20 @@ class Splitter {
 
 }  // namespace
 
+std::string ReportKeys::ReportPath(std::string_view key) const {
+  for (const std::string& k : Keys) {
+    if (k == key) return Folder + k;
+  }
+  return {};
+}
+
+std::string ReportKeys::TwinPath(std::string_view key) const {
+  for (const std::string& k : Keys) {
+    if (k == key) return Folder + TwinName(k);
+  }
+  return {};
+}
+
 std::string SectionStartKey(std::string_view line) {
   if (!HoldsSectionMark(line)) return {};
   const std::size_t at = line.find('@');
@@ -151,6 +165,8 @@ void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines
 
   keys.Keys.clear();
   keys.ExtraSections = 0;
+  keys.Folder = workFolder;
+  keys.SplitComplete = false;
   LineReader text(workFolder + std::string(names::kCombinedText));
   Splitter splitter(workFolder, keys);
   std::string line;
@@ -171,6 +187,7 @@ void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines
   }
   splitter.CloseReport();
   text.Close();
+  keys.SplitComplete = true;
 }
 
 std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule) {

@@ -15,12 +15,24 @@ constexpr std::size_t kScheduleCapacity = 511;
 constexpr std::size_t kScheduleLineLength = 63;
 
 // The keys of the reports found by the last split, in text order, each at most 15
-// characters; the report files are named by these keys.
+// characters, and where each report's files are. Every reader and writer of a report file
+// asks here for its path; nobody else joins a key to the work folder.
 struct ReportKeys {
   std::vector<std::string> Keys;
   // Sections found after the table was full; their lines stay in the last report's files.
   std::size_t ExtraSections = 0;
+  // The work folder the split wrote into (ends in the separator).
+  std::string Folder;
+  // Set once the split has run to its end; only then does a merge-back rewrite the text.
+  bool SplitComplete = false;
+
   std::size_t Count() const { return Keys.size(); }
+  // Full path of the report file / twin file of the report listed under `key` (the last
+  // section with that key); empty when no report of this split has that key.
+  std::string ReportPath(std::string_view key) const;
+  std::string TwinPath(std::string_view key) const;
+  // The split ran to its end.
+  bool Complete() const { return SplitComplete; }
 };
 
 // The schedule file's lines in file order (Lines[0] is the first line), each at most 63
