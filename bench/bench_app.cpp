@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "app/startup.h"
 #include "data/catalogue.h"
 #include "data/decode.h"
 #include "data/reports.h"
+#include "data/session.h"
 #include "data/settings.h"
 #include "platform/embedded_files.h"
 #include "platform/error_report.h"

@@ -2,7 +2,7 @@
 foreach(_rz_test app_platform_test app_main_form_test app_process_test)
   add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
   target_include_directories(${_rz_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(${_rz_test} PRIVATE rozurazi_app Qt6::Test)
+  target_link_libraries(${_rz_test} PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)
   set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
   add_test(NAME ${_rz_test} COMMAND ${_rz_test})
   set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

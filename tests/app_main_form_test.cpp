@@ -20,12 +20,12 @@
 
 #include "app_support.h"
 #include "data/cp437.h"
+#include "data/list_rules.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/main_form.h"
-#include "viewer/report_list_rules.h"
 
 using namespace rozurazi;
 using namespace rozurazi::test;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "data/text_io.h"
+#include "data/work_folder.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/embedded_files.h"
 #include "platform/environment.h"
@@ -149,12 +150,12 @@ class PlatformTest : public QObject {
     const std::string link = homePath + "/Desktop/Brindlefield DEVEROZI.desktop";
     const std::string target = "/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi";
 
-    CreateDesktopShortcut(target, kShortcutCaption);  // no desktop folder: silently nothing
+    CreateDesktopShortcut(target, std::string(names::kShortcutCaption));  // no desktop folder: silently nothing
     QVERIFY(!std::filesystem::exists(link));
 
     home.MakeDir("Desktop");
-    CreateDesktopShortcut("/old/Rozurazi", kShortcutCaption);
-    CreateDesktopShortcut(target, kShortcutCaption);
+    CreateDesktopShortcut("/old/Rozurazi", std::string(names::kShortcutCaption));
+    CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
     QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
                                                   "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
                                                   "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
@@ -182,7 +183,7 @@ class PlatformTest : public QObject {
   void launcherQuotesWhatTheShellWouldSplit() {
     QFETCH(QString, target);
     QFETCH(QString, exec);
-    std::string text = DesktopEntryText(target.toStdString(), kShortcutCaption);
+    std::string text = DesktopEntryText(target.toStdString(), std::string(names::kShortcutCaption));
     std::string want = "\nExec=" + exec.toStdString() + "\n";
     QVERIFY2(text.find(want) != std::string::npos, text.c_str());
   }

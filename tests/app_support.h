@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "data/session.h"
 #include "test_support.h"
 
 namespace rozurazi::test {

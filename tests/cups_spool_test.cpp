@@ -9,6 +9,7 @@
 
 #include "cups_support.h"
 #include "platform/qt_printer.h"
+#include "platform/system_spooler.h"
 #include "print/spool_raw.h"
 #include "test_support.h"
 

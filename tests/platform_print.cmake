@@ -2,23 +2,21 @@
 # that a fixture starts before these tests and stops after them. Its folder is named after
 # the build folder, so two builds never share a scheduler, and kept short: the socket's path
 # must fit a socket address.
-string(MD5 ROZURAZI_BUILD_HASH "${CMAKE_BINARY_DIR}")
+string(MD5 ROZURAZI_BUILD_HASH "${PROJECT_BINARY_DIR}")
 string(SUBSTRING "${ROZURAZI_BUILD_HASH}" 0 10 ROZURAZI_BUILD_HASH)
 set(ROZURAZI_CUPS_DIR "/tmp/rozurazi-cups-${ROZURAZI_BUILD_HASH}")
 set(ROZURAZI_CUPS_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/cups/cupsd-fixture.sh)
 
 add_test(NAME cupsd.start COMMAND sh ${ROZURAZI_CUPS_FIXTURE} start ${ROZURAZI_CUPS_DIR})
 add_test(NAME cupsd.stop COMMAND sh ${ROZURAZI_CUPS_FIXTURE} stop ${ROZURAZI_CUPS_DIR})
-set_tests_properties(cupsd.start PROPERTIES FIXTURES_SETUP private_cupsd TIMEOUT 60)
-set_tests_properties(cupsd.stop PROPERTIES FIXTURES_CLEANUP private_cupsd TIMEOUT 60)
+set_tests_properties(cupsd.start PROPERTIES FIXTURES_SETUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(cupsd.stop PROPERTIES FIXTURES_CLEANUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
 
 add_executable(cups_spool_test ${CMAKE_CURRENT_LIST_DIR}/cups_spool_test.cpp)
-target_link_libraries(cups_spool_test PRIVATE rozurazi_platform GTest::gtest GTest::gtest_main)
-target_include_directories(cups_spool_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(cups_spool_test PRIVATE rozurazi_platform_qt rozurazi_test_support GTest::gtest GTest::gtest_main)
 
 add_executable(qt_printer_test ${CMAKE_CURRENT_LIST_DIR}/qt_printer_test.cpp)
-target_link_libraries(qt_printer_test PRIVATE rozurazi_platform Qt6::Gui GTest::gtest)
-target_include_directories(qt_printer_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(qt_printer_test PRIVATE rozurazi_platform_qt rozurazi_test_support Qt6::Gui GTest::gtest)
 
 # One ctest entry per program: they share the scheduler's queues, so they run one at a time.
 foreach(t cups_spool_test qt_printer_test)
@@ -26,6 +24,7 @@ foreach(t cups_spool_test qt_printer_test)
   set_tests_properties(${t} PROPERTIES
     FIXTURES_REQUIRED private_cupsd
     RESOURCE_LOCK private_cupsd_queues
+    SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}"
     TIMEOUT 180
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
 endforeach()

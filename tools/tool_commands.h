@@ -1,5 +1,6 @@
-// The subcommands of rozurazi-tool. Each returns the process exit code; errors print one
-// line naming the file and the reason on standard error.
+// The subcommands of rozurazi-tool. A command returns the process exit code; a command line
+// that does not fit throws UsageError (exit 2, with the usage), any other Error fails the
+// command (exit 1); both are printed as one line "rozurazi-tool: ...".
 #pragma once
 
 #include <string>
@@ -15,7 +16,25 @@ struct Command {
 
 // decode, date, split, merge, catalogue, limit, options, sample-day
 std::vector<Command> DataCommands();
-// pcl, pdf, spool
+// pcl: a print file to PCL, core only
 std::vector<Command> PrintCommands();
+// spool: a file sent raw to a printer through the system's spooler
+std::vector<Command> SpoolCommands();
+// The commands that draw through Qt (pdf, print, schedule), and on Linux also spool, whose
+// print-system library pulls in some thirty others: rozurazi-tool carries only their names and
+// usages and hands them to rozurazi-tool-qt, so that the data commands start in a few
+// milliseconds and load neither Qt nor the print system.
+struct CommandName {
+  const char* name;
+  const char* usage;
+};
+const std::vector<CommandName>& QtCommandNames();
+// The implementations of the Qt commands, linked into rozurazi-tool-qt only.
+std::vector<Command> QtCommands();
+
+// The tool's entry: runs the command argv[1] from `commands`; a name in `forwarded` is handed to
+// the executable `forwardTo` beside this one, with the same arguments.
+int RunTool(int argc, char** argv, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded,
+            const char* forwardTo);
 
 }  // namespace rozurazi::tool

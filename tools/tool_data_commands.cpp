@@ -1,11 +1,8 @@
 // The data commands of rozurazi-tool: decoding, dates, splitting and merging, the
 // catalogue, the line limiter, the options file and the sample day.
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,79 +13,12 @@
 #include "data/reports.h"
 #include "data/settings.h"
 #include "tools/sample_day.h"
+#include "tools/tool_args.h"
 #include "tools/tool_commands.h"
 
 namespace rozurazi::tool {
 
 namespace {
-
-// Wrong arguments: the command prints its usage and exits with 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The arguments of one command: positional ones, options with a value, and flags.
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-
-  bool Has(const std::string& name) const { return values.count(name) > 0; }
-  const std::string& Value(const std::string& name) const { return values.at(name); }
-};
-
-Arguments Parse(const std::vector<std::string>& args, std::size_t positionalCount,
-                const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions) {
-  Arguments out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (valueOptions.count(a)) {
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        out.values[a] = args[++i];
-      } else if (flagOptions.count(a)) {
-        out.flags.insert(a);
-      } else {
-        throw UsageError("unknown option " + a);
-      }
-    } else {
-      out.positional.push_back(a);
-    }
-  }
-  if (out.positional.size() != positionalCount) {
-    throw UsageError("expected " + std::to_string(positionalCount) + " argument" + (positionalCount == 1 ? "" : "s"));
-  }
-  return out;
-}
-
-// A decimal integer within [lo, hi], nothing else in the text.
-long long Integer(const std::string& text, long long lo, long long hi, const std::string& what) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) {
-    throw UsageError(what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                     ", not \"" + text + "\"");
-  }
-  return value;
-}
-
-// The work folder form of a directory argument: ending in the separator.
-std::string Folder(std::string dir) {
-  if (dir.empty()) dir = ".";
-  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir;
-}
-
-int Guarded(const char* usage, const std::vector<std::string>& args, int (*impl)(const std::vector<std::string>&)) {
-  try {
-    return impl(args);
-  } catch (const UsageError& e) {
-    std::cerr << "rozurazi-tool: " << e.what() << "\nusage: rozurazi-tool " << usage << "\n";
-    return 2;
-  }
-}
 
 constexpr const char* kDecodeUsage = "decode DAT TXT [--tag T]";
 constexpr const char* kDateUsage = "date N";
@@ -145,13 +75,13 @@ int Merge(const std::vector<std::string>& args) {
     if (line.empty() || line.rfind("schedule ", 0) == 0) continue;
     // The keys become file names in the folder: refuse anything that is not a report key.
     std::string reason = InvalidKeyReason(line);
-    if (!reason.empty()) throw std::runtime_error("merge: report key \"" + line + "\": " + reason);
+    if (!reason.empty()) throw Error("Cannot merge", "", "report key \"" + line + "\": " + reason);
     if (line.size() > kReportKeyLength) {
-      throw std::runtime_error("merge: report key \"" + line + "\" is longer than " + std::to_string(kReportKeyLength) +
-                               " characters");
+      throw Error("Cannot merge", "",
+                  "report key \"" + line + "\" is longer than " + std::to_string(kReportKeyLength) + " characters");
     }
     if (keys.Keys.size() == kReportKeyCapacity) {
-      throw std::runtime_error("merge: more than " + std::to_string(kReportKeyCapacity) + " report keys");
+      throw Error("Cannot merge", "", "more than " + std::to_string(kReportKeyCapacity) + " report keys");
     }
     keys.Keys.push_back(line);
   }
@@ -215,16 +145,14 @@ int SampleDayCommand(const std::vector<std::string>& args) {
 
 std::vector<Command> DataCommands() {
   return {
-      {"decode", kDecodeUsage, [](const std::vector<std::string>& a) { return Guarded(kDecodeUsage, a, Decode); }},
-      {"date", kDateUsage, [](const std::vector<std::string>& a) { return Guarded(kDateUsage, a, Date); }},
-      {"split", kSplitUsage, [](const std::vector<std::string>& a) { return Guarded(kSplitUsage, a, Split); }},
-      {"merge", kMergeUsage, [](const std::vector<std::string>& a) { return Guarded(kMergeUsage, a, Merge); }},
-      {"catalogue", kCatalogueUsage,
-       [](const std::vector<std::string>& a) { return Guarded(kCatalogueUsage, a, CatalogueCommand); }},
-      {"limit", kLimitUsage, [](const std::vector<std::string>& a) { return Guarded(kLimitUsage, a, Limit); }},
-      {"options", kOptionsUsage, [](const std::vector<std::string>& a) { return Guarded(kOptionsUsage, a, Options); }},
-      {"sample-day", kSampleDayUsage,
-       [](const std::vector<std::string>& a) { return Guarded(kSampleDayUsage, a, SampleDayCommand); }},
+      {"decode", kDecodeUsage, Decode},
+      {"date", kDateUsage, Date},
+      {"split", kSplitUsage, Split},
+      {"merge", kMergeUsage, Merge},
+      {"catalogue", kCatalogueUsage, CatalogueCommand},
+      {"limit", kLimitUsage, Limit},
+      {"options", kOptionsUsage, Options},
+      {"sample-day", kSampleDayUsage, SampleDayCommand},
   };
 }
 

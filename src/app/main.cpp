@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/build_text.h"
 #include "app/splash.h"
+#include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/instance_guard.h"
 #include "viewer/dialogs.h"
@@ -27,7 +29,12 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   // The main window first: its creation runs the start-up sequence.
-  auto mainForm = std::make_unique<TMainForm>(TMainForm::ProgramInputs());
+  // The program's own path, the profile read at load, the build; paths are UTF-8.
+  StartupInputs inputs;
+  inputs.programPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+  inputs.userProfile = UserProfile();
+  inputs.buildText = kBuildText;
+  auto mainForm = std::make_unique<TMainForm>(inputs);
   TOptionsForm optionsForm(mainForm.get());
   TEditForm editForm(mainForm.get());
   TPrinterXForm printerXForm(mainForm.get());

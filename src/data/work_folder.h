@@ -7,6 +7,9 @@
 
 namespace rozurazi::names {
 
+// The work folder inside the user profile.
+inline constexpr std::string_view kProfileSubfolder = "BrindlefieldData/Rozurazi/";
+
 // Folders of the work folder, each with its trailing separator.
 inline constexpr std::string_view kExecFolder = "Exec/";
 inline constexpr std::string_view kDataFolder = "Data/";
@@ -33,6 +36,9 @@ inline constexpr std::string_view kProgramFile = "Rozurazi.EXE";
 #else
 inline constexpr std::string_view kProgramFile = "Rozurazi";
 #endif
+
+// The desktop shortcut that starts the program.
+inline constexpr std::string_view kShortcutCaption = "Brindlefield DEVEROZI";
 
 // The names directly inside the work folder that belong to the program: no report may take one.
 inline constexpr std::array<std::string_view, 9> kOwnNames = {

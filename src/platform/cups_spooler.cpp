@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt_printer.h"
-#include "print/raw_spooler.h"
+#include "platform/system_spooler.h"
 
 namespace rozurazi {
 namespace {
@@ -113,5 +112,15 @@ class CupsSpooler final : public RawSpooler {
 }  // namespace
 
 std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<CupsSpooler>(); }
+
+std::string DefaultPrinterName() {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
+  std::string name = dest != nullptr ? dest->name : (count > 0 ? dests[0].name : "");
+  cupsFreeDests(count, dests);
+  if (name.empty()) throw PrinterError("no printer is installed");
+  return name;
+}
 
 }  // namespace rozurazi

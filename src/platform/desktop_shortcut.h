@@ -5,8 +5,6 @@
 
 namespace rozurazi {
 
-constexpr const char* kShortcutCaption = "Brindlefield DEVEROZI";
-
 // Writes (or replaces) the shortcut named `caption` on the user's desktop, starting
 // `target` in the target's folder. On Windows a shell link "<caption>.lnk"; on Linux a
 // launcher "<caption>.desktop". A shortcut that cannot be written is simply missing.

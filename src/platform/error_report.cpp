@@ -16,7 +16,7 @@ bool Unattended() { return !qEnvironmentVariableIsEmpty("ROZURAZI_UNATTENDED"); 
 
 void Show(QMessageBox::Icon icon, const QString& text) {
   if (Unattended()) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
     return;
   }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "print/printer.h"
-#include "print/raw_spooler.h"
 
 namespace rozurazi {
 
@@ -16,8 +15,5 @@ enum class PdfPaper { Letter, Legal, A4 };
 // A printer that writes `pdfPath`: 720 device units per inch, a printable area a quarter
 // inch inside the paper's edges.
 std::unique_ptr<Printer> MakePdfPrinter(const std::string& pdfPath, PdfPaper paper);
-
-// libcups here, the Windows spooler there.
-std::unique_ptr<RawSpooler> MakeSystemSpooler();
 
 }  // namespace rozurazi

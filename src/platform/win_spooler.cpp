@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt_printer.h"
-#include "print/raw_spooler.h"
+#include "platform/system_spooler.h"
 
 namespace rozurazi {
 namespace {
@@ -101,6 +100,19 @@ class WinSpooler final : public RawSpooler {
 }  // namespace
 
 std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<WinSpooler>(); }
+
+std::string DefaultPrinterName() {
+  DWORD size = 0;
+  GetDefaultPrinterW(nullptr, &size);
+  std::wstring name(size, L'\0');
+  if (size == 0 || !GetDefaultPrinterW(name.data(), &size)) throw PrinterError("no printer is installed");
+  name.resize(size > 0 ? size - 1 : 0);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, name.c_str(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, name.c_str(), static_cast<int>(name.size()), utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
 
 }  // namespace rozurazi
 

@@ -14,11 +14,11 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "app/build_text.h"
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
 #include "platform/desktop_shortcut.h"
+#include "platform/embedded_files.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "viewer/controls.h"
@@ -35,8 +35,8 @@ constexpr int kClientHeight = 542;
 constexpr int kRowHeight = 18;
 constexpr int kListColumns = 2;
 
-QString Text(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
-std::string Bytes(const QString& s) { return s.toLocal8Bit().toStdString(); }
+// Paths, captions and messages are UTF-8 inside the program.
+QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Windows' standard colours the window was drawn with.
 const QColor kInactiveBorder(244, 247, 252);
@@ -72,14 +72,6 @@ void AddBlankEntries(QMenuBar* bar, int count) {
 }
 
 }  // namespace
-
-StartupInputs TMainForm::ProgramInputs() {
-  StartupInputs inputs;
-  inputs.programPath = Bytes(QCoreApplication::applicationFilePath());
-  inputs.userProfile = UserProfile();
-  inputs.buildText = kBuildText;
-  return inputs;
-}
 
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainForm");
@@ -264,6 +256,14 @@ void TMainForm::BuildMenu() {
 
 void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
 
+void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
+  rozurazi::CreateDesktopShortcut(target, caption);
+}
+
+void TMainForm::CopyResourceToFile(const std::string& resource, const std::string& path) {
+  rozurazi::CopyResourceToFile(resource, path);
+}
+
 void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
   FontSelect->setPosition(7 - printMode);
@@ -379,7 +379,9 @@ void TMainForm::ReportListBoxKeyPress() {
   ShowReportFile(RowKey(ReportListBox->item(jump)));
 }
 
-void TMainForm::ListBox1MouseDown() { CreateDesktopShortcut(Settings.ProgramPath, kShortcutCaption); }
+void TMainForm::ListBox1MouseDown() {
+  rozurazi::CreateDesktopShortcut(Settings.ProgramPath, std::string(names::kShortcutCaption));
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ReportListBox && event->type() == QEvent::KeyPress &&

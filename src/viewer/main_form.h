@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
 #include "data/catalogue.h"
-#include "viewer/report_list_rules.h"
+#include "data/list_rules.h"
+#include "data/session.h"
 
 class QAction;
 class QLabel;
@@ -34,9 +34,6 @@ class TMainForm : public QMainWindow, private StartupHost {
   // reported and the window opens with what the earlier steps set.
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
   ~TMainForm() override;
-
-  // The inputs of the running program: its own path, the profile read at load, the build.
-  static StartupInputs ProgramInputs();
 
   // Shows WorkFolder + name in the viewer when that file exists; otherwise nothing changes.
   void ShowReportFile(const std::string& name) override;
@@ -78,6 +75,8 @@ class TMainForm : public QMainWindow, private StartupHost {
 
   // StartupHost
   void SetCaption(const std::string& caption) override;
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override;
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override;
   void ApplyPrintMode(int printMode) override;
   void SetArchiveButtonsEnabled(bool enabled) override;
   void SetRaceDate(const std::string& date) override;

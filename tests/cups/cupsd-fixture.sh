@@ -41,7 +41,7 @@ case "$action" in
       mkdir -p "$dir"
       echo "not root: the private CUPS scheduler needs root to run its capture backend" > "$dir/skipped"
       echo "SKIP: $(cat "$dir/skipped")"
-      exit 0
+      exit 77
     fi
     command -v cupsd >/dev/null || { echo "cupsd is not installed (scripts/setup installs it)" >&2; exit 1; }
     mkdir -p "$dir/etc/ppd" "$dir/etc/ssl" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" \
@@ -87,7 +87,10 @@ case "$action" in
     ;;
   stop)
     stop_daemon
+    skipped=0
+    [ -e "$dir/skipped" ] && skipped=1
     rm -rf "$dir"
+    if [ "$skipped" -eq 1 ]; then exit 77; fi
     ;;
   *)
     echo "usage: $0 start|stop DIR" >&2

@@ -1,14 +1,14 @@
-#include "app/startup.h"
+#include "data/session.h"
 
 #include "data/decode.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
-#include "platform/desktop_shortcut.h"
-#include "platform/embedded_files.h"
 
 namespace rozurazi {
 
-std::string WorkFolderOf(const std::string& userProfile) { return userProfile + "/BrindlefieldData/Rozurazi/"; }
+std::string WorkFolderOf(const std::string& userProfile) {
+  return userProfile + "/" + std::string(names::kProfileSubfolder);
+}
 
 std::string MainCaption(const std::string& programPath, const std::string& buildText) {
   return programPath + "        Build :  " + buildText;
@@ -26,7 +26,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     WriteOptions(settings, optionsPath);
   }
 
-  CreateDesktopShortcut(settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile), kShortcutCaption);
+  host.CreateDesktopShortcut(settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile),
+                             std::string(names::kShortcutCaption));
 
   state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
   settings.LegalFlag = (settings.OptionFlags & kOptionLegal) != 0;
@@ -37,7 +38,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   host.SetArchiveButtonsEnabled(FileExists(textPath));
 
   for (const names::EmbeddedTarget& target : names::kEmbeddedTargets) {
-    CopyResourceToFile(target.resource, settings.WorkFolder + std::string(target.path));
+    host.CopyResourceToFile(std::string(target.resource), settings.WorkFolder + std::string(target.path));
   }
 
   if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {

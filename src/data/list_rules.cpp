@@ -1,4 +1,4 @@
-#include "viewer/report_list_rules.h"
+#include "data/list_rules.h"
 
 namespace rozurazi {
 

@@ -1,5 +1,6 @@
-// The start-up and close sequences of the main window, free of any window code: the
-// window supplies the few things they set on screen through StartupHost.
+// The start-up and close sequences of the main window, free of any window and system code:
+// the window supplies what they show on screen, and the platform services they call (the
+// desktop shortcut, the embedded files), through StartupHost.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ class StartupHost {
  public:
   virtual ~StartupHost() = default;
   virtual void SetCaption(const std::string& caption) = 0;
+  // Writes (or replaces) the desktop shortcut `caption` that starts `target`.
+  virtual void CreateDesktopShortcut(const std::string& target, const std::string& caption) = 0;
+  // Writes the embedded file `resource` to `path`, replacing it.
+  virtual void CopyResourceToFile(const std::string& resource, const std::string& path) = 0;
   // The print mode selector and PRINT button for `printMode` (0..7).
   virtual void ApplyPrintMode(int printMode) = 0;
   virtual void SetArchiveButtonsEnabled(bool enabled) = 0;

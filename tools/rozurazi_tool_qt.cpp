@@ -1,0 +1,12 @@
+// rozurazi-tool-qt: rozurazi-tool's commands that draw through Qt (it carries the others too,
+// so it can be run on its own).
+#include "tools/tool_commands.h"
+
+int main(int argc, char** argv) {
+  using namespace rozurazi::tool;
+  std::vector<Command> commands = DataCommands();
+  for (const Command& c : PrintCommands()) commands.push_back(c);
+  for (const Command& c : SpoolCommands()) commands.push_back(c);
+  for (const Command& c : QtCommands()) commands.push_back(c);
+  return RunTool(argc, argv, commands, {}, nullptr);
+}

@@ -1,0 +1,133 @@
+// The entry shared by rozurazi-tool and rozurazi-tool-qt: the usage, the dispatch, the one
+// form of error line, and the hand-over of the Qt commands.
+#include <csignal>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/error.h"
+#include "tools/tool_commands.h"
+
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace rozurazi::tool {
+
+namespace {
+
+constexpr const char* kToolName = "rozurazi-tool";
+
+void PrintUsage(std::ostream& out, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded) {
+  out << "usage: " << kToolName << " COMMAND [ARGUMENTS]\n";
+  for (const Command& c : commands) out << "  " << kToolName << " " << c.usage << "\n";
+  for (const CommandName& c : forwarded) out << "  " << kToolName << " " << c.usage << "\n";
+}
+
+// This executable's own folder.
+std::filesystem::path OwnFolder(const char* argv0) {
+#ifdef _WIN32
+  std::wstring path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  return std::filesystem::path(path).parent_path();
+#else
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0, ec);
+  return self.parent_path();
+#endif
+}
+
+#ifdef _WIN32
+// One argument as the C runtime splits a command line again: quoted, backslashes before a
+// quote doubled, the quote escaped.
+std::wstring QuoteArgument(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, L'\\');
+  out += L'"';
+  return out;
+}
+#endif
+
+// Runs `program` in this process's place with the same arguments; returns only on failure.
+int HandOver(const char* program, char** argv) {
+  std::filesystem::path target = OwnFolder(argv[0]) / program;
+#ifdef _WIN32
+  target += ".exe";
+  std::vector<std::wstring> wide;
+  for (char** a = argv; *a != nullptr; ++a) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, *a, -1, nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, *a, -1, w.data(), n);
+    wide.push_back(QuoteArgument(w));
+  }
+  std::vector<const wchar_t*> wargv;
+  for (const std::wstring& w : wide) wargv.push_back(w.c_str());
+  wargv.push_back(nullptr);
+  const intptr_t status = _wspawnv(_P_WAIT, target.c_str(), wargv.data());
+  if (status >= 0) return static_cast<int>(status);
+#else
+  ::execv(target.c_str(), argv);
+#endif
+  std::cerr << kToolName << ": cannot start \"" << target.string() << "\" for the command \"" << argv[1]
+            << "\": " << std::generic_category().message(errno) << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int RunTool(int argc, char** argv, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded,
+            const char* forwardTo) {
+#ifdef SIGXFSZ
+  // A file-size limit makes a write fail with a clear error instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  if (argc < 2) {
+    PrintUsage(std::cerr, commands, forwarded);
+    return 2;
+  }
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintUsage(std::cout, commands, forwarded);
+    return 0;
+  }
+  for (const Command& c : commands) {
+    if (name != c.name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+      return c.run(args);
+    } catch (const UsageError& e) {
+      std::cerr << kToolName << ": " << e.what() << "\nusage: " << kToolName << " " << c.usage << "\n";
+      return 2;
+    } catch (const std::exception& e) {
+      // An error's text names the operation, the file and the reason.
+      std::cerr << kToolName << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  for (const CommandName& c : forwarded) {
+    if (name == c.name) return HandOver(forwardTo, argv);
+  }
+  std::cerr << kToolName << ": unknown command \"" << name << "\"\n";
+  PrintUsage(std::cerr, commands, forwarded);
+  return 2;
+}
+
+}  // namespace rozurazi::tool
