@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -109,16 +110,20 @@ TEST(DecodeDataFile, BlocksAnnouncedAndFound) {
     std::string body;
     std::string expected;
     std::uint32_t found;
+    std::size_t cut;  // bytes of a last block cut short
   };
   const std::string a = TextBlock('a'), b = TextBlock('b'), c = TextBlock('c');
+  const std::string hundred = a.substr(0, 100);
   const std::vector<Case> cases = {
-      {"no text block", 0, "", "", 0},
-      {"no text block announced, one present", 0, EncodeText(a), "", 0},
-      {"all present", 3, EncodeText(a + b + c), a + b + c, 3},
-      {"more present than announced", 2, EncodeText(a + b + c), a + b, 2},
-      {"fewer present than announced", 5, EncodeText(a + b), a + b, 2},
-      {"none present of two announced", 2, "", "", 0},
-      {"trailing partial block", 4, EncodeText(a + b + "tail\r\n"), a + b + "tail\r\n", 2},
+      {"no text block", 0, "", "", 0, 0},
+      {"no text block announced, one present", 0, EncodeText(a), "", 0, 0},
+      {"all present", 3, EncodeText(a + b + c), a + b + c, 3, 0},
+      {"more present than announced", 2, EncodeText(a + b + c), a + b, 2, 0},
+      {"fewer present than announced", 5, EncodeText(a + b), a + b, 2, 0},
+      {"none present of two announced", 2, "", "", 0, 0},
+      {"trailing partial block", 4, EncodeText(a + b + "tail\r\n"), a + b + "tail\r\n", 3, 6},
+      {"the one block announced cut short", 1, EncodeText(hundred), hundred, 1, 100},
+      {"cut short, more announced", 3, EncodeText(hundred), hundred, 1, 100},
   };
   for (const Case& k : cases) {
     Folder f;
@@ -128,7 +133,8 @@ TEST(DecodeDataFile, BlocksAnnouncedAndFound) {
     EXPECT_EQ(r.RaceDate, "Sun 15-Apr-2001") << k.name;
     EXPECT_EQ(r.AnnouncedBlocks, k.announced) << k.name;
     EXPECT_EQ(r.FoundBlocks, k.found) << k.name;
-    EXPECT_EQ(r.Complete(), k.found == k.announced) << k.name;
+    EXPECT_EQ(r.CutBlockBytes, k.cut) << k.name;
+    EXPECT_EQ(r.Complete(), k.found == k.announced && k.cut == 0) << k.name;
     EXPECT_EQ(IncompleteDataWarning(r).empty(), r.Complete()) << k.name;
   }
 }
@@ -141,6 +147,14 @@ TEST(DecodeDataFile, WarningForAnIncompleteFileIsOneLineWithBothCounts) {
   EXPECT_NE(warning.find("31"), std::string::npos) << warning;
   EXPECT_NE(warning.find("57"), std::string::npos) << warning;
   EXPECT_EQ(warning.find_first_of("\r\n"), std::string::npos) << warning;
+
+  // A block cut short counts among those the file holds, and the warning says it was cut.
+  r.AnnouncedBlocks = 1;
+  r.FoundBlocks = 1;
+  r.CutBlockBytes = 100;
+  EXPECT_EQ(IncompleteDataWarning(r),
+            "The data file holds 1 of the 1 text blocks its header announces, the last of them cut short (100 of "
+            "4096 bytes): the day's reports are incomplete.");
 }
 
 // Where the tag is written: `marks` are positions of stored 0xEF bytes in a text of
@@ -154,6 +168,9 @@ TEST(DecodeDataFile, TagSpans) {
     std::vector<std::pair<std::size_t, char>> tagged;
   };
   const std::size_t end1 = kBlock - 1;
+  // The data file is read in pieces of 64 blocks, the header among the first: text block 63
+  // is the last of the first piece.
+  const std::size_t pieceEnd = 63 * kBlock - 1;
   const std::vector<Case> cases = {
       {"span inside a block", "WXYZ", 1, {100}, {{100, 'W'}, {101, 'X'}, {102, 'Y'}, {103, 'Z'}}},
       {"span across two blocks", "WXYZ", 2, {end1}, {{end1, 'W'}, {kBlock, 'X'}, {kBlock + 1, 'Y'}, {kBlock + 2, 'Z'}}},
@@ -169,6 +186,18 @@ TEST(DecodeDataFile, TagSpans) {
        {end1 - 1, kBlock},
        {{end1 - 1, 'W'}, {end1, 'X'}, {kBlock, 'W'}, {kBlock + 1, 'X'}, {kBlock + 2, 'Y'}, {kBlock + 3, 'Z'}}},
       {"span cut by the end of the text", "WXYZ", 1, {end1 - 1}, {{end1 - 1, 'W'}, {end1, 'X'}}},
+      {"span across two pieces read",
+       "WXYZ",
+       130,
+       {pieceEnd - 1, pieceEnd + 64 * kBlock},
+       {{pieceEnd - 1, 'W'},
+        {pieceEnd, 'X'},
+        {pieceEnd + 1, 'Y'},
+        {pieceEnd + 2, 'Z'},
+        {pieceEnd + 64 * kBlock, 'W'},
+        {pieceEnd + 64 * kBlock + 1, 'X'},
+        {pieceEnd + 64 * kBlock + 2, 'Y'},
+        {pieceEnd + 64 * kBlock + 3, 'Z'}}},
       {"only the first four tag characters", "SUBSCRIBER", 1, {0}, {{0, 'S'}, {1, 'U'}, {2, 'B'}, {3, 'S'}}},
       {"a short tag is filled with 0", "AB", 1, {0}, {{0, 'A'}, {1, 'B'}, {2, '0'}, {3, '0'}}},
   };
@@ -213,40 +242,17 @@ TEST(DecodeDataFile, ShortOrMissingDataFileIsAnErrorAndWritesNothing) {
   }
 }
 
-// Makes a file unwritable even for an administrator (permissions first, then the
-// immutable attribute where the system has it); undone on destruction.
-class UnwritableFile {
- public:
-  explicit UnwritableFile(std::string path) : path_(std::move(path)) {
-    namespace fs = std::filesystem;
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (!Unwritable()) immutable_ = std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
-  }
-  ~UnwritableFile() {
-    if (immutable_) {
-      [[maybe_unused]] const int rc = std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str());
-    }
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
-  }
-  bool Unwritable() const {
-    std::FILE* f = std::fopen(path_.c_str(), "r+b");
-    if (f) std::fclose(f);
-    return f == nullptr;
-  }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-};
-
+// The data file is only read: a copy that cannot be opened for writing (read-only, or on a
+// read-only medium) decodes, and stays as it was.
 TEST(DecodeDataFile, ReadOnlyDataFileDecodes) {
   Folder f;
   const std::string bytes = Header(1, 15338) + EncodeText(TextBlock('r'));
   f.dir.Write("Rozurazi.DAT", bytes);
-  UnwritableFile guard(f.data);
-  if (!guard.Unwritable()) GTEST_SKIP() << "cannot make a file read-only here";
+  std::filesystem::permissions(f.data, std::filesystem::perms::owner_read);
+  FailingFiles faults;
+  faults.FailCreate("Rozurazi.DAT").FailWriteAfter("Rozurazi.DAT", 0);
   const DecodeResult r = DecodeDataFile(f.data, f.text, "0000");
+  EXPECT_EQ(faults.Failures(), 0);
   EXPECT_EQ(r.RaceDate, "Thu 26-Nov-2015");
   EXPECT_EQ(TempDir::ReadFile(f.text), TextBlock('r'));
   EXPECT_EQ(TempDir::ReadFile(f.data), bytes);

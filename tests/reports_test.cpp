@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -345,16 +346,13 @@ TEST(MergeReports, FailureLeavesTheOldTextAndEveryReportFile) {
 
 // A source that fails while it is read, after an earlier report was already copied.
 TEST(MergeReports, ReadFailurePartWayLeavesTheOldTextAndEveryReportFile) {
-  namespace fs = std::filesystem;
-  // Reading this file fails with an I/O error, whoever reads it.
-  const std::string failing = "/proc/self/mem";
-  if (!FileExists(failing)) GTEST_SKIP() << "no file here whose reading fails";
   const std::string text = kFF + "@BFer1\r\nb\r\n" + kFF + "@ESAx1\r\ne\r\n" + kFF + "@AGGx\r\na\r\n";
   Day day(text);
   day.Split();
-  fs::remove(day.dir.Path("ES~x1"));
-  fs::create_symlink(failing, day.dir.Path("ES~x1"));
+  FailingFiles faults;
+  faults.FailReadAfter("ES~x1", 2);
   EXPECT_THROW(day.Merge(), IoError);
+  EXPECT_EQ(faults.Failures(), 1);
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
   EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "BFer1", "BF~r1", "ESAx1", "ES~x1",
                                                      "AGGx", "AG~x"}));

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -128,23 +131,141 @@ TEST(ReplacingWriter, ReplacesOnlyOnCommit) {
   EXPECT_FALSE(FileExists(ReplacingWriter::TemporaryName(dir.Path("f"))));
 }
 
-TEST(LineWriter, WriteFailureIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // Writing to /dev/full fails like a full disk; the replacing writer must report it.
-  EXPECT_THROW(
-      {
-        LineWriter out("/dev/full");
-        out.WriteLine(std::string(100, 'x'));
-        out.Close();
-      },
-      IoError);
-  EXPECT_THROW(
-      {
-        LineWriter out("/dev/full");
-        out.WriteLine(std::string(100000, 'x'));
-        out.Close();
-      },
-      IoError);
+// A disk that fills up part way: small lines fail when the buffer reaches the file (at the
+// latest on Close), a long write fails at once; what the disk took stays, the error names
+// the file and the system's reason.
+TEST(LineWriter, WriteFailureIsReportedWithTheFileAndKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    std::size_t lineLength;
+    int lines;
+    std::uint64_t failAfter;
+  };
+  const std::vector<Case> cases = {
+      {"short lines, failing on close", 98, 1, 10},
+      {"short lines, failing on a later flush", 98, 2000, 70000},
+      {"one line longer than the buffer", 100000, 1, 50},
+      {"nothing fits", 10, 1, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    FailingFiles faults;
+    faults.FailWriteAfter("out.txt", c.failAfter);
+    try {
+      LineWriter out(dir.Path("out.txt"));
+      for (int i = 0; i < c.lines; ++i) out.WriteLine(std::string(c.lineLength, 'x'));
+      out.Close();
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.operation(), "Cannot write file") << c.name;
+      EXPECT_EQ(e.path(), dir.Path("out.txt")) << c.name;
+      EXPECT_EQ(e.reason(), std::generic_category().message(ENOSPC)) << c.name;
+    }
+    EXPECT_EQ(faults.Failures(), 1) << c.name;
+    std::string full;
+    for (int i = 0; i < c.lines; ++i) full += std::string(c.lineLength, 'x') + "\r\n";
+    EXPECT_EQ(dir.Read("out.txt"), full.substr(0, c.failAfter)) << c.name;
+  }
+}
+
+// Whatever step of a replacement fails, the old file stays whole, no temporary is left,
+// and the error names the file asked for, never its temporary stand-in.
+TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
+  struct Case {
+    const char* name;
+    void (*arm)(FailingFiles&);
+    const char* operation;
+  };
+  const std::vector<Case> cases = {
+      {"create", [](FailingFiles& f) { f.FailCreate("f"); }, "Cannot create file"},
+      {"write", [](FailingFiles& f) { f.FailWriteAfter("f", 3); }, "Cannot write file"},
+      {"flush to disk", [](FailingFiles& f) { f.FailSync("f"); }, "Cannot write file"},
+      {"rename", [](FailingFiles& f) { f.FailRename("f"); }, "Cannot replace file"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("f", "old\r\n");
+    FailingFiles faults;
+    c.arm(faults);
+    try {
+      ReplacingWriter out(dir.Path("f"));
+      out.WriteLine("new text");
+      out.Commit();
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.operation(), c.operation) << c.name;
+      EXPECT_EQ(e.path(), dir.Path("f")) << c.name;
+      EXPECT_EQ(std::string(e.what()).find("(new)"), std::string::npos) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(faults.Failures(), 1) << c.name;
+    EXPECT_EQ(dir.Read("f"), "old\r\n") << c.name;
+    EXPECT_FALSE(FileExists(ReplacingWriter::TemporaryName(dir.Path("f")))) << c.name;
+  }
+}
+
+TEST(ReplacingWriter, MissingFolderNamesTheFileAskedFor) {
+  TempDir dir;
+  try {
+    ReplacingWriter out(dir.Path("nodir/out.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), ("Cannot create file \"" + dir.Path("nodir/out.txt") +
+                            "\": " + std::generic_category().message(ENOENT))
+                               .c_str());
+  }
+}
+
+// A durable replacement waits for the disk before the rename; an atomic one does not.
+TEST(ReplacingWriter, DurableReplacementFlushesBeforeTheRename) {
+  for (Replacement kind : {Replacement::Durable, Replacement::Atomic}) {
+    TempDir dir;
+    FailingFiles faults;
+    faults.FailSync("f");
+    ReplacingWriter out(dir.Path("f"), kind);
+    out.WriteLine("new");
+    if (kind == Replacement::Durable) {
+      EXPECT_THROW(out.Commit(), IoError);
+      EXPECT_FALSE(dir.Exists("f"));
+    } else {
+      out.Commit();
+      EXPECT_EQ(dir.Read("f"), "new\r\n");
+    }
+  }
+}
+
+TEST(File, ReadFailureAndOpenFailureNameTheFile) {
+  TempDir dir;
+  dir.Write("r", std::string(70000, 'r'));
+  FailingFiles faults;
+  faults.FailReadAfter("r", 65536);
+  LineReader in(dir.Path("r"));
+  std::string line;
+  try {
+    in.ReadLine(line);
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.operation(), "Cannot read file");
+    EXPECT_EQ(e.path(), dir.Path("r"));
+  }
+  faults.FailOpen("r");
+  EXPECT_THROW(ReadWholeFile(dir.Path("r")), IoError);
+  EXPECT_THROW(LineReader{dir.Path("r")}, IoError);
+}
+
+TEST(File, ReadWholeFileAndMovedHandles) {
+  TempDir dir;
+  const std::string bytes = std::string(200000, 'a') + "\x1A\r\nend";
+  dir.Write("w", bytes);
+  EXPECT_EQ(ReadWholeFile(dir.Path("w")), bytes);
+  EXPECT_EQ(ReadWholeFile(dir.Write("empty", "")), "");
+  File a = File::Create(dir.Path("m"));
+  File b = std::move(a);
+  EXPECT_FALSE(a.IsOpen());
+  b.Write("xy", 2);
+  a = std::move(b);
+  a.Close();
+  EXPECT_EQ(dir.Read("m"), "xy");
+  EXPECT_THROW(a.Write("z", 1), IoError);
 }
 
 }  // namespace

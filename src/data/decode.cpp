@@ -1,8 +1,8 @@
 #include "data/decode.h"
 
-#include <array>
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -53,26 +53,10 @@ void DecodeBlock(const unsigned char* in, unsigned char* out, std::size_t n, con
   }
 }
 
-// Reads up to one block; returns the number of bytes read (less than a block only at the end).
-std::size_t ReadBlock(std::FILE* file, unsigned char* buffer, const std::string& path) {
-  std::size_t got = std::fread(buffer, 1, kDataBlockSize, file);
-  if (got < kDataBlockSize && std::ferror(file)) ThrowIoError("Cannot read file", path, errno);
-  return got;
-}
-
-class InputFile {
- public:
-  explicit InputFile(const std::string& path) : file_(OpenFile(path, "rb")) {
-    if (!file_) ThrowIoError("Cannot open file", path, errno);
-  }
-  ~InputFile() { std::fclose(file_); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  std::FILE* get() const { return file_; }
-
- private:
-  std::FILE* file_;
-};
+// The data file is read in pieces of many blocks (few system calls), and still decoded one
+// block at a time, so memory stays the same whatever the file's size.
+constexpr std::size_t kBlocksPerPiece = 64;
+constexpr std::size_t kPieceSize = kBlocksPerPiece * kDataBlockSize;
 
 }  // namespace
 
@@ -106,16 +90,17 @@ std::string FormatDayNumber(std::uint16_t day) {
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
                             const RaceDateSink& onRaceDate) {
   // The data file is only ever read: a read-only or shared copy decodes as well.
-  InputFile data(dataPath);
-  std::array<unsigned char, kDataBlockSize> in;
-  std::array<unsigned char, kDataBlockSize> out;
+  File data = File::OpenForReading(dataPath);
+  const auto in = std::make_unique<unsigned char[]>(kPieceSize);
+  const auto out = std::make_unique<unsigned char[]>(kPieceSize);
 
-  if (ReadBlock(data.get(), in.data(), dataPath) < kDataBlockSize)
-    throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
+  // The first piece holds the header and the first text blocks.
+  std::size_t have = data.Read(in.get(), kPieceSize);
+  if (have < kDataBlockSize) throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
 
   DecodeResult result;
-  result.AnnouncedBlocks = ReadLe16(in.data());
-  result.RaceDate = FormatDayNumber(static_cast<std::uint16_t>(ReadLe16(in.data() + 2)));
+  result.AnnouncedBlocks = ReadLe16(in.get());
+  result.RaceDate = FormatDayNumber(static_cast<std::uint16_t>(ReadLe16(in.get() + 2)));
   if (onRaceDate) onRaceDate(result.RaceDate);
 
   char tag[kTagLength];
@@ -126,29 +111,46 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   // leaves the previous text whole.
   ReplacingWriter text(textPath);
   int tagIndex = 0;
-  for (std::uint32_t block = 0; block < result.AnnouncedBlocks; ++block) {
-    const std::size_t got = ReadBlock(data.get(), in.data(), dataPath);
-    if (got == 0) break;
-    DecodeBlock(in.data(), out.data(), got, tag, tagIndex);
-    text.Write(std::string_view(reinterpret_cast<const char*>(out.data()), got));
-    // A short last block is text cut off by a broken transfer: keep it, but it is no block.
-    if (got < kDataBlockSize) break;
-    ++result.FoundBlocks;
+  std::size_t pos = kDataBlockSize;  // the next text block in `in`
+  while (result.FoundBlocks < result.AnnouncedBlocks) {
+    if (pos == have) {
+      if (have < kPieceSize) break;  // the file ended with the last piece
+      have = data.Read(in.get(), kPieceSize);
+      pos = 0;
+      if (have == 0) break;
+    }
+    std::size_t decoded = 0;
+    while (pos < have && result.FoundBlocks < result.AnnouncedBlocks) {
+      const std::size_t n = std::min(kDataBlockSize, have - pos);
+      DecodeBlock(in.get() + pos, out.get() + decoded, n, tag, tagIndex);
+      pos += n;
+      decoded += n;
+      ++result.FoundBlocks;
+      // A short last block is text cut off by a broken transfer: keep it, and say so.
+      if (n < kDataBlockSize) result.CutBlockBytes = n;
+    }
+    text.Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
+    if (result.CutBlockBytes != 0) break;
   }
+  data.Close();
   text.Commit();
   return result;
 }
 
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate) {
-  return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile), settings.WorkFolder + std::string(names::kCombinedText),
-                        settings.SubscriberTag.str(), onRaceDate);
+  return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile),
+                        settings.WorkFolder + std::string(names::kCombinedText), settings.SubscriberTag.str(),
+                        onRaceDate);
 }
 
 std::string IncompleteDataWarning(const DecodeResult& result) {
   if (result.Complete()) return {};
-  return "The data file holds " + std::to_string(result.FoundBlocks) + " of the " +
-         std::to_string(result.AnnouncedBlocks) +
-         " text blocks its header announces: the day's reports are incomplete.";
+  std::string warning = "The data file holds " + std::to_string(result.FoundBlocks) + " of the " +
+                        std::to_string(result.AnnouncedBlocks) + " text blocks its header announces";
+  if (result.CutBlockBytes != 0)
+    warning += ", the last of them cut short (" + std::to_string(result.CutBlockBytes) + " of " +
+               std::to_string(kDataBlockSize) + " bytes)";
+  return warning + ": the day's reports are incomplete.";
 }
 
 }  // namespace rozurazi

@@ -17,8 +17,9 @@ constexpr std::size_t kDataBlockSize = 4096;
 struct DecodeResult {
   std::string RaceDate;               // FormatDayNumber of the header's day number
   std::uint32_t AnnouncedBlocks = 0;  // the header's block count
-  std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written
-  bool Complete() const { return FoundBlocks >= AnnouncedBlocks; }
+  std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written, a cut one included
+  std::size_t CutBlockBytes = 0;      // the bytes of the last block when the file ends inside it, else 0
+  bool Complete() const { return FoundBlocks >= AnnouncedBlocks && CutBlockBytes == 0; }
 };
 
 // "Wed 28-Nov-1973" for day 0: weekday, two-digit day, month, year.

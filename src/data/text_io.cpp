@@ -1,9 +1,9 @@
 #include "data/text_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 namespace rozurazi {
 
@@ -11,78 +11,28 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-std::filesystem::path FsPath(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 }  // namespace
-
-void ThrowIoError(std::string_view operation, const std::string& path, int err) {
-  std::string reason = err != 0 ? std::generic_category().message(err) : std::string("unknown error");
-  throw IoError(std::string(operation), path, reason);
-}
-
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-#ifdef _WIN32
-  std::wstring wmode(mode, mode + std::strlen(mode));
-  return _wfopen(FsPath(path).c_str(), wmode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
-bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(FsPath(path), ec);
-}
-
-void DeleteFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::remove(FsPath(path), ec) || ec) {
-    int err = ec ? ec.value() : ENOENT;
-    throw IoError("Cannot delete file", path, std::generic_category().message(err));
-  }
-}
-
-void RenameFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::rename(FsPath(from), FsPath(to), ec);
-  if (ec) throw IoError("Cannot rename file", from + "\" to \"" + to, ec.message());
-}
 
 // ---------------------------------------------------------------- LineReader
 
-LineReader::LineReader(const std::string& path) : path_(path) {
-  file_ = OpenFile(path, "rb");
-  if (!file_) ThrowIoError("Cannot open file", path, errno);
-  // The reader buffers by itself; a second buffer in stdio would only copy.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_ = new char[kBufferSize];
-}
+// The buffer comes first: when it cannot be had, no file is open yet.
+LineReader::LineReader(const std::string& path)
+    : path_(path), buffer_(new char[kBufferSize]), file_(File::OpenForReading(path)) {}
 
-LineReader::~LineReader() {
-  if (file_) std::fclose(file_);
-  delete[] buffer_;
-}
+LineReader::~LineReader() = default;
 
 void LineReader::Close() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_.Abandon();  // nothing was written: closing a file read cannot lose anything
   eof_ = true;
   pos_ = len_ = 0;
 }
 
 bool LineReader::Fill() {
-  if (eof_ || !file_) return false;
-  len_ = std::fread(buffer_, 1, kBufferSize, file_);
+  if (eof_ || !file_.IsOpen()) return false;
   pos_ = 0;
-  if (len_ < kBufferSize) {
-    if (std::ferror(file_)) ThrowIoError("Cannot read file", path_, errno);
-    eof_ = true;
-  }
+  len_ = 0;
+  len_ = file_.Read(buffer_.get(), kBufferSize);
+  if (len_ < kBufferSize) eof_ = true;
   return len_ > 0;
 }
 
@@ -108,7 +58,7 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxChars) {
   bool sawLf = false;
   for (;;) {
     if (pos_ >= len_ && !Fill()) break;
-    const char* start = buffer_ + pos_;
+    const char* start = buffer_.get() + pos_;
     std::size_t avail = len_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
     std::size_t span = lf ? static_cast<std::size_t>(lf - start) : avail;
@@ -139,39 +89,35 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxChars) {
 
 // ---------------------------------------------------------------- LineWriter
 
-LineWriter::LineWriter(const std::string& path) : path_(path) {
-  file_ = OpenFile(path, "wb");
-  if (!file_) ThrowIoError("Cannot create file", path, errno);
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_ = new char[kBufferSize];
-}
+LineWriter::LineWriter(const std::string& path, const std::string& shownPath)
+    : path_(shownPath.empty() ? path : shownPath),
+      buffer_(new char[kBufferSize]),
+      file_(File::Create(path, shownPath)) {}
 
 // A writer abandoned by an error keeps what was written so far: the bytes still buffered
 // reach the file, as far as the system takes them.
 LineWriter::~LineWriter() {
-  if (file_ && buffer_ && len_ > 0) std::fwrite(buffer_, 1, len_, file_);
+  if (file_.IsOpen() && buffer_ && len_ > 0) {
+    try {
+      file_.Write(buffer_.get(), len_);
+    } catch (const Error&) {
+      // the error that abandoned the writer is the one reported
+    }
+  }
   Discard();
 }
 
 void LineWriter::Discard() noexcept {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  delete[] buffer_;
-  buffer_ = nullptr;
+  file_.Abandon();
+  buffer_.reset();
   len_ = 0;
 }
 
 void LineWriter::Flush() {
   if (len_ == 0) return;
-  if (!file_) ThrowIoError("Cannot write file", path_, EBADF);
-  if (std::fwrite(buffer_, 1, len_, file_) != len_) {
-    int err = errno;
-    len_ = 0;
-    ThrowIoError("Cannot write file", path_, err);
-  }
-  len_ = 0;
+  if (!file_.IsOpen()) ThrowIoError("Cannot write file", path_, EBADF);
+  const std::size_t n = std::exchange(len_, 0);
+  file_.Write(buffer_.get(), n);
 }
 
 void LineWriter::Write(std::string_view bytes) {
@@ -179,12 +125,11 @@ void LineWriter::Write(std::string_view bytes) {
   if (len_ + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() > kBufferSize) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        ThrowIoError("Cannot write file", path_, errno);
+      file_.Write(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_ + len_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + len_, bytes.data(), bytes.size());
   len_ += bytes.size();
 }
 
@@ -194,48 +139,51 @@ void LineWriter::WriteLine(std::string_view line) {
 }
 
 void LineWriter::Close() {
-  if (!file_) return;
-  Flush();
-  std::FILE* f = file_;
-  file_ = nullptr;
-  bool bad = std::fflush(f) != 0 || std::ferror(f);
-  int err = errno;
-  if (std::fclose(f) != 0 && !bad) {
-    bad = true;
-    err = errno;
+  if (!file_.IsOpen()) return;
+  try {
+    Flush();
+    file_.Close();
+  } catch (...) {
+    Discard();
+    throw;
   }
-  delete[] buffer_;
-  buffer_ = nullptr;
-  if (bad) ThrowIoError("Cannot write file", path_, err);
+  buffer_.reset();
 }
 
 // ---------------------------------------------------------------- ReplacingWriter
 
 std::string ReplacingWriter::TemporaryName(const std::string& path) { return path + " (new)"; }
 
-ReplacingWriter::ReplacingWriter(const std::string& path)
-    : LineWriter(TemporaryName(path)), target_(path), temp_(TemporaryName(path)) {}
+ReplacingWriter::ReplacingWriter(const std::string& path, Replacement replacement)
+    : LineWriter(TemporaryName(path), path), target_(path), temp_(TemporaryName(path)), replacement_(replacement) {}
 
 ReplacingWriter::~ReplacingWriter() {
-  if (!done_) {
-    Discard();
-    std::error_code ec;
-    std::filesystem::remove(FsPath(temp_), ec);
+  if (!done_) Abandon();
+}
+
+void ReplacingWriter::Abandon() noexcept {
+  Discard();
+  try {
+    if (FileExists(temp_)) DeleteFile(temp_);
+  } catch (const Error&) {
+    // a temporary left behind holds a blank in its name: no report takes it, the next write replaces it
   }
+  done_ = true;
 }
 
 void ReplacingWriter::Commit() {
   try {
+    Flush();
+    if (replacement_ == Replacement::Durable) file().Sync();
     Close();
-    RenameFile(temp_, target_);
+    RenameFile(temp_, target_, target_);
   } catch (...) {
-    Discard();
-    std::error_code ec;
-    std::filesystem::remove(FsPath(temp_), ec);
-    done_ = true;
+    Abandon();
     throw;
   }
   done_ = true;
+  // The rename is done: the new file is in place whatever follows.
+  if (replacement_ == Replacement::Durable) SyncFolderOf(target_);
 }
 
 }  // namespace rozurazi

@@ -1,30 +1,16 @@
-// Files of the program: the one line reader, the one line writer, the I/O error
-// they raise, and a writer that replaces a file only once it is complete.
+// Text files of the program: the one line reader, the one line writer, and a writer that
+// replaces a file only once it is complete and on the disk.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "data/error.h"
+#include "data/file.h"
 
 namespace rozurazi {
-
-// Throws IoError with the system's text for the error number `err`.
-[[noreturn]] void ThrowIoError(std::string_view operation, const std::string& path, int err);
-
-// Opens a file with fopen semantics (UTF-8 path on every system). Returns nullptr and sets
-// errno on failure.
-std::FILE* OpenFile(const std::string& path, const char* mode);
-
-// True when `path` names an existing regular file.
-bool FileExists(const std::string& path);
-// Deletes a file; IoError when it cannot be deleted.
-void DeleteFile(const std::string& path);
-// Renames `from` to `to`, replacing `to`; IoError on failure.
-void RenameFile(const std::string& from, const std::string& to);
 
 constexpr char kTextEnd = 0x1A;  // ends a text for every reader
 
@@ -51,8 +37,8 @@ class LineReader {
   bool Fill();
 
   std::string path_;
-  std::FILE* file_ = nullptr;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  File file_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool eof_ = false;
@@ -62,7 +48,8 @@ class LineReader {
 // Writes a file from scratch (created, or truncated when it exists). Lines end with CR LF.
 class LineWriter {
  public:
-  explicit LineWriter(const std::string& path);
+  // Errors name `shownPath` when it is given: the file that `path` stands in for.
+  explicit LineWriter(const std::string& path, const std::string& shownPath = {});
   virtual ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -71,25 +58,33 @@ class LineWriter {
   void Write(std::string_view bytes);     // bytes as they are
   void Close();                           // flushes and closes; IoError on failure
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return path_; }  // the file asked for
 
  protected:
   void Flush();
   void Discard() noexcept;  // closes without reporting errors
+  File& file() { return file_; }
 
  private:
   std::string path_;
-  std::FILE* file_ = nullptr;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  File file_;
   std::size_t len_ = 0;
 };
 
+// How a replaced file is put in place. Durable: the new file is on the disk before the
+// rename and the rename is on the disk after it, so a power cut leaves the old file or the
+// new one. Atomic: the rename alone, for a file the program can make again from another
+// (an E report shortened from its twin), where waiting for the disk buys nothing.
+enum class Replacement { Durable, Atomic };
+
 // Writes a replacement for `path` into a temporary file in the same folder; Commit()
 // closes it and renames it over `path`. Destroyed without Commit(), or when a write
-// fails, it removes the temporary file and leaves `path` as it was.
+// fails, it removes the temporary file and leaves `path` as it was. Errors name `path`,
+// never the temporary file.
 class ReplacingWriter : public LineWriter {
  public:
-  explicit ReplacingWriter(const std::string& path);
+  explicit ReplacingWriter(const std::string& path, Replacement replacement = Replacement::Durable);
   ~ReplacingWriter() override;
   void Commit();
 
@@ -97,8 +92,11 @@ class ReplacingWriter : public LineWriter {
   static std::string TemporaryName(const std::string& path);
 
  private:
+  void Abandon() noexcept;
+
   std::string target_;
   std::string temp_;
+  Replacement replacement_;
   bool done_ = false;
 };
 

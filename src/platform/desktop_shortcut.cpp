@@ -10,10 +10,10 @@
 #else
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 
+#include "data/file.h"
 #include "data/text_io.h"
 #endif
 
@@ -122,9 +122,21 @@ std::string DesktopFolder() {
   std::string home = Env("HOME");
   std::string config = Env("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
-  std::ifstream dirs(config + "/user-dirs.dirs");
+  // The desktop folder named in the user's folder list; a list that is missing or cannot be
+  // read leaves the default.
+  const std::string listPath = config + "/user-dirs.dirs";
+  std::optional<LineReader> dirs;
+  try {
+    if (FileExists(listPath)) dirs.emplace(listPath);
+  } catch (const Error&) {
+  }
   std::string line;
-  while (std::getline(dirs, line)) {
+  while (dirs) {
+    try {
+      if (!dirs->ReadLine(line)) break;
+    } catch (const Error&) {
+      break;
+    }
     std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line.compare(start, 16, "XDG_DESKTOP_DIR=") != 0) continue;
     std::string value = line.substr(start + 16);
@@ -157,12 +169,22 @@ std::string DesktopEntryText(const std::string& target, const std::string& capti
 void CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   std::string path = DesktopFolder() + "/" + caption + ".desktop";
   std::string text = DesktopEntryText(target, caption);
-  std::FILE* file = OpenFile(path, "wb");
-  if (file == nullptr) return;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fclose(file) == 0 && written;
+  // A desktop that takes no launcher costs the program nothing: the shortcut is left out.
+  try {
+    File file = File::Create(path);
+    try {
+      file.Write(text.data(), text.size());
+      file.Close();
+    } catch (const Error&) {
+      file.Abandon();
+      DeleteFile(path);  // no half-written launcher on the desktop
+      return;
+    }
+  } catch (const Error&) {
+    return;
+  }
   // Desktops start only launchers marked executable.
-  if (written) ::chmod(path.c_str(), 0755);
+  ::chmod(path.c_str(), 0755);
 }
 
 #endif

@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "data/text_io.h"
+#include "data/file.h"
 
 namespace rozurazi::print_detail {
 
@@ -49,13 +47,8 @@ struct PageBuffer {
 // ordinary byte.
 class PrintFileReader {
  public:
-  explicit PrintFileReader(const std::string& path) : path_(path), buffer_(new unsigned char[kChunk]) {
-    file_ = OpenFile(path, "rb");
-    if (!file_) ThrowIoError("Cannot open file", path, errno);
-  }
-  ~PrintFileReader() {
-    if (file_) std::fclose(file_);
-  }
+  explicit PrintFileReader(const std::string& path)
+      : buffer_(new unsigned char[kChunk]), file_(File::OpenForReading(path)) {}
   PrintFileReader(const PrintFileReader&) = delete;
   PrintFileReader& operator=(const PrintFileReader&) = delete;
 
@@ -145,16 +138,15 @@ class PrintFileReader {
   }
 
   bool Fill() {
-    if (!file_) return false;
-    len_ = std::fread(buffer_.get(), 1, kChunk, file_);
+    if (!file_.IsOpen()) return false;
     pos_ = 0;
-    if (len_ < kChunk && std::ferror(file_)) ThrowIoError("Cannot read file", path_, errno);
+    len_ = 0;
+    len_ = file_.Read(buffer_.get(), kChunk);
     return len_ > 0;
   }
 
-  std::string path_;
-  std::FILE* file_ = nullptr;
   std::unique_ptr<unsigned char[]> buffer_;
+  File file_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
 };

@@ -1,37 +1,23 @@
 #include "print/spool_raw.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 
-#include "data/text_io.h"
+#include "data/file.h"
 
 namespace rozurazi {
-
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
 
 void SpoolRaw(const std::string& path, const std::string& printerName, RawSpooler& spooler) {
   spooler.StartJob(printerName, kSpoolJobTitle);
   // Whatever fails from here on, the job is dropped rather than left open in the queue.
   try {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
-    if (!file) ThrowIoError("Cannot open file", path, errno);
+    File file = File::OpenForReading(path);
     auto buffer = std::make_unique<char[]>(kSpoolBlockSize);
     for (;;) {
-      const std::size_t n = std::fread(buffer.get(), 1, kSpoolBlockSize, file.get());
+      const std::size_t n = file.Read(buffer.get(), kSpoolBlockSize);
       if (n > 0) spooler.Write(buffer.get(), n);
-      if (n < kSpoolBlockSize) {
-        if (std::ferror(file.get())) ThrowIoError("Cannot read file", path, errno);
-        break;
-      }
+      if (n < kSpoolBlockSize) break;
     }
-    file.reset();
+    file.Close();
     spooler.FinishJob();
   } catch (...) {
     spooler.AbortJob();

@@ -1,10 +1,6 @@
 #include "viewer/cp437_text.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "data/cp437.h"
-#include "data/text_io.h"
 
 namespace rozurazi {
 
@@ -33,23 +29,6 @@ QString Cp437ToText(std::string_view bytes) {
   }
   text.truncate(n);
   return text;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::FILE* file = OpenFile(path, "rb");
-  if (file == nullptr) ThrowIoError("Cannot open file", path, errno);
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) break;
-  }
-  bool failed = std::ferror(file) != 0;
-  int err = errno;
-  std::fclose(file);
-  if (failed) ThrowIoError("Cannot read file", path, err);
-  return bytes;
 }
 
 }  // namespace rozurazi

@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "data/file.h"  // ReadWholeFile
+
 namespace rozurazi {
 
 // The bytes as screen text: every byte through the one code page 437 table (control
 // bytes as their glyphs); CR LF, LF and a lone CR end a line, and the line end after the
 // last line adds no empty line.
 QString Cp437ToText(std::string_view bytes);
-
-// The whole file at `path`; IoError when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 
 }  // namespace rozurazi

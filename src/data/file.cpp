@@ -1,0 +1,285 @@
+#include "data/file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// The system's macro would rename the program's own DeleteFile.
+#undef DeleteFile
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace rozurazi {
+
+namespace {
+
+std::atomic<FileFaults*> installedFaults{nullptr};
+
+const std::string kNoName;
+
+// 0 when the operation may go ahead, else the error number it fails with.
+int Fault(FileOperation operation, const std::string& path, const std::string& shownPath, std::size_t& size,
+          std::uint64_t offset = 0, const std::string& target = kNoName) {
+  FileFaults* faults = installedFaults.load(std::memory_order_relaxed);
+  if (faults == nullptr) return 0;
+  return faults->Check(FileRequest{operation, path, shownPath, target, offset, size}, size);
+}
+
+int Fault(FileOperation operation, const std::string& path, const std::string& target = kNoName) {
+  std::size_t none = 0;
+  return Fault(operation, path, path, none, 0, target);
+}
+
+std::filesystem::path FsPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string FolderPath(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return path.substr(0, 1);
+  return path.substr(0, cut);
+}
+
+#ifdef _WIN32
+// The system's calls take at most an int of bytes at a time.
+constexpr std::size_t kMaxTransfer = INT_MAX / 2;
+
+int SystemOpen(const std::string& path, bool create) {
+  const int flags =
+      create ? (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT) : (_O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  return _wopen(FsPath(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+}
+long long SystemRead(int fd, void* buffer, std::size_t size) {
+  return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxTransfer)));
+}
+long long SystemWrite(int fd, const void* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxTransfer)));
+}
+int SystemSync(int fd) { return _commit(fd); }
+int SystemClose(int fd) { return _close(fd); }
+#else
+constexpr std::size_t kMaxTransfer = SSIZE_MAX;
+
+int SystemOpen(const std::string& path, bool create) {
+  const int flags = create ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+long long SystemRead(int fd, void* buffer, std::size_t size) {
+  return ::read(fd, buffer, std::min(size, kMaxTransfer));
+}
+long long SystemWrite(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, std::min(size, kMaxTransfer));
+}
+int SystemSync(int fd) {
+#ifdef __linux__
+  return ::fdatasync(fd);  // the data and the size; the times may wait
+#else
+  return ::fsync(fd);
+#endif
+}
+int SystemClose(int fd) { return ::close(fd); }
+#endif
+
+}  // namespace
+
+void ThrowIoError(std::string_view operation, const std::string& path, int err) {
+  std::string reason = err != 0 ? std::generic_category().message(err) : std::string("unknown error");
+  throw IoError(std::string(operation), path, reason);
+}
+
+// ---------------------------------------------------------------- File
+
+File::File(int handle, std::string path, std::string shown)
+    : handle_(handle), path_(std::move(path)), shown_(std::move(shown)) {}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      path_(std::move(other.path_)),
+      shown_(std::move(other.shown_)),
+      read_(other.read_),
+      written_(other.written_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    handle_ = std::exchange(other.handle_, -1);
+    path_ = std::move(other.path_);
+    shown_ = std::move(other.shown_);
+    read_ = other.read_;
+    written_ = other.written_;
+  }
+  return *this;
+}
+
+File::~File() { Abandon(); }
+
+File File::OpenForReading(const std::string& path) {
+  std::size_t none = 0;
+  if (int err = Fault(FileOperation::OpenForReading, path, path, none)) ThrowIoError("Cannot open file", path, err);
+  const int fd = SystemOpen(path, false);
+  if (fd < 0) ThrowIoError("Cannot open file", path, errno);
+  return File(fd, path, {});
+}
+
+File File::Create(const std::string& path, const std::string& shownPath) {
+  const std::string& shown = shownPath.empty() ? path : shownPath;
+  std::size_t none = 0;
+  if (int err = Fault(FileOperation::Create, path, shown, none)) ThrowIoError("Cannot create file", shown, err);
+  const int fd = SystemOpen(path, true);
+  if (fd < 0) ThrowIoError("Cannot create file", shown, errno);
+  return File(fd, path, shownPath);
+}
+
+std::size_t File::Read(void* buffer, std::size_t size) {
+  if (!IsOpen()) ThrowIoError("Cannot read file", shownPath(), EBADF);
+  std::size_t asked = size;
+  if (int err = Fault(FileOperation::Read, path_, shownPath(), asked, read_))
+    ThrowIoError("Cannot read file", shownPath(), err);
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const long long got = SystemRead(handle_, out + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("Cannot read file", shownPath(), errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  read_ += done;
+  return done;
+}
+
+void File::Write(const void* data, std::size_t size) {
+  if (!IsOpen()) ThrowIoError("Cannot write file", shownPath(), EBADF);
+  std::size_t allowed = size;
+  const int fault = Fault(FileOperation::Write, path_, shownPath(), allowed, written_);
+  if (fault != 0 && allowed > size) allowed = size;
+  const auto* in = static_cast<const char*>(data);
+  std::size_t done = 0;
+  const std::size_t total = fault != 0 ? allowed : size;
+  while (done < total) {
+    const long long put = SystemWrite(handle_, in + done, total - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      written_ += done;
+      ThrowIoError("Cannot write file", shownPath(), err);
+    }
+    // A write that takes nothing makes no progress: the disk is full.
+    if (put == 0) {
+      written_ += done;
+      ThrowIoError("Cannot write file", shownPath(), ENOSPC);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  written_ += done;
+  if (fault != 0) ThrowIoError("Cannot write file", shownPath(), fault);
+}
+
+void File::Sync() {
+  if (!IsOpen()) ThrowIoError("Cannot write file", shownPath(), EBADF);
+  std::size_t none = 0;
+  if (int err = Fault(FileOperation::Sync, path_, shownPath(), none))
+    ThrowIoError("Cannot write file", shownPath(), err);
+  if (SystemSync(handle_) != 0) ThrowIoError("Cannot write file", shownPath(), errno);
+}
+
+void File::Close() {
+  if (!IsOpen()) return;
+  const int fd = std::exchange(handle_, -1);
+  if (SystemClose(fd) != 0 && errno != EINTR) ThrowIoError("Cannot write file", shownPath(), errno);
+}
+
+void File::Abandon() noexcept {
+  if (IsOpen()) SystemClose(std::exchange(handle_, -1));
+}
+
+// ---------------------------------------------------------------- whole files
+
+bool FileExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(FsPath(path), ec);
+}
+
+void DeleteFile(const std::string& path) {
+  if (int err = Fault(FileOperation::Delete, path)) ThrowIoError("Cannot delete file", path, err);
+  std::error_code ec;
+  if (!std::filesystem::remove(FsPath(path), ec) || ec) {
+    if (ec) throw IoError("Cannot delete file", path, ec.message());
+    ThrowIoError("Cannot delete file", path, ENOENT);
+  }
+}
+
+void RenameFile(const std::string& from, const std::string& to, const std::string& shownPath) {
+  const std::string shown = shownPath.empty() ? from + "\" to \"" + to : shownPath;
+  const char* operation = shownPath.empty() ? "Cannot rename file" : "Cannot replace file";
+  if (int err = Fault(FileOperation::Rename, from, to)) ThrowIoError(operation, shown, err);
+#ifdef _WIN32
+  // Write-through: the rename is on the disk when the call returns.
+  if (!MoveFileExW(FsPath(from).c_str(), FsPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    throw IoError(operation, shown, std::system_category().message(static_cast<int>(GetLastError())));
+#else
+  std::error_code ec;
+  std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  if (ec) throw IoError(operation, shown, ec.message());
+#endif
+}
+
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = FolderPath(path);
+  if (int err = Fault(FileOperation::SyncFolder, folder)) ThrowIoError("Cannot write file", path, err);
+#ifndef _WIN32
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowIoError("Cannot write file", path, errno);
+  // Some file systems keep no folder on a disk of their own and refuse the call: nothing to wait for there.
+  const bool failed = ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP;
+  const int err = errno;
+  ::close(fd);
+  if (failed) ThrowIoError("Cannot write file", path, err);
+#endif
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  File file = File::OpenForReading(path);
+  std::string bytes;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(FsPath(path), ec);
+  if (!ec && size < (std::uintmax_t{1} << 31)) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = file.Read(buffer, sizeof buffer);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  file.Close();
+  return bytes;
+}
+
+FileFaults* InstallFileFaults(FileFaults* faults) { return installedFaults.exchange(faults); }
+
+}  // namespace rozurazi

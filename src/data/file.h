@@ -1,0 +1,103 @@
+// The program's files at the operating system: one owning file handle, the few operations
+// on whole files (exists, delete, replace, read whole), and the seam through which tests
+// make any of them fail. This is the only unit of the core that calls the system; paths
+// are UTF-8 on every system (wide calls on Windows).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/error.h"
+
+namespace rozurazi {
+
+// Throws IoError with the system's text for the error number `err`.
+[[noreturn]] void ThrowIoError(std::string_view operation, const std::string& path, int err);
+
+// One open file. Owns the system's handle and closes it when destroyed; moves, never copies.
+class File {
+ public:
+  // Opens an existing file for reading; IoError "Cannot open file" when it cannot.
+  static File OpenForReading(const std::string& path);
+  // Creates the file for writing, or truncates it when it exists; IoError "Cannot create
+  // file". Errors name `shownPath` when it is given: the file that `path` stands in for.
+  static File Create(const std::string& path, const std::string& shownPath = {});
+
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const { return handle_ >= 0; }
+  // Reads up to `size` bytes; fewer only at the end of the file (0 there). IoError on failure.
+  std::size_t Read(void* buffer, std::size_t size);
+  // Writes all `size` bytes; IoError on failure (what the system took stays in the file).
+  void Write(const void* data, std::size_t size);
+  // Puts what was written on the disk, not only in the system's cache; IoError on failure.
+  void Sync();
+  // Closes the file; IoError when the system reports a failure of the last writes.
+  void Close();
+  // Closes without reporting anything (for a file abandoned after an error).
+  void Abandon() noexcept;
+
+  const std::string& path() const { return path_; }
+  // The name errors give: the file asked for, not a temporary stand-in.
+  const std::string& shownPath() const { return shown_.empty() ? path_ : shown_; }
+
+ private:
+  File(int handle, std::string path, std::string shown);
+
+  int handle_ = -1;
+  std::string path_;
+  std::string shown_;
+  std::uint64_t read_ = 0;     // bytes read so far
+  std::uint64_t written_ = 0;  // bytes written so far
+};
+
+// True when `path` names an existing regular file.
+bool FileExists(const std::string& path);
+// Deletes a file; IoError when it cannot be deleted.
+void DeleteFile(const std::string& path);
+// Renames `from` to `to`, replacing `to`; IoError on failure. Errors name `shownPath` when given.
+void RenameFile(const std::string& from, const std::string& to, const std::string& shownPath = {});
+// Puts the folder holding `path` on the disk (a rename in it outlives a power cut); IoError
+// naming `path` on failure. Nothing to do on Windows, where the rename itself writes through.
+void SyncFolderOf(const std::string& path);
+// The whole file at `path`; IoError when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// ---------------------------------------------------------------- seam for failing on demand
+
+enum class FileOperation { OpenForReading, Create, Read, Write, Sync, Rename, Delete, SyncFolder };
+
+// One operation about to reach the system. `path` is the file (for a rename the file
+// renamed), `shownPath` the file it stands in for (or `path`), `target` the new name of a
+// rename (else empty). For Read and Write, `offset` is the number of bytes already read or
+// written through this handle and `size` the length asked for.
+struct FileRequest {
+  FileOperation operation;
+  const std::string& path;
+  const std::string& shownPath;
+  const std::string& target;
+  std::uint64_t offset;
+  std::size_t size;
+};
+
+// Asked before every operation above while it is installed. Returns 0 to let the operation
+// go ahead, or the error number it fails with; for a write it may also lower `size` to the
+// bytes written before the failure, as a disk that fills up part way does. The program
+// installs none; the tests install one to fail on demand on every system.
+class FileFaults {
+ public:
+  virtual ~FileFaults() = default;
+  virtual int Check(const FileRequest& request, std::size_t& size) = 0;
+};
+
+// Installs `faults` (nullptr: none) and returns the one installed before.
+FileFaults* InstallFileFaults(FileFaults* faults);
+
+}  // namespace rozurazi
