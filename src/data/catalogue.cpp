@@ -170,10 +170,10 @@ std::string ListCapacityWarning(const Catalogue& catalogue) {
 void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit) {
   limit = std::clamp(limit, kPerformanceLimitMin, kPerformanceLimitMax);
   LineReader in(twinPath);
-  // A fresh file rather than a truncated one: file systems such as ext4 flush a file
-  // truncated and rewritten at once on its close, which costs a disk write per E report.
-  if (FileExists(reportPath)) DeleteFile(reportPath);
-  LineWriter out(reportPath);
+  // The shortened report replaces the old one only once complete, so a failure part way
+  // leaves the report as it was. The twin keeps the full text, so the report can always be
+  // made again: the rename need not wait for the disk.
+  ReplacingWriter out(reportPath, Replacement::Atomic);
   bool inside = false;
   int count = 0;
   std::string line;
@@ -192,7 +192,7 @@ void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string
     out.WriteLine(line);
   }
   in.Close();
-  out.Close();
+  out.Commit();
 }
 
 void LimitPerformanceLines(const std::string& workFolder, std::string_view key, int limit) {
