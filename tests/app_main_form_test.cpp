@@ -191,6 +191,22 @@ class MainFormTest : public QObject {
     QVERIFY(MemoStartsWith(*form, "\x0C@" + form->ReportListBox->item(0)->text().toStdString()));
   }
 
+  // Paths are UTF-8 inside the program: a profile such as "Zoë" works at every step.
+  void nonAsciiProfileWorksThroughStartAndClose() {
+    Profile p({}, "Zo\u00eb \u00dcn\u00efcode");
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(form->windowTitle().startsWith("/opt/rozurazi/Exec/Rozurazi        Build :  "));
+    QCOMPARE(form->State().Keys.Count(), std::size_t{5});
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path(form->ReportListBox->item(0)->text().toStdString())));
+    QVERIFY(MemoStartsWith(*form, "\x0C@" + form->ReportListBox->item(0)->text().toStdString()));
+    form->close();
+    QVERIFY(!form->isVisible());
+    QVERIFY(ReportAndTwinFiles(p).empty());
+    QVERIFY(p.Read("Rozurazi.TXT").find("@A02Bel") != std::string::npos);
+  }
+
   void clickShowsTheRowsReport() {
     Profile p;
     p.Write("Rozurazi.TXT", SmallDay());

@@ -44,6 +44,14 @@ bool RunGuarded(F&& step) {
   return false;
 }
 
+// A slot that runs guarded: connect(sender, signal, receiver, Guarded(receiver, &Class::Handler)).
+// An error the handler raises is reported once and ends it there; no exception ever unwinds
+// through Qt's own code.
+template <typename Receiver, typename... Args>
+auto Guarded(Receiver* receiver, void (Receiver::*handler)(Args...)) {
+  return [receiver, handler](Args... args) { RunGuarded([&] { (receiver->*handler)(args...); }); };
+}
+
 // The application object: an exception that escapes an event handler is reported
 // instead of ending the program.
 class GuardedApplication : public QApplication {

@@ -133,7 +133,7 @@ void TMainForm::BuildControls() {
   }
   ReportListBox->installEventFilter(this);
   connect(ReportListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-    ReportBoxClick();
+    RunGuarded([this] { ReportBoxClick(); });
     rowShownBySelection_ = row;
   });
   // A click on the row already selected shows it again (after a help text, say).
@@ -142,14 +142,14 @@ void TMainForm::BuildControls() {
       rowShownBySelection_ = -1;
       return;
     }
-    ReportBoxClick();
+    RunGuarded([this] { ReportBoxClick(); });
   });
 
   QFont buttonFont = NamedFont("Lucida Sans", 15, true, QFont::SansSerif);
   checkALL = Button(client, "checkALL", "Chec&k ALL", {0, 332, 90, 30}, &buttonFont);
   clearALL = Button(client, "clearALL", "Clea&r ALL", {90, 332, 90, 30}, &buttonFont);
-  connect(checkALL, &QPushButton::clicked, this, &TMainForm::CheckAllClick);
-  connect(clearALL, &QPushButton::clicked, this, &TMainForm::ClearAllClick);
+  connect(checkALL, &QPushButton::clicked, this, Guarded(this, &TMainForm::CheckAllClick));
+  connect(clearALL, &QPushButton::clicked, this, Guarded(this, &TMainForm::ClearAllClick));
 
   ListBox1 = new QListWidget(client);
   ListBox1->setObjectName("ListBox1");
@@ -158,7 +158,7 @@ void TMainForm::BuildControls() {
 
   QFont printFont = NamedFont("Lucida Sans", 23, true, QFont::SansSerif);
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
-  connect(PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
+  connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
   SpinFont = new ClickLabel(Text(Settings.PrintModeTable[2].str()), client);
   SpinFont->setObjectName("SpinFont");
@@ -167,13 +167,13 @@ void TMainForm::BuildControls() {
   SpinFont->setToolTip("CLICK for  More Options");
   SpinFont->setTextFormat(Qt::PlainText);
   SetColours(SpinFont, Qt::black, &kButtonFace);
-  connect(SpinFont, &ClickLabel::clicked, this, &TMainForm::SpinFontDblClick);
-  connect(SpinFont, &ClickLabel::doubleClicked, this, &TMainForm::SpinFontDblClick);
+  connect(SpinFont, &ClickLabel::clicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
+  connect(SpinFont, &ClickLabel::doubleClicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
 
   FontSelect = new UpDown(0, 7, true, client);
   FontSelect->setObjectName("FontSelect");
   FontSelect->setGeometry(164, 428, 16, 20);
-  connect(FontSelect, &UpDown::clicked, this, &TMainForm::FontSelectClick);
+  connect(FontSelect, &UpDown::clicked, this, Guarded(this, &TMainForm::FontSelectClick));
 
   PrintBevel = new QFrame(client);
   PrintBevel->setObjectName("PrintBevel");
@@ -184,10 +184,10 @@ void TMainForm::BuildControls() {
 
   QFont dezoFont = NamedFont("Lucida Sans Unicode", 16, true, QFont::SansSerif);
   PrintDezo = Button(client, "PrintDezo", "Print Dezo Schedule", {30, 485, 210, 30}, &dezoFont);
-  connect(PrintDezo, &QPushButton::clicked, this, &TMainForm::PrintDezoClick);
+  connect(PrintDezo, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintDezoClick));
   QFont optionsFont = NamedFont("Lucida Console", 13, false, QFont::Monospace);
   options = Button(client, "options", "line spacing options", {30, 515, 210, 20}, &optionsFont);
-  connect(options, &QPushButton::clicked, this, &TMainForm::optionsClick);
+  connect(options, &QPushButton::clicked, this, Guarded(this, &TMainForm::optionsClick));
 
   MainMemo = new QPlainTextEdit(client);
   MainMemo->setObjectName("MainMemo");
@@ -206,8 +206,8 @@ void TMainForm::BuildControls() {
   LoadButton = Button(client, "LoadButton", "&LOAD", {181, 366, 90, 30}, nullptr);
   UpdateButton = Button(client, "UpdateButton", "&UPDATE", {181, 332, 90, 30}, nullptr);
   for (QPushButton* hidden : {SaveButton, LoadButton, UpdateButton}) hidden->hide();
-  connect(SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
-  connect(LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
+  connect(SaveButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::SaveButtonClick));
+  connect(LoadButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::LoadButtonClick));
 }
 
 void TMainForm::BuildMenu() {
@@ -221,15 +221,15 @@ void TMainForm::BuildMenu() {
   FileMenuSave->setObjectName("FileMenuSave");
   FileMenuLoad = FileMenu->addAction("&Load");
   FileMenuLoad->setObjectName("FileMenuLoad");
-  connect(FileMenuSave, &QAction::triggered, this, &TMainForm::SaveButtonClick);
-  connect(FileMenuLoad, &QAction::triggered, this, &TMainForm::LoadButtonClick);
+  connect(FileMenuSave, &QAction::triggered, this, Guarded(this, &TMainForm::SaveButtonClick));
+  connect(FileMenuLoad, &QAction::triggered, this, Guarded(this, &TMainForm::LoadButtonClick));
 
   MenuEdit = bar->addAction("&ScratchX");
   MenuEdit->setObjectName("MenuEdit");
-  connect(MenuEdit, &QAction::triggered, this, &TMainForm::MenuEditClick);
+  connect(MenuEdit, &QAction::triggered, this, Guarded(this, &TMainForm::MenuEditClick));
   OptionsMenu = bar->addAction("&Options");
   OptionsMenu->setObjectName("OptionsMenu");
-  connect(OptionsMenu, &QAction::triggered, this, &TMainForm::OptionsMenuClick);
+  connect(OptionsMenu, &QAction::triggered, this, Guarded(this, &TMainForm::OptionsMenuClick));
 
   AddBlankEntries(bar, 12);
 
@@ -239,15 +239,15 @@ void TMainForm::BuildMenu() {
   AReport->setObjectName("AReport");
   EReport = N1->addAction("E-Report");
   EReport->setObjectName("EReport");
-  connect(N1, &QMenu::aboutToShow, this, &TMainForm::WTFClick);
-  connect(AReport, &QAction::triggered, this, &TMainForm::WTFClickA);
-  connect(EReport, &QAction::triggered, this, &TMainForm::WTFClickE);
+  connect(N1, &QMenu::aboutToShow, this, Guarded(this, &TMainForm::WTFClick));
+  connect(AReport, &QAction::triggered, this, Guarded(this, &TMainForm::WTFClickA));
+  connect(EReport, &QAction::triggered, this, Guarded(this, &TMainForm::WTFClickE));
 
   AddBlankEntries(bar, 12);
 
   test1 = bar->addAction("PRINT Current View  Only");
   test1->setObjectName("test1");
-  connect(test1, &QAction::triggered, this, &TMainForm::Quickie);
+  connect(test1, &QAction::triggered, this, Guarded(this, &TMainForm::Quickie));
 
   AddBlankEntries(bar, 4);
 }
@@ -386,9 +386,9 @@ void TMainForm::ListBox1MouseDown() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ReportListBox && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
-    ReportListBoxKeyPress();  // the key goes on to the list, where it does nothing
+    RunGuarded([this] { ReportListBoxKeyPress(); });  // the key goes on to the list, where it does nothing
   } else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
-    ListBox1MouseDown();
+    RunGuarded([this] { ListBox1MouseDown(); });
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -1,0 +1,217 @@
+// The start-up and close sequences through their host: which steps run, in which order, under
+// which conditions, and what each hands to the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/error.h"
+#include "data/session.h"
+#include "data/settings.h"
+#include "data/text_io.h"
+#include "data/work_folder.h"
+#include "test_support.h"
+
+namespace rozurazi {
+namespace {
+
+// Logs every call the sequence makes on the window and the platform; writes the embedded
+// files as small stand-ins through the program's own writer, so a missing folder fails as it
+// would for the real files.
+class RecordingHost : public StartupHost {
+ public:
+  std::vector<std::string> calls;
+  std::vector<CatalogueRow> rows;
+
+  void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    calls.push_back("shortcut " + target + " | " + caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    calls.push_back("resource " + resource);
+    LineWriter out(path);
+    out.WriteLine(resource == "Z" ? "         1:00 -  1 Tam  -  6.0f" : "help " + resource);
+    out.Close();
+  }
+  void ApplyPrintMode(int printMode) override { calls.push_back("print mode " + std::to_string(printMode)); }
+  void SetArchiveButtonsEnabled(bool enabled) override { calls.push_back(enabled ? "archive on" : "archive off"); }
+  void SetRaceDate(const std::string& date) override { calls.push_back("race date " + date); }
+  void WarnIncompleteData(const std::string& warning) override { calls.push_back("warning " + warning); }
+  void LoadCatalogue(const Catalogue& catalogue) override {
+    calls.push_back("catalogue " + std::to_string(catalogue.Rows.size()));
+    rows = catalogue.Rows;
+  }
+  void ApplyDefaultCheckMarks() override {
+    calls.push_back("default marks");
+    rozurazi::ApplyDefaultCheckMarks(rows);
+  }
+  bool FirstRowText(std::string& text) const override {
+    if (rows.empty()) return false;
+    text = rows.front().Text;
+    return true;
+  }
+  void ShowReportFile(const std::string& name) override { calls.push_back("show " + name); }
+
+  // The calls of one kind (their first word), in order.
+  std::vector<std::string> Of(const std::string& kind) const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.rfind(kind, 0) == 0) out.push_back(c);
+    return out;
+  }
+  // Index of the first call beginning with `prefix`, or -1.
+  int IndexOf(const std::string& prefix) const {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+const std::string kDay =
+    "\x0c@ARATam1128 A report\r\nline a\r\n"
+    "\x0c@EPFTam1128 E report\r\nline e\r\n";
+
+// The data file of `text`: a header block (one text block, day 10000), then the text encoded
+// and padded with bytes that decode to the end-of-text byte.
+std::string DataFileOf(const std::string& text) {
+  std::string data(4096, '\0');
+  data[0] = 1;
+  data[2] = static_cast<char>(10000 & 0xFF);
+  data[3] = static_cast<char>(10000 >> 8);
+  std::string block = text;
+  block.resize(4096, '\x1a');
+  for (char& c : block) {
+    const auto b = static_cast<unsigned char>(c);
+    c = static_cast<char>(~((b << 4) | (b >> 4)));
+  }
+  return data + block;
+}
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = WorkFolderOf(profile.Folder() + "Zoë Ünïcode");
+    for (const char* sub : {"Exec", "Data", "Help", "Archive"}) profile.MakeDir(Rel(sub));
+  }
+  std::string Rel(const std::string& name) const { return work.substr(profile.Folder().size()) + name; }
+  void Write(const std::string& name, const std::string& bytes) const { profile.Write(Rel(name), bytes); }
+  bool Exists(const std::string& name) const { return profile.Exists(Rel(name)); }
+  void Start() {
+    inputs = {"/opt/r/Exec/Rozurazi", profile.Folder() + "Zoë Ünïcode", "1468363032"};
+    DirtyUp(settings, state, inputs, host);
+  }
+
+  TempDir profile;
+  std::string work;
+  SettingsRecord settings;
+  MainState state;
+  StartupInputs inputs;
+  RecordingHost host;
+};
+
+TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
+  Start();
+  EXPECT_EQ(settings.WorkFolder, work);
+  const std::vector<std::string> expected = {
+      "caption /opt/r/Exec/Rozurazi        Build :  1468363032",
+      "shortcut " + work + "Exec/" + std::string(names::kProgramFile) + " | Brindlefield DEVEROZI",
+      "print mode 2",
+      "archive off",
+      "resource A",
+      "resource X",
+      "resource E",
+      "resource B",
+      "resource Z",
+      "default marks",
+  };
+  EXPECT_EQ(host.calls, expected);
+  // No options file: the defaults are written.
+  EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  EXPECT_TRUE(Exists("Help/X-Report.HLP"));
+  EXPECT_TRUE(Exists("DezoDump.LST"));
+}
+
+TEST_F(Session, OptionFlagsGiveThePrintModeAndThePaperFlags) {
+  struct Case {
+    const char* lineFour;  // the options file's line 4, or nullptr: no file, the record's flags
+    std::uint16_t flags;
+    int mode;
+    bool legal;
+    bool duplex;
+  };
+  const Case cases[] = {
+      {"27", 0, 2, false, false},      {"57", 0, 5, false, false},      {"A7", 0, 2, true, false},
+      {"F7", 0, 7, true, false},       {"87", 0, 0, true, false},       {nullptr, 0x1D, 5, true, true},
+      {nullptr, 0x13, 3, false, true}, {nullptr, 0x0C, 4, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineFour ? c.lineFour : std::to_string(c.flags));
+    TempDir dir;
+    SettingsRecord s;
+    s.OptionFlags = c.flags;
+    MainState st;
+    RecordingHost h;
+    const std::string w = WorkFolderOf(dir.Folder() + "p");
+    for (const char* sub : {"p/BrindlefieldData/Rozurazi/Exec", "p/BrindlefieldData/Rozurazi/Help"}) dir.MakeDir(sub);
+    if (c.lineFour)
+      dir.Write("p/BrindlefieldData/Rozurazi/Exec/Rozurazi.OPT", std::string("0\r\nA\r\nA\r\n") + c.lineFour);
+    DirtyUp(s, st, {"/x", dir.Folder() + "p", "0"}, h);
+    EXPECT_EQ(st.PrintMode, c.mode);
+    EXPECT_EQ(s.LegalFlag, c.legal);
+    EXPECT_EQ(s.DuplexFlag, c.duplex);
+    EXPECT_EQ(h.Of("print mode"), std::vector<std::string>{"print mode " + std::to_string(c.mode)});
+  }
+}
+
+TEST_F(Session, TheArchiveButtonsFollowTheTextAsItWasBeforeDecoding) {
+  // A data file and no text: the decode makes the text, yet Save and Load stay off.
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  Start();
+  EXPECT_EQ(host.Of("archive"), std::vector<std::string>{"archive off"});
+  EXPECT_LT(host.IndexOf("archive"), host.IndexOf("race date"));
+  EXPECT_TRUE(Exists("Rozurazi.TXT"));
+
+  // The next start finds the text the close left: on.
+  RecordingHost again;
+  MainState st;
+  DirtyUp(settings, st, inputs, again);
+  EXPECT_EQ(again.Of("archive"), std::vector<std::string>{"archive on"});
+}
+
+TEST_F(Session, ADataFileIsDecodedSplitListedAndItsFirstReportShown) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  Start();
+  EXPECT_EQ(host.Of("race date"), std::vector<std::string>{"race date Sun 15-Apr-2001"});
+  // Decode after the embedded files, split and list after the decode, then the marks, then row 0.
+  EXPECT_LT(host.IndexOf("resource Z"), host.IndexOf("race date"));
+  EXPECT_LT(host.IndexOf("race date"), host.IndexOf("catalogue"));
+  EXPECT_LT(host.IndexOf("catalogue"), host.IndexOf("default marks"));
+  EXPECT_EQ(host.calls.back(), "show EPFTam1128");
+  EXPECT_TRUE(settings.EmaxChanged);
+  EXPECT_EQ(state.Keys.Count(), 2u);
+  EXPECT_EQ(state.Schedule.Count(), 1u);
+}
+
+TEST_F(Session, WithoutADataFileTheTextOfTheLastCloseIsUsed) {
+  Write("Rozurazi.TXT", kDay);
+  Start();
+  EXPECT_EQ(host.IndexOf("race date"), -1);
+  EXPECT_EQ(host.Of("catalogue").size(), 1u);
+  EXPECT_EQ(host.calls.back(), "show EPFTam1128");
+}
+
+TEST_F(Session, AFailingStepEndsTheSequenceThereKeepingWhatWentBefore) {
+  profile.MakeDir(Rel(""));
+  std::filesystem::remove_all(work + "Help");
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  EXPECT_THROW(Start(), IoError);
+  // The shortcut and the print controls were set; nothing was decoded or listed.
+  EXPECT_NE(host.IndexOf("shortcut"), -1);
+  EXPECT_NE(host.IndexOf("print mode"), -1);
+  EXPECT_EQ(host.IndexOf("race date"), -1);
+  EXPECT_EQ(host.IndexOf("catalogue"), -1);
+  EXPECT_FALSE(Exists("Rozurazi.TXT"));
+}
+
+}  // namespace
+}  // namespace rozurazi
