@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app_support.h"
+#include "support/failing_files.h"
 #include "data/cp437.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
@@ -205,6 +206,28 @@ class MainFormTest : public QObject {
     QVERIFY(!form->isVisible());
     QVERIFY(ReportAndTwinFiles(p).empty());
     QVERIFY(p.Read("Rozurazi.TXT").find("@A02Bel") != std::string::npos);
+  }
+
+  // A row whose report cannot be read: its error shows once, the memo keeps what it showed, and
+  // the list goes on working.
+  void failingClickReportsItsErrorOnce() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const QString shown = form->MainMemo->toPlainText();
+    QListWidget* list = form->ReportListBox;
+    {
+      FailingFiles faults;
+      faults.FailReadAfter("/A02Bel");
+      ClickRow(list, RowOf(list, "A02Bel"));
+      QCOMPARE(errors_.size(), 1);
+      QVERIFY2(errors_[0].contains("A02Bel"), qPrintable(errors_[0]));
+    }
+    QCOMPARE(form->MainMemo->toPlainText(), shown);
+    ClickRow(list, RowOf(list, "A01Tam"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A01Tam"));
+    QCOMPARE(errors_.size(), 1);
   }
 
   void clickShowsTheRowsReport() {
