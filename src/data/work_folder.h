@@ -19,6 +19,9 @@ inline constexpr std::string_view kArchiveFolder = "Archive/";
 // Files, relative to the work folder.
 inline constexpr std::string_view kCombinedText = "Rozurazi.TXT";
 inline constexpr std::string_view kSchedule = "DezoDump.LST";
+// The schedule lines of the checked tracks that the last schedule print printed; the day's
+// schedule above stays whole.
+inline constexpr std::string_view kSchedulePrint = "DezoPrint.LST";
 inline constexpr std::string_view kPrintFile = "Rozurazi.PRN";
 inline constexpr std::string_view kPclFile = "Rozurazi.PCL";
 inline constexpr std::string_view kScratchFile = "Rozurazi.TMP";
@@ -41,8 +44,8 @@ inline constexpr std::string_view kProgramFile = "Rozurazi";
 inline constexpr std::string_view kShortcutCaption = "Brindlefield DEVEROZI";
 
 // The names directly inside the work folder that belong to the program: no report may take one.
-inline constexpr std::array<std::string_view, 9> kOwnNames = {
-    kCombinedText, kSchedule, kPrintFile, kPclFile, kScratchFile, "Exec", "Data", "Help", "Archive",
+inline constexpr std::array<std::string_view, 10> kOwnNames = {
+    kCombinedText, kSchedule, kSchedulePrint, kPrintFile, kPclFile, kScratchFile, "Exec", "Data", "Help", "Archive",
 };
 
 // The files built into the program and where each is written at start, in that order.

@@ -69,17 +69,18 @@ void RequireApplication() {
 class QtPrinter final : public Printer {
  public:
   // The system's printers.
-  QtPrinter() : pdf_(false) {
+  QtPrinter() : kind_(Kind::System) {
     RequireApplication();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    orientation_ = printer_->pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
-                                                                                  : PageOrientation::Portrait;
+    owned_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_ = owned_.get();
+    orientation_ = OrientationOf(*printer_);
   }
 
   // A PDF file as the only printer.
-  QtPrinter(const std::string& pdfPath, PdfPaper paper) : pdf_(true), pdfPath_(pdfPath) {
+  QtPrinter(const std::string& pdfPath, PdfPaper paper) : kind_(Kind::Pdf), pdfPath_(pdfPath) {
     RequireApplication();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    owned_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_ = owned_.get();
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(FromUtf8(pdfPath));
     printer_->setResolution(kPdfResolution);
@@ -92,6 +93,17 @@ class QtPrinter final : public Printer {
     index_ = 0;
   }
 
+  // Another's QPrinter as it stands (a print preview's), drawn on directly.
+  explicit QtPrinter(QPrinter& target) : kind_(Kind::Target), printer_(&target) {
+    RequireApplication();
+    orientation_ = OrientationOf(target);
+    names_ = {ToUtf8(target.printerName())};
+    namesLoaded_ = true;
+    index_ = 0;
+  }
+
+  QPrinter* qprinter() { return printer_; }
+
   ~QtPrinter() override { Abort(); }
 
   QtPrinter(const QtPrinter&) = delete;
@@ -99,10 +111,17 @@ class QtPrinter final : public Printer {
 
   std::vector<std::string> PrinterNames() override { return Names(); }
 
-  int PrinterIndex() override { return Resolve(); }
+  int PrinterIndex() override {
+    Adopt();
+    return Resolve();
+  }
 
   void SetPrinterIndex(int index) override {
     RequireIdle("choose another printer");
+    if (kind_ != Kind::System) {
+      if (index != -1 && index != 0) throw PrinterError("there is no printer number " + std::to_string(index));
+      return;
+    }
     const std::vector<std::string>& names = Names();
     if (index < -1 || index >= static_cast<int>(names.size())) {
       if (names.empty()) throw PrinterError("no printer is installed");
@@ -113,9 +132,18 @@ class QtPrinter final : public Printer {
     // -1 means the default printer as it stands now; later changes of the system default
     // do not move the current printer.
     if (index_ == -1 && !names.empty()) index_ = DefaultIndex();
+    // A printer chosen here replaces a PDF file chosen in the print-setup dialog.
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+      printer_->setOutputFileName(QString());
+      printer_->setOutputFormat(QPrinter::NativeFormat);
+    }
+    boundName_.clear();
   }
 
-  std::string DeviceName() override { return Names()[static_cast<std::size_t>(Resolve())]; }
+  std::string DeviceName() override {
+    Adopt();
+    return Names()[static_cast<std::size_t>(Resolve())];
+  }
 
   PageOrientation Orientation() override { return orientation_; }
 
@@ -139,7 +167,7 @@ class QtPrinter final : public Printer {
   void BeginDoc() override {
     RequireIdle("begin a document");
     Bind();
-    if (pdf_) {
+    if (kind_ == Kind::Pdf) {
       // QPainter::begin only says that it failed; opening the file first gives the reason.
       QFile probe(FromUtf8(pdfPath_));
       if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -148,11 +176,11 @@ class QtPrinter final : public Printer {
       probe.close();
     }
 #ifndef _WIN32
-    else {
+    else if (Spooled()) {
       OpenSpoolFile();
     }
 #endif
-    if (!painter_.begin(printer_.get())) {
+    if (!painter_.begin(printer_)) {
       DropSpoolFile();
       throw PrinterError("the printer \"" + DeviceName() + "\" could not begin a document");
     }
@@ -172,7 +200,7 @@ class QtPrinter final : public Printer {
       throw PrinterError("the printer \"" + DeviceName() + "\" could not finish the document");
     }
 #ifndef _WIN32
-    if (!pdf_) SubmitSpoolFile();
+    if (spoolFile_) SubmitSpoolFile();
 #endif
   }
 
@@ -225,16 +253,45 @@ class QtPrinter final : public Printer {
     return index_;
   }
 
+  static PageOrientation OrientationOf(const QPrinter& printer) {
+    return printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                        : PageOrientation::Portrait;
+  }
+
+  // A system printer's documents go through our own CUPS submission; a PDF file chosen in
+  // the print-setup dialog is written by Qt itself.
+  bool Spooled() const { return kind_ == Kind::System && printer_->outputFormat() == QPrinter::NativeFormat; }
+
+  // Takes over a printer chosen in the print-setup dialog, which sets the QPrinter directly.
+  void Adopt() {
+    if (kind_ != Kind::System || !Spooled() || painter_.isActive()) return;
+    const QString chosen = printer_->printerName();
+    if (chosen.isEmpty() || chosen == boundName_) return;
+    const std::vector<std::string>& names = Names();
+    auto it = std::find(names.begin(), names.end(), ToUtf8(chosen));
+    if (it == names.end()) return;
+    index_ = static_cast<int>(it - names.begin());
+    boundName_ = chosen;
+    orientation_ = OrientationOf(*printer_);
+  }
+
   // Points the QPrinter at the current printer.
   void Bind() {
+    if (kind_ != Kind::System) return;
+    Adopt();
     const int index = Resolve();
-    if (pdf_) return;
+    // A PDF file chosen in the print-setup dialog is written as the dialog set it up.
+    if (!Spooled()) return;
     const QString name = FromUtf8(names_[static_cast<std::size_t>(index)]);
-    if (printer_->printerName() == name) return;
+    if (printer_->printerName() == name) {
+      boundName_ = name;
+      return;
+    }
     printer_->setPrinterName(name);
     if (printer_->printerName() != name) {
       throw PrinterError("the printer \"" + names_[static_cast<std::size_t>(index)] + "\" is not available");
     }
+    boundName_ = name;
     // A new printer brings its own page layout; the orientation chosen stays.
     printer_->setPageOrientation(orientation_ == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait);
@@ -284,14 +341,17 @@ class QtPrinter final : public Printer {
 
   void DropSpoolFile() {
 #ifndef _WIN32
-    if (!pdf_) printer_->setOutputFileName(QString());
+    if (spoolFile_) printer_->setOutputFileName(QString());
     spoolFile_.reset();
 #endif
   }
 
-  const bool pdf_;
+  enum class Kind { System, Pdf, Target };
+  const Kind kind_;
   const std::string pdfPath_;
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> owned_;
+  QPrinter* printer_ = nullptr;
+  QString boundName_;  // the system printer name last set on the QPrinter by us or adopted
   QPainter painter_;
   std::vector<std::string> names_;
   bool namesLoaded_ = false;
@@ -309,6 +369,13 @@ std::unique_ptr<Printer> MakeSystemPrinter() { return std::make_unique<QtPrinter
 
 std::unique_ptr<Printer> MakePdfPrinter(const std::string& pdfPath, PdfPaper paper) {
   return std::make_unique<QtPrinter>(pdfPath, paper);
+}
+
+std::unique_ptr<Printer> MakePrinterOn(QPrinter& target) { return std::make_unique<QtPrinter>(target); }
+
+QPrinter* QtPrinterOf(Printer& printer) {
+  auto* qt = dynamic_cast<QtPrinter*>(&printer);
+  return qt != nullptr ? qt->qprinter() : nullptr;
 }
 
 }  // namespace rozurazi

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "print/page_plan.h"
+#include "print/print_request.h"
 
 namespace rozurazi {
 
@@ -104,7 +105,8 @@ void DrawGroup(Printer& printer, const DeviceMap& map, const PageBuffer& page, c
 
 }  // namespace
 
-void DriverCompose(Printer& printer, const std::string& printFilePath, char layoutLetter, bool& legalFlag) {
+void DriverCompose(Printer& printer, const std::string& printFilePath, char layoutLetter, bool& legalFlag,
+                   PrintProgress* progress) {
   DriverLayout layout;
   if (!LayoutFor(layoutLetter, layout)) return;
 
@@ -122,6 +124,12 @@ void DriverCompose(Printer& printer, const std::string& printFilePath, char layo
   try {
     printer.SetFont("Courier New", layout.fontPoints, true);
     bool sheetUsed = false;
+    int sheetsDone = 0;
+    // The sheet drawn so far is complete; a cancel drops the whole document.
+    auto sheetDone = [&]() {
+      ++sheetsDone;
+      if (progress != nullptr && !progress->SheetDone(sheetsDone)) throw PrintCancelled();
+    };
     while (!reader.AtEnd()) {
       reader.ReadPage<true>(*page, [](unsigned char b) { return kReadTable[b]; });
       if (page->lineCount < 2) continue;
@@ -136,7 +144,10 @@ void DriverCompose(Printer& printer, const std::string& printFilePath, char layo
 
       // A sheet is started only for a page that prints, so no blank sheet is fed between
       // pages or after the last one.
-      if (sheetUsed) printer.NewPage();
+      if (sheetUsed) {
+        sheetDone();
+        printer.NewPage();
+      }
       sheetUsed = true;
       legalFlag = longPaper;
       // Portrait: one group per sheet. Landscape: two groups side by side, both columns
@@ -144,10 +155,14 @@ void DriverCompose(Printer& printer, const std::string& printFilePath, char layo
       const int shift = layout.columns == 2 && longPaper ? 360 : 0;
       for (int g = 0; g < groups.count; ++g) {
         const int column = g % layout.columns;
-        if (g > 0 && column == 0) printer.NewPage();
+        if (g > 0 && column == 0) {
+          sheetDone();
+          printer.NewPage();
+        }
         DrawGroup(printer, map, *page, *paragraphs, groups, g, layout.columnX[column] + shift);
       }
     }
+    if (sheetUsed) sheetDone();
     printer.EndDoc();
   } catch (...) {
     // The document is dropped rather than printed half; the print file closes with the reader.

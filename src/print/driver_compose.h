@@ -8,9 +8,14 @@
 
 namespace rozurazi {
 
+class PrintProgress;
+
 // Prints `printFilePath` in layout `layoutLetter`. Sets `legalFlag` to the long-paper test
 // of the last page laid out (unchanged when none is). Another letter prints nothing.
-// IoError when the file cannot be read; printer errors pass through.
-void DriverCompose(Printer& printer, const std::string& printFilePath, char layoutLetter, bool& legalFlag);
+// IoError when the file cannot be read; printer errors pass through. `progress`, when
+// given, hears of every finished sheet; when it answers false the document is aborted and
+// PrintCancelled is thrown.
+void DriverCompose(Printer& printer, const std::string& printFilePath, char layoutLetter, bool& legalFlag,
+                   PrintProgress* progress = nullptr);
 
 }  // namespace rozurazi
