@@ -1,4 +1,4 @@
-// The real printer object and raw spooler of this system.
+// The real printer object of this system, over Qt.
 #pragma once
 
 #include <memory>
