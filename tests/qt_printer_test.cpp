@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QGuiApplication>
+#include <QtPrintSupport/QPrinter>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -327,6 +328,62 @@ TEST(SystemPrinter, PrintsADocumentThroughTheChosenQueue) {
   EXPECT_NE(FindWord(words, "Sheet-one", 1), nullptr);
   EXPECT_NE(FindWord(words, "\u2500\u2500", 1), nullptr);
   EXPECT_NE(FindWord(words, "Sheet-two", 2), nullptr);
+}
+
+TEST(SystemPrinter, TakesOverWhatThePrintSetupDialogChoseOnItsQPrinter) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  auto printer = MakeSystemPrinter();
+  QPrinter* qprinter = QtPrinterOf(*printer);
+  ASSERT_NE(qprinter, nullptr);
+  const std::vector<std::string> names = printer->PrinterNames();
+  const int second = static_cast<int>(std::find(names.begin(), names.end(), kSecondQueue) - names.begin());
+  const int raw = 1 - second;
+  EXPECT_EQ(printer->DeviceName(), kRawQueue);
+
+  // The dialog sets the QPrinter's printer: the printer object follows.
+  qprinter->setPrinterName(QString::fromUtf8(kSecondQueue));
+  EXPECT_EQ(printer->PrinterIndex(), second);
+  EXPECT_EQ(printer->DeviceName(), kSecondQueue);
+  // A printer chosen by index (the PCL dialog) replaces it again.
+  printer->SetPrinterIndex(raw);
+  EXPECT_EQ(printer->DeviceName(), kRawQueue);
+  EXPECT_GT(printer->PageWidth(), 0);
+  EXPECT_EQ(qprinter->printerName().toStdString(), kRawQueue);
+
+  // The dialog's "print to PDF file": the document goes into that file, not to a queue.
+  TempDir temp;
+  const std::string pdf = temp.Path("chosen.pdf");
+  const int before = cups_test::NewestJobId(kRawQueue);
+  qprinter->setOutputFormat(QPrinter::PdfFormat);
+  qprinter->setOutputFileName(QString::fromStdString(pdf));
+  printer->BeginDoc();
+  printer->SetFont("Courier New", 12, true);
+  printer->TextOut(100, 100, "Into-the-file");
+  printer->EndDoc();
+  EXPECT_NE(FindWord(ReadWords(pdf), "Into-the-file", 1), nullptr);
+  EXPECT_EQ(cups_test::NewestJobId(kRawQueue), before);
+  // Choosing a printer by index prints to the queue again.
+  printer->SetPrinterIndex(raw);
+  EXPECT_EQ(qprinter->outputFormat(), QPrinter::NativeFormat);
+
+  // Other printer objects have no QPrinter of ours.
+  struct NotQt : Printer {
+    std::vector<std::string> PrinterNames() override { return {}; }
+    int PrinterIndex() override { return 0; }
+    void SetPrinterIndex(int) override {}
+    std::string DeviceName() override { return {}; }
+    PageOrientation Orientation() override { return PageOrientation::Portrait; }
+    void SetOrientation(PageOrientation) override {}
+    int PageWidth() override { return 0; }
+    int PageHeight() override { return 0; }
+    void BeginDoc() override {}
+    void NewPage() override {}
+    void EndDoc() override {}
+    void Abort() override {}
+    void SetFont(const std::string&, int, bool) override {}
+    void TextOut(int, int, std::string_view) override {}
+  } other;
+  EXPECT_EQ(QtPrinterOf(other), nullptr);
 }
 
 TEST(SystemPrinter, AbortedDocumentIsNotPrinted) {

@@ -137,7 +137,8 @@ class QtPrinter final : public Printer {
       printer_->setOutputFileName(QString());
       printer_->setOutputFormat(QPrinter::NativeFormat);
     }
-    boundName_.clear();
+    // The name the QPrinter holds now is not a choice of the dialog: the next Bind replaces it.
+    boundName_ = printer_->printerName();
   }
 
   std::string DeviceName() override {
