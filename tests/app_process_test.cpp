@@ -1,10 +1,13 @@
 // The program file itself, started as processes: one instance at a time.
 #include <signal.h>
+#include <sys/resource.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "app_support.h"
 
@@ -30,7 +33,8 @@ class ProcessTest : public QObject {
   Q_OBJECT
 
  private:
-  void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir) {
+  void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir,
+              rlim_t fileSizeLimit = RLIM_INFINITY) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("USERPROFILE", QString::fromStdString(profileDir));
     env.insert("HOME", QString::fromStdString(profile.home()));
@@ -38,6 +42,12 @@ class ProcessTest : public QObject {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ROZURAZI_UNATTENDED", "1");
     process.setProcessEnvironment(env);
+    if (fileSizeLimit != RLIM_INFINITY) {
+      process.setChildProcessModifier([fileSizeLimit] {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+    }
     process.start(ROZURAZI_PROGRAM, {});
     QVERIFY(process.waitForStarted(5000));
   }
@@ -80,6 +90,42 @@ class ProcessTest : public QObject {
     Launch(third, p, runtime.Folder(), profileDir);
     QVERIFY(WaitFor([&] { return p.Exists("Exec/Rozurazi.OPT"); }, 15000));
     QCOMPARE(third.state(), QProcess::Running);
+  }
+
+  // A file-size limit below the decoded day: the decode fails with the usual error and the
+  // program keeps running, instead of being ended by the system's signal.
+  void fileSizeLimitGivesAnErrorNotAnEnd() {
+    Profile p;
+    rozurazi::TempDir runtime;
+    std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::uint16_t kBlocks = 300;  // 1.2 MB of text
+    std::string dat(kBlock, '\0');
+    dat[0] = static_cast<char>(kBlocks & 0xFF);
+    dat[1] = static_cast<char>(kBlocks >> 8);
+    dat += std::string(std::size_t{kBlocks} * kBlock, '\xDF');  // blanks, once decoded
+    p.Write("Data/Rozurazi.DAT", dat);
+    p.Write("Rozurazi.TXT", SmallDay());
+    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+
+    QProcess program;
+    auto stop = qScopeGuard([&] {
+      program.kill();
+      program.waitForFinished(5000);
+    });
+    Launch(program, p, runtime.Folder(), profileDir, 256 * 1024);
+    QString err;
+    QVERIFY(WaitFor(
+        [&] {
+          err += QString::fromLocal8Bit(program.readAllStandardError());
+          return err.contains("Rozurazi.TXT") || program.state() != QProcess::Running;
+        },
+        15000));
+    QVERIFY2(err.contains(QString::fromStdString(std::generic_category().message(EFBIG))), qPrintable(err));
+    QTest::qWait(200);
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
   }
 };
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,10 +31,11 @@ std::string Quoted(const std::string& s) {
 
 class ToolTest : public ::testing::Test {
  protected:
-  // Runs the tool with `args`, feeding `input` on standard input.
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+  // Runs the tool with `args`, feeding `input` on standard input, after the shell commands
+  // `before` (limits for the tool's process).
+  Result Run(const std::vector<std::string>& args, const std::string& input = "", const std::string& before = "") {
     std::string in = io_.Write("stdin", input);
-    std::string command = Quoted(ROZURAZI_TOOL);
+    std::string command = before + Quoted(ROZURAZI_TOOL);
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " <" + Quoted(in) + " >" + Quoted(io_.Path("stdout")) + " 2>" + Quoted(io_.Path("stderr"));
     int status = std::system(command.c_str());
@@ -217,6 +220,40 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   // The refused merge touched nothing.
   EXPECT_TRUE(work_.Exists("Rozurazi.TXT"));
   EXPECT_EQ(Run({"--help"}).exit, 0);
+}
+
+// A file-size limit makes a write fail like a full disk: the usual one-line error naming
+// the file asked for, exit 1, the previous text whole, no temporary left.
+TEST_F(ToolTest, FileSizeLimitGivesTheUsualErrorAndKeepsThePreviousText) {
+  DecodeSampleDay();
+  const std::string text = work_.Read("Rozurazi.TXT");
+  ASSERT_GT(text.size(), 100000u);
+  Result split = Run({"split", work_.Folder()});
+  ASSERT_EQ(split.exit, 0) << split.err;
+  // 64 blocks of 512 bytes: every report file fits, the day's text does not.
+  const std::string limit = "ulimit -f 64 && ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"decode", {"decode", work_.Path("Rozurazi.DAT"), work_.Path("Rozurazi.TXT")}, ""},
+      {"merge", {"merge", work_.Folder()}, split.out},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args, c.input, limit);
+    EXPECT_EQ(r.exit, 1) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, "rozurazi-tool: Cannot write file \"" + work_.Path("Rozurazi.TXT") + "\": " +
+                         std::generic_category().message(EFBIG) + "\n")
+        << c.name;
+    EXPECT_EQ(work_.Read("Rozurazi.TXT"), text) << c.name;
+    EXPECT_FALSE(work_.Exists("Rozurazi.TXT (new)")) << c.name;
+  }
+  // Nothing was merged: every report file is still there.
+  for (const std::string& key : Lines(split.out)) {
+    if (key.rfind("schedule ", 0) != 0) EXPECT_TRUE(work_.Exists(key)) << key;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Program entry: one instance at a time, the splash while the main window starts, the
 // five windows, the message loop.
 #include <QApplication>
+#include <csignal>
 #include <memory>
 
 #include "app/build_text.h"
@@ -13,6 +14,11 @@
 
 int main(int argc, char** argv) {
   using namespace rozurazi;
+#ifdef SIGXFSZ
+  // A file larger than the system allows then fails its write with the usual error box
+  // instead of ending the program with the day's work unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
   bool guarded = AcquireInstanceGuard();
