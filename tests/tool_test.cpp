@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/catalogue.h"
@@ -244,8 +244,8 @@ TEST_F(ToolTest, FileSizeLimitGivesTheUsualErrorAndKeepsThePreviousText) {
   for (const Case& c : cases) {
     Result r = Run(c.args, c.input, limit);
     EXPECT_EQ(r.exit, 1) << c.name << ": " << r.err;
-    EXPECT_EQ(r.err, "rozurazi-tool: Cannot write file \"" + work_.Path("Rozurazi.TXT") + "\": " +
-                         std::generic_category().message(EFBIG) + "\n")
+    EXPECT_EQ(r.err, "rozurazi-tool: Cannot write file \"" + work_.Path("Rozurazi.TXT") +
+                         "\": " + std::generic_category().message(EFBIG) + "\n")
         << c.name;
     EXPECT_EQ(work_.Read("Rozurazi.TXT"), text) << c.name;
     EXPECT_FALSE(work_.Exists("Rozurazi.TXT (new)")) << c.name;
