@@ -12,9 +12,10 @@ namespace rozurazi {
 
 class TempDir {
  public:
-  TempDir() {
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // A folder under `base`.
+  explicit TempDir(const std::filesystem::path& base) {
     std::random_device rd;
-    auto base = std::filesystem::temp_directory_path();
     for (;;) {
       path_ = base / ("rozurazi-test-" + std::to_string(rd()));
       if (std::filesystem::create_directory(path_)) break;

@@ -1,0 +1,64 @@
+// A small process for the kill test: it runs one of the operations that replace the day's
+// files, and is killed by the test at a random moment.
+//
+//   kill_helper merge FOLDER    splits the folder's text, says "ready", merges it back
+//   kill_helper decode FOLDER   says "ready", then decodes the data file over and over,
+//                               with the tag "AAAA" and "BBBB" in turn
+//   kill_helper options FOLDER  says "ready", then writes the options file over and over,
+//                               with the report types "AXE" and "B" in turn
+//
+// "done" follows the first complete operation, so the test can time one.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "data/decode.h"
+#include "data/reports.h"
+#include "data/settings.h"
+
+namespace {
+
+void Say(const char* word) {
+  std::fputs(word, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace rozurazi;
+  if (argc != 3) return 2;
+  const std::string_view operation = argv[1];
+  SettingsRecord settings;
+  settings.WorkFolder = argv[2];
+  try {
+    if (operation == "merge") {
+      ReportKeys keys;
+      ScheduleLines schedule;
+      SplitReports(settings.WorkFolder, keys, schedule);
+      Say("ready");
+      MergeReports(settings.WorkFolder, keys);
+      Say("done");
+      return 0;
+    }
+    if (operation == "decode" || operation == "options") {
+      Say("ready");
+      for (int round = 0;; ++round) {
+        if (operation == "decode") {
+          settings.SubscriberTag = round % 2 == 0 ? "AAAA" : "BBBB";
+          DecodeDataFile(settings);
+        } else {
+          settings.SelectedReportTypes = round % 2 == 0 ? "AXE" : "B";
+          WriteOptions(settings);
+        }
+        if (round == 0) Say("done");
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kill_helper: %s\n", e.what());
+    return 1;
+  }
+  return 2;
+}
