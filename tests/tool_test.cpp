@@ -252,7 +252,9 @@ TEST_F(ToolTest, FileSizeLimitGivesTheUsualErrorAndKeepsThePreviousText) {
   }
   // Nothing was merged: every report file is still there.
   for (const std::string& key : Lines(split.out)) {
-    if (key.rfind("schedule ", 0) != 0) EXPECT_TRUE(work_.Exists(key)) << key;
+    if (key.rfind("schedule ", 0) != 0) {
+      EXPECT_TRUE(work_.Exists(key)) << key;
+    }
   }
 }
 
