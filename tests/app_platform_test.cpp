@@ -1,10 +1,14 @@
 // The shell's platform pieces on Linux: instance guard, environment, embedded files,
 // desktop shortcut and the error report.
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 
@@ -27,6 +31,14 @@ void SetEnv(const char* name, const QByteArray& value, bool set) {
   } else {
     qunsetenv(name);
   }
+}
+
+// The characters a box shows: the invisible line-break marks dropped, hard blanks as blanks.
+QString Shown(QString text) {
+  text.remove(QChar(0x200B));
+  text.remove(QChar(0x2060));
+  text.replace(QChar(0x00A0), QLatin1Char(' '));
+  return text;
 }
 
 // Throws from an event handler, to show what the application object does with it.
@@ -63,7 +75,20 @@ class PlatformTest : public QObject {
   void guardWithoutRuntimeFolderUsesTemp() {
     QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
-    QCOMPARE(InstanceGuardPath("x"), (std::filesystem::temp_directory_path() / "x").string());
+    // The temporary folder is shared by every user: the lock's name carries the user id.
+    QCOMPARE(InstanceGuardPath("x"),
+             (std::filesystem::temp_directory_path() / ("x.uid" + std::to_string(::getuid()))).string());
+    QVERIFY(AcquireInstanceGuard("guard-in-temp", 0));
+    QVERIFY(!AcquireInstanceGuard("guard-in-temp", 0));
+    std::filesystem::remove(InstanceGuardPath("guard-in-temp"));  // the lock stays held; only the name goes
+    // A link planted under the lock's name is not followed; the start is not refused.
+    const std::string planted = InstanceGuardPath("guard-planted");
+    const std::string victim = runtime_.Folder() + "victim";
+    std::filesystem::remove(planted);
+    std::filesystem::create_symlink(victim, planted);
+    QVERIFY(AcquireInstanceGuard("guard-planted", 0));
+    QVERIFY(!std::filesystem::exists(victim));
+    std::filesystem::remove(planted);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.Folder() + "missing/"));
     QVERIFY(AcquireInstanceGuard("unmakeable", 0));  // no lock can be made: the start is not refused
     qputenv("XDG_RUNTIME_DIR", saved);
@@ -121,26 +146,39 @@ class PlatformTest : public QObject {
 
   void desktopFolder_data() {
     QTest::addColumn<QByteArray>("dirs");  // ~/.config/user-dirs.dirs, or null for none
+    QTest::addColumn<QByteArray>("env");   // XDG_DESKTOP_DIR in the environment, or null for unset
     QTest::addColumn<QString>("folder");   // under HOME
-    QTest::newRow("no file") << QByteArray() << "/Desktop";
+    QTest::newRow("no file") << QByteArray() << QByteArray() << "/Desktop";
     QTest::newRow("home relative")
         << QByteArray("# made by xdg\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Work Desk\"\n")
-        << "/Work Desk";
-    QTest::newRow("absolute") << QByteArray("XDG_DESKTOP_DIR=\"@HOME@/abs/\"\n") << "/abs";
-    QTest::newRow("relative path ignored") << QByteArray("XDG_DESKTOP_DIR=\"Desk\"\n") << "/Desktop";
+        << QByteArray() << "/Work Desk";
+    QTest::newRow("absolute") << QByteArray("XDG_DESKTOP_DIR=\"@HOME@/abs/\"\n") << QByteArray() << "/abs";
+    QTest::newRow("relative path ignored") << QByteArray("XDG_DESKTOP_DIR=\"Desk\"\n") << QByteArray() << "/Desktop";
+    QTest::newRow("environment without a file") << QByteArray() << QByteArray("@HOME@/From Env/") << "/From Env";
+    QTest::newRow("environment where the file names none")
+        << QByteArray("XDG_MUSIC_DIR=\"$HOME/Music\"\n") << QByteArray("@HOME@/From Env") << "/From Env";
+    QTest::newRow("file over environment")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/From File\"\n") << QByteArray("@HOME@/From Env") << "/From File";
+    QTest::newRow("relative environment ignored") << QByteArray() << QByteArray("Desk") << "/Desktop";
+    QTest::newRow("empty environment ignored") << QByteArray() << QByteArray("") << "/Desktop";
   }
   void desktopFolder() {
     QFETCH(QByteArray, dirs);
+    QFETCH(QByteArray, env);
     QFETCH(QString, folder);
     TempDir home;
     std::string homePath = home.Folder().substr(0, home.Folder().size() - 1);
-    qputenv("HOME", QByteArray::fromStdString(homePath));
+    const QByteArray homeBytes = QByteArray::fromStdString(homePath);
+    qputenv("HOME", homeBytes);
     if (!dirs.isNull()) {
       home.MakeDir(".config");
-      home.Write(".config/user-dirs.dirs", dirs.replace("@HOME@", QByteArray::fromStdString(homePath)).toStdString());
+      home.Write(".config/user-dirs.dirs", dirs.replace("@HOME@", homeBytes).toStdString());
     }
-    QCOMPARE(QString::fromStdString(DesktopFolder()), QString::fromStdString(homePath) + folder);
+    SetEnv("XDG_DESKTOP_DIR", env.replace("@HOME@", homeBytes), !env.isNull());
+    const std::string found = DesktopFolder();
+    qunsetenv("XDG_DESKTOP_DIR");
     qputenv("HOME", QByteArray::fromStdString(home_.Folder()));
+    QCOMPARE(QString::fromStdString(found), QString::fromStdString(homePath) + folder);
   }
 
   void shortcutLauncher() {
@@ -150,6 +188,7 @@ class PlatformTest : public QObject {
     const std::string link = homePath + "/Desktop/Brindlefield DEVEROZI.desktop";
     const std::string target = "/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi";
 
+    qunsetenv("USERPROFILE");
     CreateDesktopShortcut(target, std::string(names::kShortcutCaption));  // no desktop folder: silently nothing
     QVERIFY(!std::filesystem::exists(link));
 
@@ -165,25 +204,51 @@ class PlatformTest : public QObject {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(homePath + "/Desktop")) files += e.is_regular_file();
     QCOMPARE(files, 1);
+
+    // Started with USERPROFILE set, the launcher starts the program with the same profile.
+    qputenv("USERPROFILE", "/demo/my profile");
+    CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
+    qunsetenv("USERPROFILE");
+    QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
+                                                  "Exec=env \"USERPROFILE=/demo/my profile\" "
+                                                  "\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
+                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
     qputenv("HOME", QByteArray::fromStdString(home_.Folder()));
   }
 
   void launcherQuotesWhatTheShellWouldSplit_data() {
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("profile");  // USERPROFILE the program runs with, empty for none
     QTest::addColumn<QString>("exec");
     QTest::newRow("plain") << "/a/Exec/Rozurazi"
+                           << ""
                            << "/a/Exec/Rozurazi";
     QTest::newRow("dollar and quote") << "/a $b\"c/R"
+                                      << ""
                                       << "\"/a \\\\$b\\\\\"c/R\"";
     QTest::newRow("percent doubled") << "/a%b/R"
+                                     << ""
                                      << "/a%%b/R";
     QTest::newRow("backslash") << "/a\\b/R"
+                               << ""
                                << "\"/a\\\\\\\\b/R\"";
+    QTest::newRow("plain profile") << "/p/Exec/R"
+                                   << "/p"
+                                   << "env USERPROFILE=/p /p/Exec/R";
+    // Whatever the profile holds stays one argument: no expansion, no second command.
+    QTest::newRow("profile a shell would run") << "/p/R"
+                                               << "/x;rm -rf ~ $(id) `id`"
+                                               << "env \"USERPROFILE=/x;rm -rf ~ \\\\$(id) \\\\`id\\\\`\" /p/R";
+    QTest::newRow("profile with a line end and a percent") << "/p/R"
+                                                           << "/a\nb%u"
+                                                           << "env \"USERPROFILE=/a\\nb%%u\" /p/R";
   }
   void launcherQuotesWhatTheShellWouldSplit() {
     QFETCH(QString, target);
+    QFETCH(QString, profile);
     QFETCH(QString, exec);
-    std::string text = DesktopEntryText(target.toStdString(), std::string(names::kShortcutCaption));
+    std::string text =
+        DesktopEntryText(target.toStdString(), std::string(names::kShortcutCaption), profile.toStdString());
     std::string want = "\nExec=" + exec.toStdString() + "\n";
     QVERIFY2(text.find(want) != std::string::npos, text.c_str());
   }
@@ -203,7 +268,51 @@ class PlatformTest : public QObject {
         RunGuarded([] { throw IoError("Cannot create file", "/w/Help/A-Report.HLP", "No such file or directory"); });
     QVERIFY(!ran);
     QCOMPARE(title, QString("Rozurazi"));
-    QCOMPARE(text, QString("Cannot create file \"/w/Help/A-Report.HLP\": No such file or directory"));
+    QCOMPARE(Shown(text), QString("Cannot create file \"/w/Help/A-Report.HLP\": No such file or directory"));
+  }
+
+  // A long path in the box wraps after a folder separator, never inside a name.
+  void errorBoxWrapsPathsAtSeparators_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hyphened names")
+        << "Cannot create file \"/home/a-user/BrindlefieldData/Rozurazi/Help/A-Report.HLP\": No such file";
+    QTest::newRow("blanks in names")
+        << "Cannot open file \"/srv/Shared Days/Race Day Files/Rozurazi/Data/Rozurazi.DAT\": Permission denied";
+    QTest::newRow("Windows separators")
+        << "Cannot open file \"C:\\Users\\Jo-Ann Smith\\BrindlefieldData\\Rozurazi\\Rozurazi.TXT\": Denied";
+  }
+  void errorBoxWrapsPathsAtSeparators() {
+    QFETCH(QString, text);
+    const QString wrappable = WrappableAtSeparators(text);
+    QCOMPARE(Shown(wrappable), text);
+    const qsizetype open = text.indexOf('"');
+    const QString path = text.mid(open + 1, text.indexOf('"', open + 1) - open - 1);
+    const QStringList names = path.split(QRegularExpression("[/\\\\]"), Qt::SkipEmptyParts);
+    QFontMetrics metrics(QApplication::font("QMessageBoxLabel"));
+    // Narrow enough that the path takes several lines, wide enough for its longest name.
+    int widest = 0;
+    for (const QString& name : names) widest = std::max(widest, metrics.horizontalAdvance(name + "/"));
+    for (int width : {widest + 2, widest * 3 / 2, widest * 2}) {
+      QTextLayout layout(wrappable, QApplication::font("QMessageBoxLabel"));
+      QTextOption option;
+      option.setWrapMode(QTextOption::WordWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QStringList lines;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << Shown(wrappable.mid(line.textStart(), line.textLength()));
+      }
+      layout.endLayout();
+      QVERIFY2(lines.size() >= 3, qPrintable(lines.join(" | ")));
+      // Every name of the path stands whole on one line.
+      for (const QString& name : names) {
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(name); }),
+                 qPrintable(name + " split in: " + lines.join(" | ")));
+      }
+    }
+    // Text outside quotes, and quoted text that is no path, is left as it is.
+    QCOMPARE(WrappableAtSeparators("no path - here \"a-b c\" x/y"), QString("no path - here \"a-b c\" x/y"));
   }
 
   // An exception escaping an event handler is reported; the program goes on.

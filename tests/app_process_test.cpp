@@ -39,6 +39,8 @@ class ProcessTest : public QObject {
     env.insert("USERPROFILE", QString::fromStdString(profileDir));
     env.insert("HOME", QString::fromStdString(profile.home()));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.remove("XDG_DESKTOP_DIR");
+    env.remove("XDG_CONFIG_HOME");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ROZURAZI_UNATTENDED", "1");
     process.setProcessEnvironment(env);

@@ -38,6 +38,7 @@ class Profile {
     // The shortcut goes to this profile's own desktop, never the real one.
     qputenv("HOME", QByteArray::fromStdString(home_));
     qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DESKTOP_DIR");
   }
 
   const std::string& work() const { return work_; }

@@ -116,10 +116,16 @@ std::string ExecArgument(const std::string& target) {
   return quote ? "\"" + arg + "\"" : arg;
 }
 
-}  // namespace
+// A folder value as the desktop's folder: absolute, or under "$HOME"; otherwise empty.
+std::string AbsoluteFolder(std::string value, const std::string& home) {
+  if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) value = home + value.substr(5);
+  if (value.empty() || value.front() != '/') return {};
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  return value;
+}
 
-std::string DesktopFolder() {
-  std::string home = Env("HOME");
+// The desktop folder named in user-dirs.dirs, or empty when the file names none.
+std::string UserDirsDesktop(const std::string& home) {
   std::string config = Env("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
   // The desktop folder named in the user's folder list; a list that is missing or cannot be
@@ -142,33 +148,46 @@ std::string DesktopFolder() {
     std::string value = line.substr(start + 16);
     while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t')) value.pop_back();
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
-    if (value.empty() || value.front() != '/') continue;  // only absolute or $HOME-relative paths count
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
-    return value;
+    std::string folder = AbsoluteFolder(value, home);
+    if (!folder.empty()) return folder;  // only absolute or $HOME-relative paths count
   }
-  return home + "/Desktop";
+  return {};
 }
 
-std::string DesktopEntryText(const std::string& target, const std::string& caption) {
-  std::string folder = FolderOf(target);
+}  // namespace
+
+// As the desktop's own look-up does it: the file sets XDG_DESKTOP_DIR over whatever the
+// environment held, the environment's value serves when the file names none, and
+// ~/Desktop when neither does.
+std::string DesktopFolder() {
+  const std::string home = Env("HOME");
+  std::string folder = UserDirsDesktop(home);
+  if (folder.empty()) folder = AbsoluteFolder(Env("XDG_DESKTOP_DIR"), home);
+  return folder.empty() ? home + "/Desktop" : folder;
+}
+
+std::string DesktopEntryText(const std::string& target, const std::string& caption, const std::string& userProfile) {
+  std::string exec = ExecArgument(target);
+  // The profile the program was started with goes along, so the launcher opens the same
+  // work folder; env(1) sets it, the value one quoted argument like the program's path.
+  if (!userProfile.empty()) exec = "env " + ExecArgument("USERPROFILE=" + userProfile) + " " + exec;
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=" +
          EscapeString(caption) +
          "\n"
          "Exec=" +
-         EscapeString(ExecArgument(target)) +
+         EscapeString(exec) +
          "\n"
          "Path=" +
-         EscapeString(folder) +
+         EscapeString(FolderOf(target)) +
          "\n"
          "Terminal=false\n";
 }
 
 void CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   std::string path = DesktopFolder() + "/" + caption + ".desktop";
-  std::string text = DesktopEntryText(target, caption);
+  std::string text = DesktopEntryText(target, caption, Env("USERPROFILE"));
   // A desktop that takes no launcher costs the program nothing: the shortcut is left out.
   try {
     File file = File::Create(path);

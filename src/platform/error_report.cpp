@@ -20,11 +20,47 @@ void Show(QMessageBox::Icon icon, const QString& text) {
     std::fflush(stderr);
     return;
   }
-  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), WrappableAtSeparators(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
   box.exec();
 }
 
 }  // namespace
+
+QString WrappableAtSeparators(const QString& text) {
+  constexpr QChar kBreak(0x200B);    // zero width space: a line may break here
+  constexpr QChar kNoBreak(0x2060);  // word joiner: no line breaks here
+  constexpr QChar kHardSpace(0x00A0);
+  QString out;
+  out.reserve(text.size() + text.size() / 4);
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype open = text.indexOf(QLatin1Char('"'), from);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+    if (close < 0) break;
+    const QStringView quoted = QStringView(text).mid(open + 1, close - open - 1);
+    out += QStringView(text).mid(from, open + 1 - from);
+    if (quoted.contains(QLatin1Char('/')) || quoted.contains(QLatin1Char('\\'))) {
+      for (QChar c : quoted) {
+        if (c == QLatin1Char(' ')) {
+          out += kHardSpace;
+        } else {
+          out += c;
+          if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            out += kBreak;
+          else if (c == QLatin1Char('-'))
+            out += kNoBreak;
+        }
+      }
+    } else {
+      out += quoted;
+    }
+    out += QLatin1Char('"');
+    from = close + 1;
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
 
 void ShowErrorBox(const QString& text) {
   if (Presenter()) {

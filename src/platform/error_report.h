@@ -21,6 +21,10 @@ void ShowErrorBox(const QString& text);
 void ShowWarningBox(const QString& text);
 void ShowMessageBox(const QString& text);  // a plain message, no icon
 
+// `text` for a box whose lines wrap: a quoted path may break only after a folder
+// separator, never inside a name (invisible marks; the characters shown are the same).
+QString WrappableAtSeparators(const QString& text);
+
 // Replaces how error boxes are shown (null restores the real box). For tests of the
 // windows built on this layer.
 using ErrorPresenter = std::function<void(const QString& text)>;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #endif
 
 namespace rozurazi {
@@ -31,22 +32,25 @@ bool AcquireInstanceGuard(const std::string& name, int waitMs) {
 
 std::string InstanceGuardPath(const std::string& name) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder;
   if (runtime != nullptr && *runtime != '\0') {
-    folder = runtime;
-  } else {
-    std::error_code ec;
-    folder = std::filesystem::temp_directory_path(ec).string();
-    if (ec || folder.empty()) folder = "/tmp";
+    std::string folder = runtime;
+    if (folder.back() != '/') folder += '/';
+    return folder + name;  // the user's own folder
   }
+  // The temporary folder is every user's: the user id in the name keeps the lock per user,
+  // as the runtime folder and a session's mutex are.
+  std::error_code ec;
+  std::string folder = std::filesystem::temp_directory_path(ec).string();
+  if (ec || folder.empty()) folder = "/tmp";
   if (folder.back() != '/') folder += '/';
-  return folder + name;
+  return folder + name + ".uid" + std::to_string(::getuid());
 }
 
 bool AcquireInstanceGuard(const std::string& name, int waitMs) {
   // flock belongs to the open file, so the descriptor stays open for the life of the
   // process; the kernel drops the lock when the process ends, however it ends.
-  int fd = ::open(InstanceGuardPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link: in the shared temporary folder another user could plant one.
+  int fd = ::open(InstanceGuardPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return true;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {

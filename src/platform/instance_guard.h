@@ -10,7 +10,8 @@ constexpr const char* kInstanceGuardName = "!Rozurazi@@@";
 constexpr int kInstanceGuardWaitMs = 2000;
 
 // Tries for up to `waitMs` to take the lock `name` (on Linux a file of that name in
-// $XDG_RUNTIME_DIR, else the temp folder; on Windows a named mutex of the session).
+// $XDG_RUNTIME_DIR, else a file of that name and the user id in the temp folder; on
+// Windows a named mutex of the session). The lock is per user either way.
 // Returns false only when another process holds it for the whole wait. Once taken, the
 // lock stays held until the process ends; a lock left by a process that ended is free.
 // When the lock itself cannot be made (no runtime folder), the start is not refused.
