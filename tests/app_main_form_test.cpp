@@ -149,6 +149,29 @@ class MainFormTest : public QObject {
     QVERIFY(RowOf(form->ReportListBox, "X01Tam") >= 0);
   }
 
+  // Random bytes in place of the data file: one warning says so, and the start goes on with
+  // what decoded (here no report, as the bytes hold no section start).
+  void startWithAFileThatIsNoDataFile() {
+    Profile p;
+    std::string bytes = DataFile("", 48408);  // Sat 12-Jun-2106
+    bytes[0] = static_cast<char>(7331 & 0xFF);
+    bytes[1] = static_cast<char>(7331 >> 8);
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 3 * 4096; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const char c = static_cast<char>(seed >> 24);
+      bytes.push_back(c == '\x3F' || c == '\xDF' || c == '\x5E' ? '\0' : c);  // no section start, no text end
+    }
+    p.Write("Data/Rozurazi.DAT", bytes);
+    auto form = Start(p);
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("does not look like a day's data file"), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains("7331") && errors_[0].contains(" 3,"), qPrintable(errors_[0]));
+    QCOMPARE(form->RaceDate->text(), QString("Sat 12-Jun-2106"));
+    QCOMPARE(p.Read("Rozurazi.TXT").size(), std::size_t{3 * 4096});
+    QCOMPARE(form->State().Schedule.Count(), std::size_t{113});  // the start ran to its end
+  }
+
   void startReusesOldText() {
     Profile p;
     p.Write("Rozurazi.TXT", SmallDay());

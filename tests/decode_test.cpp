@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,6 +156,70 @@ TEST(DecodeDataFile, WarningForAnIncompleteFileIsOneLineWithBothCounts) {
   EXPECT_EQ(IncompleteDataWarning(r),
             "The data file holds 1 of the 1 text blocks its header announces, the last of them cut short (100 of "
             "4096 bytes): the day's reports are incomplete.");
+}
+
+// A file is taken for something other than a day's data file only when its header both
+// overstates the blocks and dates it outside the racing days; each alone is no proof.
+TEST(DecodeDataFile, PlainlyNotADataFile) {
+  constexpr std::int64_t kToday = 19381;  // Mon 21-Dec-2026
+  struct Case {
+    const char* name;
+    std::uint16_t day;
+    std::uint32_t announced;
+    std::uint32_t found;
+    bool looks;
+  };
+  const std::vector<Case> cases = {
+      {"a day's file", 15340, 335, 335, true},
+      {"cut short, dated well", 15340, 7331, 335, true},
+      {"random bytes: too many blocks, dated 2106", 48408, 7331, 335, false},
+      {"too many blocks, dated 1985", 4172, 60, 2, false},
+      {"nothing present, dated 2106", 48408, 9, 0, false},
+      {"whole file with an odd date", 48408, 335, 335, true},
+      {"empty day with an odd date", 65535, 0, 0, true},
+      {"more blocks than announced, odd date", 48408, 3, 5, true},
+      {"first racing day", kFirstRacingDay, 7331, 335, true},
+      {"the day before it", kFirstRacingDay - 1, 7331, 335, false},
+      {"a year ahead", kToday + 366, 7331, 335, true},
+      {"a day further", kToday + 367, 7331, 335, false},
+  };
+  for (const Case& k : cases) {
+    DecodeResult r;
+    r.DayNumber = k.day;
+    r.RaceDate = FormatDayNumber(k.day);
+    r.AnnouncedBlocks = k.announced;
+    r.FoundBlocks = k.found;
+    EXPECT_EQ(LooksLikeDataFile(r, kToday), k.looks) << k.name;
+    const std::string warning = DataFileWarning(r, kToday);
+    EXPECT_EQ(warning.find_first_of("\r\n"), std::string::npos) << warning;
+    if (!k.looks) {
+      EXPECT_NE(warning.find("does not look like a day's data file"), std::string::npos) << k.name << ": " << warning;
+      for (const std::string& part : {std::to_string(k.announced), std::to_string(k.found), r.RaceDate})
+        EXPECT_NE(warning.find(part), std::string::npos) << k.name << ": " << warning;
+    } else {
+      EXPECT_EQ(warning, IncompleteDataWarning(r)) << k.name;  // the incomplete-file warning, or none
+    }
+  }
+}
+
+// Random bytes decode as far as they go, and the warning says what they are.
+TEST(DecodeDataFile, RandomBytesDecodeWithAWarning) {
+  Folder f;
+  std::string bytes = Header(7331, 48408);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < 335 * kBlock; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes.push_back(static_cast<char>(seed >> 24));
+  }
+  f.dir.Write("Rozurazi.DAT", bytes);
+  const DecodeResult r = DecodeDataFile(f.data, f.text, "0000");
+  EXPECT_EQ(r.DayNumber, 48408);
+  EXPECT_EQ(r.FoundBlocks, 335u);
+  EXPECT_EQ(TempDir::ReadFile(f.text).size(), 335 * kBlock);
+  EXPECT_FALSE(LooksLikeDataFile(r, TodayDayNumber()));
+  EXPECT_NE(DataFileWarning(r, TodayDayNumber()).find("does not look like"), std::string::npos);
+  // Today on the header's calendar: day 0 is 1427 days after 1 January 1970.
+  EXPECT_EQ(TodayDayNumber(), static_cast<std::int64_t>(std::time(nullptr) / 86400) - 1427);
 }
 
 // Where the tag is written: `marks` are positions of stored 0xEF bytes in a text of

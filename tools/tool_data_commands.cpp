@@ -38,7 +38,8 @@ int Decode(const std::vector<std::string>& args) {
   if (tag.size() < 4) throw UsageError("the tag needs at least four characters");
   DecodeResult result = DecodeDataFile(a.positional[0], a.positional[1], ShortString<15>(tag).str());
   std::cout << result.RaceDate << "\n";
-  if (!result.Complete()) std::cerr << IncompleteDataWarning(result) << "\n";
+  const std::string warning = DataFileWarning(result, TodayDayNumber());
+  if (!warning.empty()) std::cerr << warning << "\n";
   return 0;
 }
 

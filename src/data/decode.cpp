@@ -1,6 +1,7 @@
 #include "data/decode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -100,7 +101,8 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
 
   DecodeResult result;
   result.AnnouncedBlocks = ReadLe16(in.get());
-  result.RaceDate = FormatDayNumber(static_cast<std::uint16_t>(ReadLe16(in.get() + 2)));
+  result.DayNumber = static_cast<std::uint16_t>(ReadLe16(in.get() + 2));
+  result.RaceDate = FormatDayNumber(result.DayNumber);
   if (onRaceDate) onRaceDate(result.RaceDate);
 
   char tag[kTagLength];
@@ -151,6 +153,24 @@ std::string IncompleteDataWarning(const DecodeResult& result) {
     warning += ", the last of them cut short (" + std::to_string(result.CutBlockBytes) + " of " +
                std::to_string(kDataBlockSize) + " bytes)";
   return warning + ": the day's reports are incomplete.";
+}
+
+std::int64_t TodayDayNumber() {
+  using namespace std::chrono;
+  const sys_days dayZero = year{1973} / November / 28;
+  return (floor<days>(system_clock::now()) - dayZero).count();
+}
+
+bool LooksLikeDataFile(const DecodeResult& result, std::int64_t today) {
+  const bool racingDay = result.DayNumber >= kFirstRacingDay && result.DayNumber <= today + 366;
+  return racingDay || result.Complete();
+}
+
+std::string DataFileWarning(const DecodeResult& result, std::int64_t today) {
+  if (LooksLikeDataFile(result, today)) return IncompleteDataWarning(result);
+  return "The data file does not look like a day's data file: its header announces " +
+         std::to_string(result.AnnouncedBlocks) + " text blocks where it holds " + std::to_string(result.FoundBlocks) +
+         ", and its date " + result.RaceDate + " is no racing day. What it holds was decoded as it stands.";
 }
 
 }  // namespace rozurazi

@@ -16,6 +16,7 @@ constexpr std::size_t kDataBlockSize = 4096;
 
 struct DecodeResult {
   std::string RaceDate;               // FormatDayNumber of the header's day number
+  std::uint16_t DayNumber = 0;        // the header's day number
   std::uint32_t AnnouncedBlocks = 0;  // the header's block count
   std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written, a cut one included
   std::size_t CutBlockBytes = 0;      // the bytes of the last block when the file ends inside it, else 0
@@ -39,5 +40,20 @@ DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& 
 // The warning shown when a data file holds fewer text blocks than its header announces
 // (one line; empty when the result is complete).
 std::string IncompleteDataWarning(const DecodeResult& result);
+
+// The day number of 1 January 1990: no racing day's data file is older.
+constexpr std::int64_t kFirstRacingDay = 5878;
+
+// Today as a day number of the data file's calendar (past 65535 after 3 May 2153).
+std::int64_t TodayDayNumber();
+
+// Whether a decoded file could be a day's data file. One whose header both announces more
+// text blocks than the file holds and gives a date outside the racing days (1 January 1990
+// to a year after `today`) is plainly something else, random bytes or a file of another kind.
+bool LooksLikeDataFile(const DecodeResult& result, std::int64_t today);
+
+// The one warning after a decode (one line): that the file does not look like a day's data
+// file, else that it is incomplete, else nothing (empty).
+std::string DataFileWarning(const DecodeResult& result, std::int64_t today);
 
 }  // namespace rozurazi

@@ -44,7 +44,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
-    if (!decoded.Complete()) host.WarnIncompleteData(IncompleteDataWarning(decoded));
+    const std::string warning = DataFileWarning(decoded, TodayDayNumber());
+    if (!warning.empty()) host.WarnIncompleteData(warning);
   }
 
   if (FileExists(textPath)) {
