@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -13,7 +14,11 @@
 #include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <filesystem>
 #include <memory>
@@ -510,6 +515,43 @@ class MainFormTest : public QObject {
     QCOMPARE(form->EReport->text(), QString("E-Report"));
   }
 
+  // Captions stay inside their controls, and the mode caption clear of the up-down beside it.
+  void captionsFitTheirControls() {
+    Profile p;
+    auto form = Start(p);
+    for (QPushButton* button : {form->checkALL, form->clearALL, form->PrintButton, form->PrintDezo, form->options}) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+      const int text = QFontMetrics(button->font()).horizontalAdvance(QString(button->text()).remove('&'));
+      QVERIFY2(text + margins <= button->width(),
+               qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins)));
+    }
+    for (int mode = 0; mode < 8; ++mode) {
+      const QString caption = Cp437ToText(Settings.PrintModeTable[static_cast<std::size_t>(mode)].str());
+      QString shown = caption;  // its trailing blanks draw nothing
+      while (shown.endsWith(' ')) shown.chop(1);
+      const int right = form->SpinFont->x() + form->SpinFont->contentsRect().left() +
+                        QFontMetrics(form->SpinFont->font()).horizontalAdvance(shown);
+      QVERIFY2(right <= form->FontSelect->x() - 3, qPrintable(caption + " ends at " + QString::number(right)));
+    }
+  }
+
+  // The mode up-down's arrows are drawn dark on their faces, as an enabled control's are.
+  void modeArrowsReadAsEnabled() {
+    Profile p;
+    auto form = Start(p);
+    for (const char* name : {"UpButton", "DownButton"}) {
+      auto* button = form->FontSelect->findChild<QWidget*>(name);
+      QVERIFY2(button != nullptr, name);
+      const QImage image = button->grab().toImage();
+      int darkest = 255;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      QVERIFY2(darkest < 64, qPrintable(QString(name) + ": darkest grey " + QString::number(darkest)));
+    }
+  }
+
   // Fifteen rows to a column, two columns in view, more to the right.
   void listColumnsHoldFifteenRows() {
     Profile p;
@@ -539,6 +581,13 @@ class MainFormTest : public QObject {
     QString ruler(kRuler);
     QCOMPARE(ruler.size(), 80);
     QVERIFY(metrics.horizontalAdvance(ruler) <= form->MainMemo->viewport()->width() - 8);
+    // The 80 columns fill the memo's width, no strip left beside them, and as many lines show
+    // as the design's 8 x 12 cell gives in the memo's 545 pixels.
+    QVERIFY2(QFontMetricsF(font).horizontalAdvance(ruler) >= form->MainMemo->viewport()->width() - 8 - 8,
+             qPrintable(QString::number(QFontMetricsF(font).horizontalAdvance(ruler))));
+    QCOMPARE(form->MainMemo->document()->firstBlock().layout()->lineCount(), 1);  // the ruler on one line
+    const int lines = static_cast<int>((form->MainMemo->viewport()->height() - 8) / QFontMetricsF(font).lineSpacing());
+    QVERIFY2(lines >= 545 / 12, qPrintable(QString::number(lines)));
     // Every byte has a glyph, in the face itself or in the face the font falls back to.
     QString all;
     for (char16_t unit : kCp437ToUnicode) all += QChar(unit);

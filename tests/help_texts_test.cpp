@@ -47,17 +47,21 @@ struct Blocks {
 Blocks ReadBlocks(const std::vector<std::string>& lines) {
   Blocks blocks;
   bool inside = false;
+  std::size_t frame = 0;  // the width of the block's top rule
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string where = "line " + std::to_string(i + 1) + ": ";
     if (line.find(kBlockStart) != std::string::npos) {
       if (inside) blocks.faults.push_back(where + "block starts inside a block");
       inside = true;
+      frame = line.size();
       blocks.performances.push_back(0);
     } else if (line.find(kBlockEnd) != std::string::npos) {
       if (!inside) blocks.faults.push_back(where + "block end without a start");
       inside = false;
     } else if (inside) {
+      // The top rule spans every line of the block: nothing runs out past the frame.
+      if (line.size() > frame) blocks.faults.push_back(where + "runs past the frame's top rule");
       if (IsPerformance(line)) {
         ++blocks.performances.back();
       } else if (LooksLikeRaceLine(line)) {

@@ -1,13 +1,21 @@
 #include "viewer/controls.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
 
 namespace rozurazi {
 
 QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint hint) {
-  QFont font(QString::fromLatin1(family));
+  QFont font;
+  QStringList families{QString::fromLatin1(family)};
+  if (hint == QFont::SansSerif) families << QStringLiteral("Liberation Sans");
+  font.setFamilies(families);
   font.setStyleHint(hint);
   if (hint == QFont::TypeWriter || hint == QFont::Monospace) font.setFixedPitch(true);
   font.setPixelSize(pixelSize);
@@ -15,10 +23,74 @@ QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint h
   return font;
 }
 
+QFont ViewerFont(int textWidth, int columns, int cellHeight) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Terminal"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(cellHeight);
+  const QString ruler(columns, QLatin1Char('M'));
+  if (QFontInfo(font).family() == QLatin1String("Terminal") &&
+      QFontMetricsF(font).horizontalAdvance(ruler) <= textWidth) {
+    return font;  // the design's own cell
+  }
+  // A scalable face: the tallest size whose line fits the cell, then widened to the columns.
+  for (int size = cellHeight; size > 6; --size) {
+    font.setPixelSize(size);
+    if (QFontMetricsF(font).height() <= cellHeight) break;
+  }
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(ruler);
+  int stretch = std::clamp(static_cast<int>(100.0 * textWidth / advance), 50, 200);
+  for (font.setStretch(stretch); stretch > 50 && QFontMetricsF(font).horizontalAdvance(ruler) > textWidth;) {
+    font.setStretch(--stretch);
+  }
+  return font;
+}
+
+namespace {
+
+// An arrow button of the up-down: a plain button face with a solid dark arrow, so the
+// control reads as enabled at its small size (the style's own arrows come out pale there).
+class ArrowButton : public QToolButton {
+ public:
+  ArrowButton(bool up, QWidget* parent) : QToolButton(parent), up_(up) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    // The face of a push button, raised or pressed.
+    QStyleOptionButton face;
+    face.initFrom(this);
+    face.rect = rect();
+    face.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    painter.drawControl(QStyle::CE_PushButtonBevel, face);
+    const QColor ink =
+        isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const qreal w = std::min(width() - 6, 2 * (height() - 4)) / 2.0;  // half the arrow's base
+    const QPointF c = QRectF(rect()).center() + QPointF(0, isDown() ? 0.5 : 0);
+    const qreal h = w;  // the arrow's height
+    QPolygonF arrow;
+    if (up_) {
+      arrow << QPointF(c.x() - w, c.y() + h / 2) << QPointF(c.x() + w, c.y() + h / 2) << QPointF(c.x(), c.y() - h / 2);
+    } else {
+      arrow << QPointF(c.x() - w, c.y() - h / 2) << QPointF(c.x() + w, c.y() - h / 2) << QPointF(c.x(), c.y() + h / 2);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawPolygon(arrow);
+  }
+
+ private:
+  bool up_;
+};
+
+}  // namespace
+
 UpDown::UpDown(int minimum, int maximum, bool wrap, QWidget* parent)
     : QWidget(parent), minimum_(minimum), maximum_(maximum), wrap_(wrap), position_(minimum) {
-  up_ = new QToolButton(this);
-  down_ = new QToolButton(this);
+  up_ = new ArrowButton(true, this);
+  down_ = new ArrowButton(false, this);
   up_->setObjectName("UpButton");
   down_->setObjectName("DownButton");
   up_->setArrowType(Qt::UpArrow);

@@ -10,8 +10,15 @@ class QToolButton;
 namespace rozurazi {
 
 // A font by family name, with a style hint so that a fitting face answers where the
-// named one is not installed.
+// named one is not installed. A sans serif family falls back to Liberation Sans, whose
+// narrower letters keep the captions inside controls laid out for the named face.
 QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint hint);
+
+// The viewer's font: "Terminal" where the system has it; elsewhere DejaVu Sans Mono (every
+// glyph of code page 437), at the largest size whose line fits `cellHeight` pixels and
+// widened so that `columns` columns fill `textWidth` pixels: the character cell of the
+// memo's design, 8 x 12 in its 640 pixels of text.
+QFont ViewerFont(int textWidth, int columns = 80, int cellHeight = 12);
 
 // An up-down control: two arrow buttons stepping a position within a range.
 class UpDown : public QWidget {

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTextDocument>
+#include <cmath>
 
 #include "data/settings.h"
 #include "data/text_io.h"
@@ -197,7 +200,14 @@ void TMainForm::BuildControls() {
   MainMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MainMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MainMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  MainMemo->setFont(NamedFont("Terminal", 12, false, QFont::TypeWriter));
+  {
+    // 80 columns fill the text's width: inside the frame, the scroll bar, the document's
+    // margins and the cursor's pixel.
+    MainMemo->ensurePolished();
+    const int margin = static_cast<int>(std::ceil(MainMemo->document()->documentMargin()));
+    const int scrollBar = MainMemo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MainMemo);
+    MainMemo->setFont(ViewerFont(666 - 2 * MainMemo->frameWidth() - scrollBar - 2 * margin - 2));
+  }
   MainMemo->setUndoRedoEnabled(false);
   SetColours(MainMemo, Qt::black, &kMenuColour);
   MainMemo->setPlainText(QString::fromLatin1(kRuler));
