@@ -24,11 +24,11 @@
 #include <memory>
 
 #include "app_support.h"
-#include "support/failing_files.h"
 #include "data/cp437.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
+#include "support/failing_files.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/main_form.h"
