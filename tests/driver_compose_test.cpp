@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/text_io.h"
-#include "support/recording_printer.h"
 #include "print_test_support.h"
+#include "support/recording_printer.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -148,6 +148,24 @@ TEST_F(DriverComposeTest, GroupsTakeTheSplitWithTheLargestProductEarliestOnTies)
     }
     EXPECT_EQ(got, c.paragraphsPerSheet);
   }
+}
+
+TEST_F(DriverComposeTest, APageOfManyParagraphsIsBalancedLikeAnyOther) {
+  // 50 paragraphs of 5 lines on a page of 300 lines: four groups of 12, 12, 13 and 13
+  // paragraphs, 71, 71, 77 and 77 lines with the blank lines between paragraphs.
+  auto sheets = Compose(ParagraphPage(std::vector<int>(50, 5), 300), 'J');
+  ASSERT_EQ(sheets.size(), 4u);
+  const std::size_t drawn[] = {60, 60, 65, 65};
+  const int groupLines[] = {71, 71, 77, 77};
+  for (std::size_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    ASSERT_EQ(sheets[s].size(), drawn[s]);
+    // H' = 7200 on the recorder's page: the pitch is 7200 over the group's lines.
+    const int pitch = (7200 + groupLines[s] / 2) / groupLines[s];
+    EXPECT_EQ(sheets[s].back().y, 90 + (groupLines[s] - 1) * pitch);
+  }
+  EXPECT_EQ(sheets[1].front().text, "M01");
+  EXPECT_EQ(AllTexts(sheets), NonBlankLines(ParagraphPage(std::vector<int>(50, 5), 300)));
 }
 
 TEST_F(DriverComposeTest, LineStepIsTheRoundedPitchButAtMost120) {

@@ -320,6 +320,20 @@ TEST_F(PclComposeTest, GroupsTakeTheSplitWithTheLargestProductEarliestOnTies) {
   }
 }
 
+TEST_F(PclComposeTest, APageOfManyParagraphsIsBalancedLikeAnyOther) {
+  // 50 paragraphs of 5 lines on a page of 300 lines: 12, 12, 13 and 13 paragraphs a sheet.
+  const std::string page = ParagraphPage(std::vector<int>(50, 5), 300);
+  const Readback r = Read(Compose(page, 'J'));
+  std::vector<std::size_t> lines;
+  for (const auto& sheet : r.sheets) lines.push_back(sheet.size());
+  EXPECT_EQ(lines, (std::vector<std::size_t>{71, 71, 77, 77}));
+  ASSERT_EQ(r.sheets.size(), 4u);
+  EXPECT_EQ(r.sheets[1].front().text, "M01");
+  EXPECT_EQ(r.sheets[0][1].y - r.sheets[0][0].y, 101);  // 7200 / 71
+  EXPECT_EQ(r.sheets[3][1].y - r.sheets[3][0].y, 94);   // 7200 / 77
+  EXPECT_EQ(Texts(r), NonBlankLines(page));
+}
+
 TEST_F(PclComposeTest, OverfullTablesLoseNoLine) {
   std::string manyParagraphs;
   for (int i = 1; i <= 40; ++i) manyParagraphs += "P" + std::to_string(i) + "\r\r";

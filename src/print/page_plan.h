@@ -19,7 +19,8 @@ namespace rozurazi::print_detail {
 
 constexpr int kMaxPageLines = 480;
 constexpr std::size_t kMaxLineChars = 80;
-constexpr int kMaxParagraphs = 31;
+// A page of 480 lines has at most 240 paragraphs; one table entry per line is room for all.
+constexpr int kMaxParagraphs = kMaxPageLines;
 constexpr int kMaxParagraphLines = 127;
 constexpr int kMaxGroups = 4;
 constexpr int kMaxLineAdvance = 120;
@@ -151,12 +152,10 @@ class PrintFileReader {
   std::size_t len_ = 0;
 };
 
-// The paragraphs of one page. Each paragraph is a run of entries: a line number (1-based)
-// or 0 for a blank line kept inside the paragraph. A page holds at most 31 paragraphs of at
-// most 127 lines; beyond that no line is lost: a paragraph that reaches 127 lines goes on as
-// the next paragraph, joined to it (no blank line between them, but a group may end there),
-// and from the 32nd paragraph on the text joins the 31st, with one blank line before each
-// paragraph it takes in.
+// The paragraphs of one page. Each paragraph is a run of entries, the line numbers (1-based)
+// of its lines. The table holds every paragraph a page can have, so each one is balanced
+// like any other. A paragraph of more than 127 lines goes on as the next paragraph, joined to
+// it (no blank line between them, but a group may end there).
 struct ParagraphPlan {
   struct Paragraph {
     std::uint16_t first;  // index of its first entry
@@ -177,20 +176,11 @@ inline void BuildParagraphs(const PageBuffer& page, ParagraphPlan& plan) {
       afterBlank = true;
       continue;
     }
-    ParagraphPlan::Paragraph* current =
-        plan.count > 0 ? &plan.paragraphs[static_cast<std::size_t>(plan.count - 1)] : nullptr;
-    const bool opens = afterBlank || current->size >= kMaxParagraphLines;
-    if (opens && plan.count < kMaxParagraphs) {
+    // Every paragraph holds at least one of the page's lines, so the table never fills.
+    if (afterBlank || plan.paragraphs[static_cast<std::size_t>(plan.count - 1)].size >= kMaxParagraphLines)
       plan.paragraphs[static_cast<std::size_t>(plan.count++)] = {static_cast<std::uint16_t>(used), 0, !afterBlank};
-      current = &plan.paragraphs[static_cast<std::size_t>(plan.count - 1)];
-    } else if (afterBlank) {
-      // Table full: the paragraph joins the last one after a blank line. Every such blank
-      // stands for a blank line of the page, so the entries never outnumber the lines.
-      plan.entries[used++] = 0;
-      ++current->size;
-    }
     plan.entries[used++] = static_cast<std::uint16_t>(n);
-    ++current->size;
+    ++plan.paragraphs[static_cast<std::size_t>(plan.count - 1)].size;
     afterBlank = false;
   }
 }
@@ -204,8 +194,15 @@ struct GroupPlan {
 };
 
 // Splits the paragraphs into `groups` runs (1 <= groups <= plan.count) with the largest
-// product of the group line counts; on equal products the earliest cut points win. A group's
-// line count is its entries plus one blank line between paragraphs that are not joined.
+// product of the group line counts; on equal products the earliest cut points win (the first
+// cut as early as it can be, then the second, then the third). A group's line count is its
+// entries plus one blank line between paragraphs that are not joined.
+//
+// Searched over all paragraphs as the table of best tails: best[k][a] is the largest product
+// of paragraphs a.. in k groups, reached first with its first group ending before next[k][a].
+// As every line count is positive, a split has the largest product exactly when its first
+// group times the best of the rest does, so taking the earliest such first group at every
+// step gives the same split as trying every candidate in order.
 inline GroupPlan ChooseGroups(const ParagraphPlan& plan, int groups) {
   const int p = plan.count;
   // lines[i]: entries of paragraphs 0..i-1; seps[i]: paragraphs 1..i-1 not joined to the one before.
@@ -222,40 +219,39 @@ inline GroupPlan ChooseGroups(const ParagraphPlan& plan, int groups) {
            seps[static_cast<std::size_t>(a + 1)];
   };
 
-  GroupPlan best;
-  best.count = groups;
-  best.first[0] = 0;
-  best.first[static_cast<std::size_t>(groups)] = p;
-  std::int64_t bestProduct = -1;
-  std::array<int, kMaxGroups + 1> cut{};
-  cut[0] = 0;
-  cut[static_cast<std::size_t>(groups)] = p;
-  // Cut points rise from the first to the last, each loop over the next in ascending order.
-  auto consider = [&]() {
-    std::int64_t product = 1;
-    for (int g = 0; g < groups; ++g)
-      product *= count(cut[static_cast<std::size_t>(g)], cut[static_cast<std::size_t>(g + 1)]);
-    if (product > bestProduct) {
-      bestProduct = product;
-      best.first = cut;
+  std::array<std::array<std::int64_t, kMaxParagraphs + 1>, kMaxGroups + 1> best{};
+  std::array<std::array<int, kMaxParagraphs + 1>, kMaxGroups + 1> next{};
+  for (int a = 0; a < p; ++a) best[1][static_cast<std::size_t>(a)] = count(a, p);
+  for (int k = 2; k <= groups; ++k) {
+    // Paragraphs a.. hold k groups only when at least k of them are left.
+    for (int a = 0; a + k <= p; ++a) {
+      std::int64_t top = -1;
+      int at = a + 1;
+      for (int b = a + 1; b + k - 1 <= p; ++b) {
+        const std::int64_t product = count(a, b) * best[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(b)];
+        if (product > top) {
+          top = product;
+          at = b;
+        }
+      }
+      best[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)] = top;
+      next[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)] = at;
     }
-  };
-  if (groups == 1) {
-    consider();
-  } else if (groups == 2) {
-    for (cut[1] = 1; cut[1] <= p - 1; ++cut[1]) consider();
-  } else if (groups == 3) {
-    for (cut[1] = 1; cut[1] <= p - 2; ++cut[1])
-      for (cut[2] = cut[1] + 1; cut[2] <= p - 1; ++cut[2]) consider();
-  } else {
-    for (cut[1] = 1; cut[1] <= p - 3; ++cut[1])
-      for (cut[2] = cut[1] + 1; cut[2] <= p - 2; ++cut[2])
-        for (cut[3] = cut[2] + 1; cut[3] <= p - 1; ++cut[3]) consider();
   }
+
+  GroupPlan chosen;
+  chosen.count = groups;
+  chosen.first[0] = 0;
+  for (int g = 1; g < groups; ++g) {
+    chosen.first[static_cast<std::size_t>(g)] =
+        next[static_cast<std::size_t>(groups - g + 1)]
+            [static_cast<std::size_t>(chosen.first[static_cast<std::size_t>(g - 1)])];
+  }
+  chosen.first[static_cast<std::size_t>(groups)] = p;
   for (int g = 0; g < groups; ++g)
-    best.lineCount[static_cast<std::size_t>(g)] =
-        count(best.first[static_cast<std::size_t>(g)], best.first[static_cast<std::size_t>(g + 1)]);
-  return best;
+    chosen.lineCount[static_cast<std::size_t>(g)] =
+        count(chosen.first[static_cast<std::size_t>(g)], chosen.first[static_cast<std::size_t>(g + 1)]);
+  return chosen;
 }
 
 // numerator / denominator rounded to the nearest integer, halves to the even neighbour
@@ -277,13 +273,8 @@ void ForEachGroupLine(const PageBuffer& page, const ParagraphPlan& plan, const G
   for (int p = from; p < to; ++p) {
     const auto& para = plan.paragraphs[static_cast<std::size_t>(p)];
     if (p > from && !para.joined) separator();
-    for (int e = para.first; e < para.first + para.size; ++e) {
-      const std::uint16_t n = plan.entries[static_cast<std::size_t>(e)];
-      if (n == 0)
-        separator();
-      else
-        line(page.lines[static_cast<std::size_t>(n - 1)].view());
-    }
+    for (int e = para.first; e < para.first + para.size; ++e)
+      line(page.lines[static_cast<std::size_t>(plan.entries[static_cast<std::size_t>(e)] - 1)].view());
   }
 }
 
