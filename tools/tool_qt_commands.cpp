@@ -11,6 +11,7 @@
 #include "print/driver_compose.h"
 #include "tools/tool_args.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_qt.h"
 
 namespace rozurazi::tool {
 namespace {
@@ -24,25 +25,6 @@ const char* UsageOf(const char* name) {
 char LayoutLetter(const std::string& text) {
   if (text.size() != 1) throw UsageError("the layout is one letter (G, H, I or J), not \"" + text + "\"");
   return text[0];
-}
-
-// The printer object needs a GUI application; a tool run without a display uses the
-// offscreen platform.
-std::unique_ptr<QGuiApplication> EnsureApplication() {
-  if (QGuiApplication::instance() != nullptr) return nullptr;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  // The tool's errors are its own one-line reports; Qt's chatter (a missing runtime
-  // folder, a painter that could not begin) would only bury them.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
-  });
-  static int argc = 1;
-  static char name[] = "rozurazi-tool";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 int RunPdf(const std::vector<std::string>& args) {
@@ -71,10 +53,31 @@ int RunPdf(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// The printer object needs a GUI application; a tool run without a display uses the
+// offscreen platform.
+std::unique_ptr<QGuiApplication> EnsureApplication() {
+  if (QGuiApplication::instance() != nullptr) return nullptr;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  // The tool's errors are its own one-line reports; Qt's chatter (a missing runtime
+  // folder, a painter that could not begin) would only bury them.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+  });
+  static int argc = 1;
+  static char name[] = "rozurazi-tool";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 std::vector<Command> QtCommands() {
-  return {
+  std::vector<Command> commands = {
       {"pdf", UsageOf("pdf"), RunPdf},
   };
+  for (const Command& c : QtPrintCommands()) commands.push_back(c);
+  return commands;
 }
 
 }  // namespace rozurazi::tool

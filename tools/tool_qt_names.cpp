@@ -8,6 +8,11 @@ const std::vector<CommandName>& QtCommandNames() {
       {"spool", "spool FILE [--printer NAME]"},
 #endif
       {"pdf", "pdf PRN OUT.pdf LETTER [--paper letter|legal|a4]"},
+      {"print",
+       "print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] [--legal] [--duplex] "
+       "[--darkness light|medium|dark|extradark] [--printer NAME | --pdf OUT]"},
+      {"schedule",
+       "schedule DIR [--keys K,...] [--optimum N] [--maximum N] [--x2] [--date TEXT] [--printer NAME | --pdf OUT]"},
   };
   return names;
 }

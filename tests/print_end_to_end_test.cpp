@@ -1,0 +1,376 @@
+// Printing end to end against the private CUPS scheduler: print requests refused by the print
+// server, and rozurazi-tool's print and schedule on a sample day, read back from the queue's
+// device (PCL bytes) or from the PDF file (pdftotext -tsv).
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cups_support.h"
+#include "data/catalogue.h"
+#include "data/reports.h"
+#include "data/settings.h"
+#include "data/work_folder.h"
+#include "platform/system_spooler.h"
+#include "print/pcl_compose.h"
+#include "print/print_file.h"
+#include "print/print_request.h"
+#include "support/recording_printer.h"
+#include "test_support.h"
+#include "tools/sample_day.h"
+
+namespace rozurazi {
+namespace {
+
+using cups_test::CaptureOf;
+using cups_test::kRawQueue;
+using cups_test::kSecondQueue;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+  TempDir io;
+  std::string command = Quote(ROZURAZI_TOOL);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " > " + Quote(io.Path("out")) + " 2> " + Quote(io.Path("err"));
+  ToolRun r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = io.Read("out");
+  r.err = io.Read("err");
+  return r;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+struct Word {
+  int page;
+  double x, y;  // points from the paper's corner: the left edge and the top of the word
+  std::string text;
+};
+
+std::vector<Word> ReadWords(const std::string& pdf) {
+  std::istringstream tsv(Shell("pdftotext -tsv " + Quote(pdf) + " - 2>/dev/null"));
+  std::vector<Word> words;
+  std::string line;
+  std::getline(tsv, line);
+  while (std::getline(tsv, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, '\t')) f.push_back(field);
+    if (f.size() < 12 || f[0] != "5") continue;
+    words.push_back({std::stoi(f[1]), std::stod(f[6]), std::stod(f[7]), f[11]});
+  }
+  return words;
+}
+
+int PageCount(const std::string& pdf) {
+  std::istringstream info(Shell("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
+  std::string line;
+  while (std::getline(info, line))
+    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+  return -1;
+}
+
+std::set<std::string> Listing(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Folder())) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A work folder holding the standard sample day's combined text and schedule.
+class SampleDay : public ::testing::Test {
+ protected:
+  SampleDay() {
+    const sample::Day day = sample::MakeSampleDay({});
+    text_ = sample::WithSubscriberTag(day.text, SettingsRecord().SubscriberTag.str());
+    work_.Write(std::string(names::kCombinedText), text_);
+    work_.Write(std::string(names::kSchedule), day.schedule);
+  }
+
+  // The keys the report list shows with the default settings, checked or not.
+  std::vector<CatalogueRow> Rows() {
+    TempDir copy;
+    copy.Write(std::string(names::kCombinedText), text_);
+    copy.Write(std::string(names::kSchedule), work_.Read(std::string(names::kSchedule)));
+    ReportKeys keys;
+    ScheduleLines schedule;
+    SplitReports(copy.Folder(), keys, schedule);
+    SettingsRecord settings;
+    settings.WorkFolder = copy.Folder();
+    settings.EmaxChanged = true;
+    std::vector<CatalogueRow> rows = BuildCatalogue(settings, keys).Rows;
+    MergeReports(copy.Folder(), keys);
+    return rows;
+  }
+
+  // What PclCompose makes of the reports `keys` (or the default marks when empty), as PRINT
+  // would gather them in a separate copy of the day.
+  std::string ExpectedPcl(const std::vector<std::string>& only, char letter, bool legal, bool duplex) {
+    TempDir copy;
+    copy.Write(std::string(names::kCombinedText), text_);
+    copy.Write(std::string(names::kSchedule), work_.Read(std::string(names::kSchedule)));
+    ReportKeys keys;
+    ScheduleLines schedule;
+    SplitReports(copy.Folder(), keys, schedule);
+    SettingsRecord settings;
+    settings.WorkFolder = copy.Folder();
+    settings.EmaxChanged = true;
+    std::vector<std::string> sources;
+    for (const CatalogueRow& row : BuildCatalogue(settings, keys).Rows) {
+      const bool wanted = only.empty() ? row.Checked : std::find(only.begin(), only.end(), row.Text) != only.end();
+      if (wanted && !row.Text.empty()) sources.push_back(keys.ReportPath(row.Text));
+    }
+    BuildPrintFile(copy.Path("p"), sources);
+    PclCompose(copy.Path("p"), copy.Path("q"), letter, legal, duplex);
+    const std::string pcl = copy.Read("q");
+    MergeReports(copy.Folder(), keys);
+    return pcl;
+  }
+
+  // The folder holds the day as before: merged back, no temporary file left.
+  void ExpectDayUnchanged(const std::set<std::string>& extra = {}) {
+    std::set<std::string> expected = {std::string(names::kCombinedText), std::string(names::kSchedule)};
+    expected.insert(extra.begin(), extra.end());
+    EXPECT_EQ(Listing(work_), expected);
+    EXPECT_EQ(work_.Read(std::string(names::kCombinedText)), text_);
+  }
+
+  TempDir work_;
+  std::string text_;
+};
+
+using ToolPrint = SampleDay;
+
+TEST_F(ToolPrint, PclModeReachesTheQueueAsPclComposeWritesIt) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  const auto capture = CaptureOf(scheduler, kSecondQueue);
+  std::filesystem::remove(capture);
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "6", "--printer", kSecondQueue});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("in mode 6 (PCL Portrait 6pt) to rozurazi-second"), std::string::npos) << r.out;
+  const auto got = cups_test::WaitForCapture(capture);
+  ASSERT_TRUE(got.has_value()) << "nothing reached the queue";
+  const std::string expected = ExpectedPcl({}, 'H', false, false);
+  EXPECT_GT(expected.size(), 10000u);
+  EXPECT_TRUE(*got == expected) << "the queue received " << got->size() << " bytes, PclCompose wrote "
+                                << expected.size();
+  ExpectDayUnchanged();
+}
+
+TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  const auto capture = CaptureOf(scheduler, kRawQueue);
+  std::filesystem::remove(capture);
+  std::vector<std::string> keys;
+  for (const CatalogueRow& row : Rows())
+    if (!row.Text.empty() && keys.size() < 3) keys.push_back(row.Text);
+  ASSERT_EQ(keys.size(), 3u);
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--keys", keys[2] + "," + keys[0], "--legal",
+                             "--duplex", "--darkness", "dark"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto got = cups_test::WaitForCapture(capture);
+  ASSERT_TRUE(got.has_value());
+  // The reports print in list order, whatever the order of --keys.
+  const std::string pcl = ExpectedPcl({keys[0], keys[2]}, 'J', true, true);
+  EXPECT_NE(pcl.find("\x1b&l1S\x1b&l3A"), std::string::npos);
+  EXPECT_TRUE(*got == "\x1b%-12345X@PJL SET DENSITY=4\r\n@PJL ENTER LANGUAGE=PCL\r\n" + pcl + "\x1b%-12345X");
+  ExpectDayUnchanged();
+
+  const ToolRun unknown = RunTool({"print", work_.Folder(), "--mode", "4", "--keys", "Z99Nowhere"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("\"Z99Nowhere\""), std::string::npos) << unknown.err;
+  ExpectDayUnchanged();
+}
+
+TEST_F(ToolPrint, WinModeIntoAPdfPutsTheReportsOnTheLayoutGrid) {
+  const std::vector<CatalogueRow> rows = Rows();
+  const std::string key = rows.front().Text;
+  const std::string pdf =
+      work_.Path("../" + std::filesystem::path(work_.Folder()).parent_path().filename().string() + "-out.pdf");
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "2", "--keys", key, "--pdf", pdf});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("long paper: no"), std::string::npos) << r.out;
+  const std::vector<Word> words = ReadWords(pdf);
+  std::filesystem::remove(pdf);
+  ASSERT_FALSE(words.empty());
+  // Layout H: the column at 1230 and the first line at 90 device units (1/720 inch) inside a
+  // quarter-inch margin, so at (1230 + 180) / 10 and (90 + 180) / 10 points.
+  const Word& first = words.front();
+  EXPECT_EQ(first.page, 1);
+  EXPECT_NEAR(first.x, 141.0, 0.05);
+  EXPECT_NEAR(first.y, 27.0, 0.05);
+  // The report's first line is its section-start line, from the "@" on.
+  EXPECT_EQ(first.text, "@" + key);
+  ExpectDayUnchanged();
+}
+
+TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
+  // The tracks of the first few reports, each with its lines of the day's schedule.
+  const std::vector<CatalogueRow> rows = Rows();
+  std::vector<std::string> keys;
+  std::set<std::string> tracks;
+  for (const CatalogueRow& row : rows) {
+    if (row.Text.size() < 6 || tracks.count(row.Text.substr(3, 3))) continue;
+    tracks.insert(row.Text.substr(3, 3));
+    keys.push_back(row.Text);
+    if (keys.size() == 5) break;
+  }
+  std::string list;
+  for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
+  std::vector<std::string> kept;
+  {
+    std::istringstream in(work_.Read(std::string(names::kSchedule)));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() >= 22 && tracks.count(line.substr(19, 3))) kept.push_back(line);
+    }
+  }
+  ASSERT_GT(kept.size(), 32u);
+  ASSERT_LE(kept.size(), 64u);
+
+  struct Case {
+    bool twoUp;
+    int pages;
+  };
+  for (const Case& c : {Case{false, 2}, Case{true, 1}}) {
+    SCOPED_TRACE(c.twoUp);
+    TempDir out;
+    const std::string pdf = out.Path("schedule.pdf");
+    std::vector<std::string> args = {
+        "schedule", work_.Folder(), "--keys",          list,    "--optimum", "32", "--maximum",
+        "32",       "--date",       "Fri 18-Dec-2026", "--pdf", pdf};
+    if (c.twoUp) args.push_back("--x2");
+    const ToolRun r = RunTool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("32 a page (two pages)"), std::string::npos) << r.out;
+    EXPECT_EQ(PageCount(pdf), c.pages);
+    const std::vector<Word> words = ReadWords(pdf);
+    // The header at (525, 75) of each page or half page, the right half from 5760 / 2 on.
+    std::vector<std::pair<int, double>> headers;
+    for (const Word& w : words)
+      if (w.text == "Fri") headers.push_back({w.page, w.x});
+    const std::vector<std::pair<int, double>> expected =
+        c.twoUp ? std::vector<std::pair<int, double>>{{1, 70.5}, {1, 358.5}}
+                : std::vector<std::pair<int, double>>{{1, 70.5}, {2, 70.5}};
+    ASSERT_EQ(headers.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(headers[i].first, expected[i].first);
+      EXPECT_NEAR(headers[i].second, expected[i].second, 0.05);
+    }
+    // The first line's post time, eight blanks in from the left edge, its top at
+    // 325 + gap / 2 with the line step of 32 lines on a page 7560 units high.
+    const int step = static_cast<int>(7560 * 0.9375 / (32 * 1.0625));
+    const std::string time = kept[0].substr(8, 5).substr(kept[0].substr(8, 5).find_first_not_of(' '));
+    const Word* line = nullptr;
+    for (const Word& w : words)
+      if (w.text == time && line == nullptr) line = &w;
+    ASSERT_NE(line, nullptr) << time;
+    EXPECT_NEAR(line->y, (325 + step / 4 / 2 + 180) / 10.0, 0.05);
+    // The 33rd line opens the second page or the right half.
+    const std::string time33 = kept[32].substr(8, 5).substr(kept[32].substr(8, 5).find_first_not_of(' '));
+    bool found = false;
+    for (const Word& w : words)
+      if (w.text == time33 && (c.twoUp ? w.page == 1 && w.x > 288 : w.page == 2)) found = true;
+    EXPECT_TRUE(found) << time33;
+    // The day's schedule stays whole for the next split.
+    ExpectDayUnchanged({std::string(names::kSchedulePrint)});
+  }
+}
+
+TEST_F(ToolPrint, RefusalsAreOneLineNamingThePrinterAndTheDayStaysWhole) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  const ToolRun unknown = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", "no-such-queue"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("\"no-such-queue\""), std::string::npos) << unknown.err;
+  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+  ExpectDayUnchanged();
+
+  // A queue that does not accept jobs.
+  ASSERT_EQ(std::system(("cupsreject -r 'out of paper' " + std::string(kSecondQueue)).c_str()), 0);
+  const ToolRun rejected = RunTool({"print", work_.Folder(), "--mode", "7", "--printer", kSecondQueue});
+  std::system(("cupsaccept " + std::string(kSecondQueue)).c_str());
+  EXPECT_EQ(rejected.status, 1);
+  EXPECT_NE(rejected.err.find("\"rozurazi-second\""), std::string::npos) << rejected.err;
+  EXPECT_NE(rejected.err.find("not accepting jobs"), std::string::npos) << rejected.err;
+  EXPECT_EQ(std::count(rejected.err.begin(), rejected.err.end(), '\n'), 1) << rejected.err;
+  ExpectDayUnchanged();
+}
+
+// RunPrintRequest with the real spooler: every refusal of the print server is a SpoolError
+// naming the printer and the server's reason, after the temporary files are deleted.
+TEST(PrintRequestSpooling, EveryRefusalIsASpoolErrorNamingThePrinter) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  TempDir work;
+  const std::string report = work.Write("A01Tam", "\x0c@A01Tam\r\nTampa\r\n");
+  TempDir temp;
+  const std::string nowhere = temp.Path("no-scheduler.sock");
+  struct Case {
+    const char* name;
+    std::string printer;
+    std::string reason;
+    bool reject, noServer;
+  };
+  const Case cases[] = {
+      {"unknown printer", "no-such-queue", "no-such-queue", false, false},
+      {"queue not accepting jobs", kSecondQueue, "not accepting jobs", true, false},
+      {"no print server", kRawQueue, "cannot reach the print server", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reject) {
+      ASSERT_EQ(std::system(("cupsreject " + c.printer).c_str()), 0);
+    }
+    const int before = cups_test::NewestJobId(kSecondQueue);
+    if (c.noServer) cupsSetServer(nowhere.c_str());
+    RecordingPrinter printer;
+    printer.set_printer_names({c.printer});
+    auto spooler = MakeSystemSpooler();
+    PrintRequest request;
+    request.workFolder = work.Folder();
+    request.sources = {report};
+    request.printMode = 4;
+    try {
+      RunPrintRequest(request, printer, *spooler);
+      ADD_FAILURE() << "a refused job passed as printed";
+    } catch (const SpoolError& e) {
+      EXPECT_EQ(e.printer(), c.printer);
+      EXPECT_NE(std::string(e.what()).find("\"" + c.printer + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    if (c.noServer) cupsSetServer(nullptr);
+    if (c.reject) std::system(("cupsaccept " + c.printer).c_str());
+    EXPECT_FALSE(work.Exists(std::string(names::kPrintFile)));
+    EXPECT_FALSE(work.Exists(std::string(names::kPclFile)));
+    EXPECT_EQ(cups_test::NewestJobId(kSecondQueue), before);
+  }
+}
+
+}  // namespace
+}  // namespace rozurazi
