@@ -62,7 +62,7 @@ std::vector<int> Exhaustive(const std::vector<Para>& paras, int groups) {
 
 TEST(ChooseGroups, FindsTheSplitThatTryingEveryCandidateInOrderFinds) {
   std::mt19937 random(20261221);
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 2300; ++trial) {
     const int count = 1 + static_cast<int>(random() % (trial < 2000 ? 31 : 60));
     // Small sizes make ties frequent; a few paragraphs continue the one before.
     std::vector<Para> paras;

@@ -211,13 +211,12 @@ TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
 TEST_F(ToolPrint, WinModeIntoAPdfPutsTheReportsOnTheLayoutGrid) {
   const std::vector<CatalogueRow> rows = Rows();
   const std::string key = rows.front().Text;
-  const std::string pdf =
-      work_.Path("../" + std::filesystem::path(work_.Folder()).parent_path().filename().string() + "-out.pdf");
+  TempDir out;
+  const std::string pdf = out.Path("report.pdf");
   const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "2", "--keys", key, "--pdf", pdf});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("long paper: no"), std::string::npos) << r.out;
   const std::vector<Word> words = ReadWords(pdf);
-  std::filesystem::remove(pdf);
   ASSERT_FALSE(words.empty());
   // Layout H: the column at 1230 and the first line at 90 device units (1/720 inch) inside a
   // quarter-inch margin, so at (1230 + 180) / 10 and (90 + 180) / 10 points.
