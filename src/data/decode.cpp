@@ -92,8 +92,9 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
                             const RaceDateSink& onRaceDate) {
   // The data file is only ever read: a read-only or shared copy decodes as well.
   File data = File::OpenForReading(dataPath);
-  const auto in = std::make_unique<unsigned char[]>(kPieceSize);
-  const auto out = std::make_unique<unsigned char[]>(kPieceSize);
+  // Both buffers are filled before they are read: no need to clear half a megabyte first.
+  const auto in = std::make_unique_for_overwrite<unsigned char[]>(kPieceSize);
+  const auto out = std::make_unique_for_overwrite<unsigned char[]>(kPieceSize);
 
   // The first piece holds the header and the first text blocks.
   std::size_t have = data.Read(in.get(), kPieceSize);
