@@ -18,7 +18,7 @@ case $name in
   split) max_len=6000 ;;
   options) max_len=300 ;;
   numbers) max_len=64 ;;
-  driver_compose | pcl_compose) max_len=8192 ;;
+  driver_compose | pcl_compose) max_len=4096 ;;
   *) max_len=4096 ;;
 esac
 
