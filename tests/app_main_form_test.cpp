@@ -506,8 +506,9 @@ class MainFormTest : public QObject {
     for (int i = 0; i < 12; ++i) expected << QString();
     expected << "?";
     for (int i = 0; i < 12; ++i) expected << QString();
-    expected << "PRINT Current View  Only";
-    for (int i = 0; i < 4; ++i) expected << QString();
+    expected << "PRINT Current View  Only"
+             << "Pre&view";
+    for (int i = 0; i < 3; ++i) expected << QString();
     QCOMPARE(texts, expected);
     QCOMPARE(form->FileMenuSave->text(), QString("&Save"));
     QCOMPARE(form->FileMenuLoad->text(), QString("&Load"));

@@ -6,6 +6,7 @@
 
 #include "app/build_text.h"
 #include "app/splash.h"
+#include "data/settings.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/instance_guard.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   auto mainForm = std::make_unique<TMainForm>(inputs);
   TOptionsForm optionsForm(mainForm.get());
   TEditForm editForm(mainForm.get());
-  TPrinterXForm printerXForm(mainForm.get());
+  TPrinterXForm printerXForm(Settings, mainForm.get());
   TDezoOpts dezoOpts(mainForm.get());
   OptionsForm = &optionsForm;
   EditForm = &editForm;

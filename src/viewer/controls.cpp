@@ -113,7 +113,7 @@ void UpDown::resizeEvent(QResizeEvent* event) {
 void UpDown::setPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
 
 void UpDown::Step(int delta) {
-  int next = position_ + delta;
+  int next = position_ + delta * increment_;
   if (next > maximum_) next = wrap_ ? minimum_ : maximum_;
   if (next < minimum_) next = wrap_ ? maximum_ : minimum_;
   position_ = next;

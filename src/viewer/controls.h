@@ -28,7 +28,8 @@ class UpDown : public QWidget {
   UpDown(int minimum, int maximum, bool wrap, QWidget* parent = nullptr);
 
   int position() const { return position_; }
-  void setPosition(int position);  // kept within the range; raises no signal
+  void setPosition(int position);                               // kept within the range; raises no signal
+  void setIncrement(int increment) { increment_ = increment; }  // the size of one step
 
  signals:
   // After a step by the user: `up` for the upper button.
@@ -46,6 +47,7 @@ class UpDown : public QWidget {
   int maximum_;
   bool wrap_;
   int position_;
+  int increment_ = 1;
 };
 
 // A label that reports clicks and double clicks.

@@ -17,16 +17,4 @@ TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Edit");
 }
 
-TPrinterXForm::TPrinterXForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("PrinterXForm");
-  setWindowTitle("PCL Printer Options");
-  setGeometry(302, 199, 500, 300);
-}
-
-TDezoOpts::TDezoOpts(QWidget* parent) : QDialog(parent) {
-  setObjectName("DezoOpts");
-  setWindowTitle("DezoOpts");
-  resize(640, 480);
-}
-
 }  // namespace rozurazi

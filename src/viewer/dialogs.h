@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "viewer/print_dialogs.h"
+
 namespace rozurazi {
 
 // Track groups, report types and performance lines.
@@ -20,22 +22,6 @@ class TEditForm : public QDialog {
 
  public:
   explicit TEditForm(QWidget* parent = nullptr);
-};
-
-// Printer choice for the PCL print modes.
-class TPrinterXForm : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TPrinterXForm(QWidget* parent = nullptr);
-};
-
-// Page options of schedule printing.
-class TDezoOpts : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TDezoOpts(QWidget* parent = nullptr);
 };
 
 // The dialogs of the running program, set by the program entry once they exist.

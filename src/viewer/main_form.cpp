@@ -26,6 +26,7 @@
 #include "platform/error_report.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
+#include "viewer/print_dialogs.h"
 
 namespace rozurazi {
 
@@ -258,8 +259,11 @@ void TMainForm::BuildMenu() {
   test1 = bar->addAction("PRINT Current View  Only");
   test1->setObjectName("test1");
   connect(test1, &QAction::triggered, this, Guarded(this, &TMainForm::Quickie));
+  PrintPreview = bar->addAction("Pre&view");
+  PrintPreview->setObjectName("PrintPreview");
+  connect(PrintPreview, &QAction::triggered, this, Guarded(this, &TMainForm::PreviewClick));
 
-  AddBlankEntries(bar, 4);
+  AddBlankEntries(bar, 3);
 }
 
 // --- start-up and close --------------------------------------------------------------
@@ -307,6 +311,10 @@ bool TMainForm::FirstRowText(std::string& text) const {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (printing_) {
+    event->ignore();  // the report files stay until the print has read them
+    return;
+  }
   if (RunGuarded([&] { rozurazi::CleanUp(Settings, state_); })) {
     event->accept();
   } else {

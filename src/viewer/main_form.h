@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/catalogue.h"
 #include "data/list_rules.h"
 #include "data/session.h"
+#include "viewer/print_devices.h"
 
 class QAction;
 class QLabel;
@@ -22,6 +24,9 @@ namespace rozurazi {
 
 class UpDown;
 class ClickLabel;
+class TPrinterXForm;
+class TDezoOpts;
+struct PrintRequest;
 
 // The memo's design content: the 80-column ruler.
 extern const char* const kRuler;
@@ -42,6 +47,17 @@ class TMainForm : public QMainWindow, private StartupHost {
   const MainState& State() const { return state_; }
   std::vector<CatalogueRow> Rows() const;
 
+  // The printer object and raw spooler of the run, made on first use.
+  Printer& PrinterObject();
+  RawSpooler& Spooler();
+  // The print dialogs: the program's own when they exist, else ones of this window.
+  TPrinterXForm& PclOptions();
+  TDezoOpts& ScheduleOptions();
+  // True while a print request or a schedule print runs.
+  bool Printing() const { return printing_; }
+  // How long a print runs before its progress dialog shows.
+  int progressDelayMs = 400;
+
  public slots:
   void ReportBoxClick();
   void CheckAllClick();
@@ -49,13 +65,15 @@ class TMainForm : public QMainWindow, private StartupHost {
   void WTFClick();
   void WTFClickA();
   void WTFClickE();
+  // Printing (main_form_print.cpp).
+  void PrintButtonClick();
+  void FontSelectClick(bool up);
+  void SpinFontDblClick();
+  void PrintDezoClick();
+  void optionsClick();
+  void Quickie();
+  void PreviewClick();
   // Handlers of later features; connected, nothing yet.
-  void PrintButtonClick() {}
-  void FontSelectClick(bool) {}
-  void SpinFontDblClick() {}
-  void PrintDezoClick() {}
-  void optionsClick() {}
-  void Quickie() {}
   void SaveButtonClick() {}
   void LoadButtonClick() {}
   void MenuEditClick() {}
@@ -72,6 +90,9 @@ class TMainForm : public QMainWindow, private StartupHost {
   void SelectRowQuietly(int row);
   void ReportListBoxKeyPress();
   void ListBox1MouseDown();
+  void RunPrint(const PrintRequest& request);
+  void OpenPrintSetup();
+  void ReloadCurrentView();
 
   // StartupHost
   void SetCaption(const std::string& caption) override;
@@ -89,6 +110,10 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::string currentReportPath_;
   BackspaceMemory backspace_;
   int rowShownBySelection_ = -1;
+  PrintDevices devices_;
+  std::unique_ptr<TPrinterXForm> ownPclOptions_;
+  std::unique_ptr<TDezoOpts> ownScheduleOptions_;
+  bool printing_ = false;
 
  public:
   // Components, named by role.
@@ -116,6 +141,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   QAction* AReport = nullptr;
   QAction* EReport = nullptr;
   QAction* test1 = nullptr;
+  QAction* PrintPreview = nullptr;
 };
 
 }  // namespace rozurazi

@@ -1,0 +1,367 @@
+// The main window's printing: the print mode selector, PRINT and "PRINT Current View  Only",
+// the printer choice, the print preview, and the post-time schedule with its page options.
+// The rules live in the print core; these handlers gather the window's state and show the
+// outcome.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/settings.h"
+#include "data/text_io.h"
+#include "data/work_folder.h"
+#include "platform/error_report.h"
+#include "platform/qt_printer.h"
+#include "platform/system_spooler.h"
+#include "print/driver_compose.h"
+#include "print/print_file.h"
+#include "print/print_modes.h"
+#include "print/print_request.h"
+#include "print/schedule.h"
+#include "viewer/controls.h"
+#include "viewer/cp437_text.h"
+#include "viewer/dialogs.h"
+#include "viewer/main_form.h"
+#include "viewer/print_dialogs.h"
+
+namespace rozurazi {
+
+namespace {
+
+PrintDeviceFactory& Factory() {
+  static PrintDeviceFactory factory;
+  return factory;
+}
+
+QString Caption(int printMode) {
+  return QString::fromLatin1(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str());
+}
+
+// True when the printer object writes a PDF file chosen in Qt's print dialog.
+bool PrintsToFile(Printer& printer) {
+  QPrinter* qprinter = QtPrinterOf(printer);
+  return qprinter != nullptr && qprinter->outputFormat() == QPrinter::PdfFormat;
+}
+
+// Says plainly that there is nothing to print on, before any file is written. The WIN
+// modes can still print into a PDF file chosen in the print dialog.
+void RequirePrinter(Printer& printer, bool pclMode) {
+  if (!printer.PrinterNames().empty()) return;
+  if (!pclMode && PrintsToFile(printer)) return;
+  if (pclMode) throw PrinterError("Cannot print: no printer is installed.");
+  throw PrinterError(
+      "Cannot print: no printer is installed.\n"
+      "Click the print mode label to print into a PDF file instead.");
+}
+
+// The progress of a print that takes more than a moment: a dialog with the sheets done and
+// Cancel. Until it shows, the window only repaints; once it shows it holds the input, so
+// nothing else starts meanwhile.
+class WindowProgress final : public PrintProgress {
+ public:
+  WindowProgress(QWidget* window, int delayMs) : window_(window), delayMs_(delayMs) { clock_.start(); }
+
+  bool SheetDone(int sheetsDone) override {
+    if (!dialog_ && clock_.elapsed() >= delayMs_) {
+      dialog_ = std::make_unique<QProgressDialog>(QString(), "Cancel", 0, 0, window_);
+      dialog_->setObjectName("PrintProgress");
+      dialog_->setWindowTitle("Printing");
+      dialog_->setWindowModality(Qt::ApplicationModal);
+      dialog_->setMinimumDuration(0);
+      dialog_->setAutoClose(false);
+      dialog_->setAutoReset(false);
+      dialog_->setMinimumWidth(320);
+      dialog_->show();
+    }
+    if (!dialog_) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      return true;
+    }
+    dialog_->setLabelText(sheetsDone == 1 ? QString("Printing: 1 sheet done")
+                                          : QString("Printing: %1 sheets done").arg(sheetsDone));
+    QCoreApplication::processEvents();
+    return !dialog_->wasCanceled();
+  }
+
+ private:
+  QWidget* window_;
+  int delayMs_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
+// Deletes a temporary file when the scope ends, however it ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (FileExists(path_)) RunGuarded([&] { DeleteFile(path_); });
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+void SetPrintDeviceFactory(PrintDeviceFactory factory) { Factory() = std::move(factory); }
+
+PrintDevices MakePrintDevices() {
+  if (Factory()) return Factory()();
+  return {MakeSystemPrinter(), MakeSystemSpooler()};
+}
+
+// --- devices and dialogs ----------------------------------------------------------------
+
+Printer& TMainForm::PrinterObject() {
+  if (!devices_.printer) {
+    PrintDevices made = MakePrintDevices();
+    if (!made.printer || !made.spooler) throw PrinterError("Cannot print: the printer could not be set up.");
+    devices_ = std::move(made);
+    // The PCL options list the printers once, and remember the printer current at first use.
+    PclOptions().FormCreate(*devices_.printer);
+  }
+  return *devices_.printer;
+}
+
+RawSpooler& TMainForm::Spooler() {
+  PrinterObject();
+  return *devices_.spooler;
+}
+
+TPrinterXForm& TMainForm::PclOptions() {
+  if (PrinterXForm != nullptr) return *PrinterXForm;
+  if (!ownPclOptions_) ownPclOptions_ = std::make_unique<TPrinterXForm>(Settings, this);
+  return *ownPclOptions_;
+}
+
+TDezoOpts& TMainForm::ScheduleOptions() {
+  if (DezoOpts != nullptr) return *DezoOpts;
+  if (!ownScheduleOptions_) ownScheduleOptions_ = std::make_unique<TDezoOpts>(this);
+  return *ownScheduleOptions_;
+}
+
+// --- the print mode selector ------------------------------------------------------------
+
+void TMainForm::FontSelectClick(bool) {
+  state_.PrintMode = PrintModeAt(FontSelect->position());
+  SpinFont->setText(Caption(state_.PrintMode));
+  PrintButton->setEnabled(true);
+  const TPrinterXForm& options = PclOptions();
+  const bool legal = options.LegalBox->isChecked();
+  const bool duplex = options.DuplexBox->isChecked();
+  Settings.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
+  Settings.LegalFlag = legal;
+  Settings.DuplexFlag = duplex;
+}
+
+// --- PRINT and the current view ---------------------------------------------------------
+
+void TMainForm::RunPrint(const PrintRequest& request) {
+  PrintButton->setEnabled(false);
+  printing_ = true;
+  RunGuarded([&] {
+    Printer& printer = PrinterObject();
+    RequirePrinter(printer, IsPclMode(request.printMode));
+    WindowProgress progress(this, progressDelayMs);
+    try {
+      Settings.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
+    } catch (const PrintCancelled&) {
+      // Stopped by the user: the document was dropped, nothing more to say.
+    }
+  });
+  printing_ = false;
+  PrintButton->setEnabled(true);
+}
+
+void TMainForm::PrintButtonClick() {
+  if (printing_) return;
+  PrintButton->setEnabled(false);
+  bool anyChecked = false;
+  PrintRequest request;
+  for (const CatalogueRow& row : Rows()) {
+    if (!row.Checked) continue;
+    anyChecked = true;
+    // A padding row, or a key this split does not know, has no file: it is skipped.
+    std::string path = state_.Keys.ReportPath(row.Text);
+    if (!path.empty()) request.sources.push_back(std::move(path));
+  }
+  if (!anyChecked) {
+    PrintButton->setEnabled(true);
+    return;
+  }
+  const TPrinterXForm& options = PclOptions();
+  Settings.LegalFlag = options.LegalBox->isChecked();
+  Settings.DuplexFlag = options.DuplexBox->isChecked();
+  request.workFolder = Settings.WorkFolder;
+  request.printMode = state_.PrintMode;
+  request.legal = Settings.LegalFlag;
+  request.duplex = Settings.DuplexFlag;
+  request.darkness = options.DarknessChoice();
+  RunPrint(request);
+}
+
+void TMainForm::Quickie() {
+  if (printing_) return;
+  PrintRequest request;
+  request.workFolder = Settings.WorkFolder;
+  // A view that names no file prints an empty print file.
+  if (!currentReportPath_.empty()) request.sources.push_back(currentReportPath_);
+  request.printMode = state_.PrintMode;
+  // The flags as they stand: the boxes are read by PRINT and the mode selector only.
+  request.legal = Settings.LegalFlag;
+  request.duplex = Settings.DuplexFlag;
+  request.darkness = PclOptions().DarknessChoice();
+  RunPrint(request);
+}
+
+// --- printer choice ---------------------------------------------------------------------
+
+void TMainForm::SpinFontDblClick() {
+  // A double click follows a click: one dialog opens, not two.
+  if (printing_ || QApplication::activeModalWidget() != nullptr) return;
+  if (!IsPclMode(state_.PrintMode)) {
+    OpenPrintSetup();
+    return;
+  }
+  TPrinterXForm& options = PclOptions();
+  RunGuarded([&] { options.FormCreate(PrinterObject()); });
+  options.exec();
+}
+
+void TMainForm::OpenPrintSetup() {
+  RunGuarded([&] {
+    Printer& printer = PrinterObject();
+    QPrinter* qprinter = QtPrinterOf(printer);
+    if (qprinter == nullptr) throw PrinterError("This printer has no settings to choose.");
+    const bool none = printer.PrinterNames().empty();
+    // Laying out a page points the QPrinter at the current printer, so the dialog opens on it.
+    if (!none) printer.PageWidth();
+    QPrintDialog dialog(qprinter, this);
+    dialog.setObjectName("PrinterSetupDialog1");
+    dialog.setWindowTitle(none ? "Print Setup: no printer is installed; a PDF file can be chosen" : "Print Setup");
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // It chooses the printer; printing is PRINT's.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
+    }
+    // A printer or PDF file chosen there is the printer object's from now on; the outcome
+    // itself is not looked at.
+    dialog.exec();
+  });
+}
+
+// --- print preview ----------------------------------------------------------------------
+
+void TMainForm::PreviewClick() {
+  if (printing_) return;
+  if (IsPclMode(state_.PrintMode)) {
+    ShowWarningBox("The print preview shows the WIN print modes.\nChoose one with the print mode selector first.");
+    return;
+  }
+  std::vector<std::string> sources;
+  bool anyChecked = false;
+  for (const CatalogueRow& row : Rows()) {
+    if (!row.Checked) continue;
+    anyChecked = true;
+    std::string path = state_.Keys.ReportPath(row.Text);
+    if (!path.empty()) sources.push_back(std::move(path));
+  }
+  if (!anyChecked) {
+    ShowWarningBox("Nothing to preview: no report is checked.");
+    return;
+  }
+  bool printAfter = false;
+  RunGuarded([&] {
+    Printer& printer = PrinterObject();
+    QPrinter* current = QtPrinterOf(printer);
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter* target = current != nullptr ? current : &own;
+    TemporaryFile printFile(Settings.WorkFolder + std::string(names::kPrintFile));
+    BuildPrintFile(printFile.path(), sources);
+
+    QPrintPreviewDialog dialog(target, this);
+    dialog.setObjectName("PrintPreviewDialog");
+    dialog.setWindowTitle("Print Preview");
+    dialog.resize(900, 720);
+    const char letter = LayoutLetterOf(state_.PrintMode);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* pages) {
+      bool legal = Settings.LegalFlag;  // a preview leaves the paper flag as it is
+      RunGuarded([&] {
+        std::unique_ptr<Printer> preview = MakePrinterOn(*pages);
+        DriverCompose(*preview, printFile.path(), letter, legal);
+      });
+    });
+    // The preview's Print button prints as PRINT does, through the program's printer object.
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+      if (action->text().remove('&') != "Print") continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, &dialog, [&] {
+        printAfter = true;
+        dialog.accept();
+      });
+    }
+    dialog.exec();
+  });
+  if (printAfter) PrintButtonClick();
+}
+
+// --- the post-time schedule -------------------------------------------------------------
+
+void TMainForm::ReloadCurrentView() {
+  if (!currentReportPath_.empty() && FileExists(currentReportPath_)) {
+    RunGuarded([&] { MainMemo->setPlainText(Cp437ToText(ReadWholeFile(currentReportPath_))); });
+  } else {
+    MainMemo->setPlainText(QString::fromLatin1(kRuler));
+  }
+}
+
+void TMainForm::PrintDezoClick() {
+  if (printing_) return;
+  const std::string path = Settings.WorkFolder + std::string(names::kSchedulePrint);
+  std::vector<std::string> kept;
+  // The lines of the checked rows' tracks, written and shown; the day's schedule file
+  // stays whole for the next split.
+  const bool shown = RunGuarded([&] {
+    kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
+    WriteScheduleFile(path, kept);
+    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+  });
+  // Nothing kept: nothing prints, and the empty schedule stays in view.
+  if (!shown || kept.empty()) return;
+
+  printing_ = true;
+  PrintButton->setEnabled(false);
+  MainMemo->repaint();
+  RunGuarded([&] {
+    Printer& printer = PrinterObject();
+    RequirePrinter(printer, false);
+    const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
+                                                   static_cast<unsigned>(kept.size()));
+    // The 2-up box as it stands now, whether or not its dialog was closed with OK.
+    const bool twoUp = ScheduleOptions().x2->isChecked();
+    PrintSchedule(printer, path, RaceDate->text().toLatin1().toStdString(), plan, twoUp);
+  });
+  printing_ = false;
+  PrintButton->setEnabled(true);
+  ReloadCurrentView();
+}
+
+void TMainForm::optionsClick() { ScheduleOptions().Open(Settings); }
+
+}  // namespace rozurazi

@@ -1,0 +1,200 @@
+// PRINT from the main window in a PCL mode, through the system's printer object and raw
+// spooler, into the queues of a private CUPS scheduler: the bytes that reach the queue's
+// device are the PCL composer's stream, and the printer chosen in "PCL Printer Options"
+// is the queue that gets them.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "app_support.h"
+#include "cups_support.h"
+#include "data/settings.h"
+#include "platform/error_report.h"
+#include "print/pcl_compose.h"
+#include "print/print_file.h"
+#include "viewer/dialogs.h"
+#include "viewer/main_form.h"
+#include "viewer/print_dialogs.h"
+
+using namespace rozurazi;
+using namespace rozurazi::test;
+
+class PrintCupsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QStringList errors_;
+  cups_test::Scheduler scheduler_;
+
+  static std::string Options(int printMode) {
+    return "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n" + std::to_string(printMode) + "7\r\n";
+  }
+
+  static std::string ExpectedPcl(const std::vector<std::string>& sources, char letter) {
+    TempDir temp;
+    BuildPrintFile(temp.Path("expected.prn"), sources);
+    PclCompose(temp.Path("expected.prn"), temp.Path("expected.pcl"), letter, false, false);
+    return temp.Read("expected.pcl");
+  }
+
+  static std::vector<std::string> CheckedPaths(TMainForm& form) {
+    std::vector<std::string> paths;
+    for (const CatalogueRow& row : form.Rows())
+      if (row.Checked && !row.Text.empty()) paths.push_back(form.State().Keys.ReportPath(row.Text));
+    return paths;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    SetErrorPresenter([this](const QString& text) { errors_ << text; });
+    SetPrintDeviceFactory({});  // the system's printers and spooler
+    scheduler_ = cups_test::FindScheduler();
+    if (scheduler_.skip) QSKIP(scheduler_.problem.c_str());
+    QVERIFY2(scheduler_.problem.empty(), scheduler_.problem.c_str());
+  }
+  void init() {
+    Settings = SettingsRecord();
+    errors_.clear();
+  }
+
+  // Mode 6 into the default queue; then the second queue, chosen with OK in the dialog.
+  void pclPrintReachesTheChosenQueue() {
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(6));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    auto* dialog = new TPrinterXForm(Settings, form.get());
+    PrinterXForm = dialog;
+    form->show();
+    form->CheckAllClick();
+    const std::string expected = ExpectedPcl(CheckedPaths(*form), 'H');
+    QVERIFY(expected.size() > 100);
+
+    const auto first = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+    std::filesystem::remove(first);
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto got = cups_test::WaitForCapture(first);
+    QVERIFY(got.has_value());
+    QCOMPARE(got->size(), expected.size());
+    QVERIFY(*got == expected);
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(!p.Exists("Rozurazi.PCL"));
+
+    // The dialog lists the scheduler's queues with the default one selected.
+    QRadioButton* second = nullptr;
+    QRadioButton* shown = nullptr;
+    for (QRadioButton* b : dialog->PrinterList->findChildren<QRadioButton*>()) {
+      if (b->text() == cups_test::kSecondQueue) second = b;
+      if (b->isChecked()) shown = b;
+    }
+    QVERIFY(second != nullptr);
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->text(), QString(cups_test::kRawQueue));
+    QTimer::singleShot(0, dialog, [&] {
+      second->click();
+      dialog->SelectOKClick();
+    });
+    form->SpinFontDblClick();
+
+    const auto other = cups_test::CaptureOf(scheduler_, cups_test::kSecondQueue);
+    std::filesystem::remove(other);
+    form->Quickie();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto quick = cups_test::WaitForCapture(other);
+    QVERIFY(quick.has_value());
+    QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
+    PrinterXForm = nullptr;
+  }
+
+  // Qt's print dialog in a WIN mode: "Print to File (PDF)" chosen there, PRINT writes that
+  // file and sends nothing to the queue.
+  void winPrintIntoThePdfChosenInTheDialog() {
+    TempDir temp;
+    const std::string pdf = temp.Path("chosen.pdf");
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(0));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    form->show();
+    bool chosen = false;
+    QTimer::singleShot(200, form.get(), [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* printers = dialog->findChild<QComboBox*>("printers");
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      QVERIFY(printers != nullptr && file != nullptr);
+      const int pdfItem = printers->findText("PDF", Qt::MatchContains);
+      QVERIFY(pdfItem >= 0);
+      printers->setCurrentIndex(pdfItem);
+      file->setText(QString::fromStdString(pdf));
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString("OK"));
+      chosen = true;
+      buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    form->SpinFontDblClick();
+    QVERIFY(chosen);
+
+    const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+    std::filesystem::remove(queue);
+    form->CheckAllClick();
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(std::filesystem::exists(pdf));
+    const std::string text = TempDir::ReadFile(pdf);
+    QVERIFY(text.rfind("%PDF", 0) == 0);
+    std::string words;
+    if (FILE* pipe = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) words.append(buffer, n);
+      pclose(pipe);
+    }
+    for (const std::string& key : SmallDayKeys()) QVERIFY2(words.find(key) != std::string::npos, key.c_str());
+    QTest::qWait(300);
+    QVERIFY(!std::filesystem::exists(queue));
+  }
+
+  // A queue that refuses jobs: the message names the queue and the reason.
+  void refusingQueueIsReported() {
+    QVERIFY(std::system("lpadmin -p rozurazi-refusing -v file:/dev/null -m raw >/dev/null 2>&1") == 0);
+    std::system("cupsreject rozurazi-refusing >/dev/null 2>&1");
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(4));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    auto* dialog = new TPrinterXForm(Settings, form.get());
+    PrinterXForm = dialog;
+    form->PrinterObject();
+    int refusing = -1;
+    const auto names = form->PrinterObject().PrinterNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "rozurazi-refusing") refusing = static_cast<int>(i);
+    QVERIFY(refusing >= 0);
+    form->PrinterObject().SetPrinterIndex(refusing);
+    form->Quickie();
+    std::system("lpadmin -x rozurazi-refusing >/dev/null 2>&1");
+    PrinterXForm = nullptr;
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("rozurazi-refusing"), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains("not accepting", Qt::CaseInsensitive), qPrintable(errors_[0]));
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(!p.Exists("Rozurazi.PCL"));
+    QVERIFY(form->PrintButton->isEnabled());
+  }
+};
+
+QTEST_MAIN(PrintCupsTest)
+#include "app_print_cups_test.moc"

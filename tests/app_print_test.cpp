@@ -1,0 +1,937 @@
+// Printing from the main window on the offscreen platform: the print mode selector, PRINT
+// and "PRINT Current View  Only" in every mode, the paper flags, errors, progress and
+// cancel, the two printer dialogs, the preview, and the post-time schedule with its page
+// options. The window prints through a recording printer and spooler, or into PDF files
+// that are read back with pdftotext.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app_support.h"
+#include "data/settings.h"
+#include "platform/error_report.h"
+#include "platform/qt_printer.h"
+#include "print/driver_compose.h"
+#include "print/pcl_compose.h"
+#include "print/print_file.h"
+#include "print/print_request.h"
+#include "support/recording_printer.h"
+#include "support/recording_spooler.h"
+#include "viewer/controls.h"
+#include "viewer/cp437_text.h"
+#include "viewer/dialogs.h"
+#include "viewer/main_form.h"
+#include "viewer/print_dialogs.h"
+
+using namespace rozurazi;
+using namespace rozurazi::test;
+
+namespace {
+
+constexpr std::uint16_t kRaceDay = 15338;  // Thu 26-Nov-2015
+const char* const kRaceDate = "Thu 26-Nov-2015";
+
+// The calls that put something on paper, one line each, for comparing two printers' logs.
+std::vector<std::string> PaperCalls(const RecordingPrinter& printer) {
+  std::vector<std::string> out;
+  for (const PrinterCall& c : printer.calls()) {
+    std::ostringstream line;
+    switch (c.kind) {
+      case PrinterCall::Kind::SetOrientation:
+        line << "orientation " << (c.orientation == PageOrientation::Landscape ? "landscape" : "portrait");
+        break;
+      case PrinterCall::Kind::BeginDoc:
+        line << "begin";
+        break;
+      case PrinterCall::Kind::NewPage:
+        line << "new page";
+        break;
+      case PrinterCall::Kind::EndDoc:
+        line << "end";
+        break;
+      case PrinterCall::Kind::Abort:
+        line << "abort";
+        break;
+      case PrinterCall::Kind::SetFont:
+        line << "font " << c.text << " " << c.x << (c.bold ? " bold" : "");
+        break;
+      case PrinterCall::Kind::TextOut:
+        line << "text " << c.x << "," << c.y << " " << c.text;
+        break;
+      default:
+        continue;
+    }
+    out.push_back(line.str());
+  }
+  return out;
+}
+
+bool Has(const std::vector<std::string>& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+struct Word {
+  int page;
+  double left;  // points from the paper's left edge
+  double top;   // points from the paper's top edge
+  std::string text;
+};
+
+// The words of a PDF, through `pdftotext -tsv`.
+std::vector<Word> ReadWords(const std::string& pdf) {
+  std::istringstream tsv(RunCommand("pdftotext -tsv '" + pdf + "' - 2>/dev/null"));
+  std::vector<Word> words;
+  std::string line;
+  std::getline(tsv, line);
+  while (std::getline(tsv, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, '\t')) f.push_back(field);
+    if (f.size() < 12 || f[0] != "5") continue;
+    words.push_back({std::stoi(f[1]), std::stod(f[6]), std::stod(f[7]), f[11]});
+  }
+  return words;
+}
+
+int PageCount(const std::vector<Word>& words) {
+  int pages = 0;
+  for (const Word& w : words) pages = std::max(pages, w.page);
+  return pages;
+}
+
+std::vector<const Word*> Find(const std::vector<Word>& words, const std::string& text) {
+  std::vector<const Word*> found;
+  for (const Word& w : words)
+    if (w.text == text) found.push_back(&w);
+  return found;
+}
+
+// Runs `step` on the modal dialog that the code under test opens next. The poll runs at
+// every turn of an event loop, including the one a print turns between sheets.
+void WhenModal(std::function<void(QWidget*)> step) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  poll->setObjectName("WhenModal");
+  poll->setInterval(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, step] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    step(modal);
+  });
+  poll->start();
+}
+
+// The options file: its fourth line keeps OptionFlags bits 0-3 and emax, one hex digit each.
+std::string Options(int optionFlags) {
+  const char digits[] = "0123456789ABCDEF";
+  return std::string("0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n") + digits[optionFlags & 15] + "7\r\n";
+}
+
+// A reports on seven tracks of the sample schedule (65 of its lines) and the X report of
+// one of them (Tam, 9 lines), so the schedule's filter and page plans can be seen.
+std::string ScheduleDay() {
+  std::string day;
+  for (const char* key : {"A01GPx", "A02CDx", "A03WOx", "A04Tam", "X04Tam", "A05Lrl", "A06FGx", "A07Aqu"})
+    day += Report(key, 2);
+  return day;
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QStringList errors_;
+  RecordingPrinter* printer_ = nullptr;
+  RecordingSpooler* spooler_ = nullptr;
+  RecordingSpooler::Refuse refuse_ = RecordingSpooler::Refuse::Nothing;
+  int devicesMade_ = 0;
+  std::vector<std::string> printerNames_{"Recorder"};
+  RecordingPrinter::PageSize portrait_{5760, 7560};
+  RecordingPrinter::PageSize landscape_{7560, 5760};
+  // The print dialogs, children of the window as in the program (the window deletes them).
+  TPrinterXForm* pclOptions_ = nullptr;
+  TDezoOpts* scheduleOptions_ = nullptr;
+
+  // The window on a day of `text`, with the options file holding `optionFlags`, and its
+  // two print dialogs as the program makes them.
+  std::unique_ptr<TMainForm> Start(const Profile& p, const std::string& text, int optionFlags) {
+    p.Write("Data/Rozurazi.DAT", DataFile(text, kRaceDay));
+    p.Write("Exec/Rozurazi.OPT", Options(optionFlags));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    pclOptions_ = new TPrinterXForm(Settings, form.get());
+    scheduleOptions_ = new TDezoOpts(form.get());
+    PrinterXForm = pclOptions_;
+    DezoOpts = scheduleOptions_;
+    form->show();
+    return form;
+  }
+
+  void UseRecorder() {
+    SetPrintDeviceFactory([this] {
+      auto printer = std::make_unique<RecordingPrinter>(portrait_, landscape_);
+      printer->set_printer_names(printerNames_);
+      auto spooler = std::make_unique<RecordingSpooler>(refuse_, "the queue is not accepting jobs");
+      printer_ = printer.get();
+      spooler_ = spooler.get();
+      ++devicesMade_;
+      return PrintDevices{std::move(printer), std::move(spooler)};
+    });
+  }
+
+  // The bytes of the last job spooled; empty when none was.
+  std::string Spooled() const {
+    return spooler_ == nullptr || spooler_->jobs.empty() ? std::string() : spooler_->jobs.back().bytes;
+  }
+  std::size_t JobCount() const { return spooler_ == nullptr ? 0 : spooler_->jobs.size(); }
+
+  static void SelectMode(TMainForm& form, int mode) {
+    form.FontSelect->setPosition(7 - mode);
+    form.FontSelectClick(true);
+  }
+
+  // The report paths of the checked rows, in list order.
+  static std::vector<std::string> CheckedPaths(TMainForm& form) {
+    std::vector<std::string> paths;
+    for (const CatalogueRow& row : form.Rows())
+      if (row.Checked && !row.Text.empty()) paths.push_back(form.State().Keys.ReportPath(row.Text));
+    return paths;
+  }
+
+  // What the driver composer draws for `sources` in `letter` on a fresh recorder.
+  std::vector<std::string> ExpectedDrawing(const std::vector<std::string>& sources, char letter) {
+    TempDir temp;
+    BuildPrintFile(temp.Path("expected.prn"), sources);
+    RecordingPrinter expected(portrait_, landscape_);
+    bool legal = false;
+    DriverCompose(expected, temp.Path("expected.prn"), letter, legal);
+    return PaperCalls(expected);
+  }
+
+  // The PCL stream the composer makes for `sources`.
+  static std::string ExpectedPcl(const std::vector<std::string>& sources, char letter, bool legal, bool duplex) {
+    TempDir temp;
+    BuildPrintFile(temp.Path("expected.prn"), sources);
+    PclCompose(temp.Path("expected.prn"), temp.Path("expected.pcl"), letter, legal, duplex);
+    return temp.Read("expected.pcl");
+  }
+
+  static void ClickUpDown(UpDown* control, bool up) {
+    auto* button = control->findChild<QToolButton*>(up ? "UpButton" : "DownButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  static QRadioButton* PrinterItem(TPrinterXForm& dialog, const QString& name) {
+    for (QRadioButton* b : dialog.PrinterList->findChildren<QRadioButton*>())
+      if (b->text() == name) return b;
+    return nullptr;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    SetErrorPresenter([this](const QString& text) { errors_ << text; });
+  }
+  void init() {
+    Settings = SettingsRecord();
+    errors_.clear();
+    printer_ = nullptr;
+    spooler_ = nullptr;
+    devicesMade_ = 0;
+    refuse_ = RecordingSpooler::Refuse::Nothing;
+    printerNames_ = {"Recorder"};
+    portrait_ = {5760, 7560};
+    landscape_ = {7560, 5760};
+    UseRecorder();
+  }
+  void cleanup() {
+    // A poll whose dialog never opened must not act on the next test's.
+    for (QTimer* poll : QCoreApplication::instance()->findChildren<QTimer*>("WhenModal")) delete poll;
+    PrinterXForm = nullptr;
+    DezoOpts = nullptr;
+    pclOptions_ = nullptr;
+    scheduleOptions_ = nullptr;
+    SetPrintDeviceFactory({});
+  }
+
+  // --- the mode selector ----------------------------------------------------------------
+
+  void selectorStepsAndWraps_data() {
+    QTest::addColumn<int>("startFlags");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("legal");
+    QTest::addColumn<bool>("duplex");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("mode 0, up wraps to 7") << 0 << true << false << false << 7 << "     PCL Landscape 6pt       ";
+    QTest::newRow("mode 7, down wraps to 0") << 7 << false << true << false << 0 << "     WIN Portrait 9pt        ";
+    QTest::newRow("mode 2, up to 1") << 2 << true << false << true << 1 << "     WIN  *reserved*         ";
+    QTest::newRow("mode 4, up to 3") << 4 << true << true << true << 3 << "     WIN Landscape 7pt       ";
+    QTest::newRow("mode 4, down to 5") << 4 << false << false << false << 5 << "     PCL  *reserved*         ";
+    QTest::newRow("mode 5, down to 6") << 5 << false << true << false << 6 << "     PCL Portrait 6pt        ";
+    QTest::newRow("mode 3, down to 4") << 3 << false << false << false << 4 << "     PCL Portrait 10pt       ";
+    QTest::newRow("mode 3, up to 2") << 3 << true << false << false << 2 << "     WIN Portrait 7pt        ";
+  }
+  void selectorStepsAndWraps() {
+    QFETCH(int, startFlags);
+    QFETCH(bool, up);
+    QFETCH(bool, legal);
+    QFETCH(bool, duplex);
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+    Profile p;
+    auto form = Start(p, SmallDay(), startFlags);
+    QCOMPARE(form->FontSelect->position(), 7 - startFlags);
+    pclOptions_->LegalBox->setChecked(legal);
+    pclOptions_->DuplexBox->setChecked(duplex);
+    Settings.OptionFlags |= 0xFF00;  // bits the selector clears
+    form->PrintButton->setEnabled(false);
+
+    ClickUpDown(form->FontSelect, up);
+
+    QCOMPARE(form->State().PrintMode, mode);
+    QCOMPARE(form->FontSelect->position(), 7 - mode);
+    QCOMPARE(form->SpinFont->text(), caption);
+    QVERIFY(form->PrintButton->isEnabled());
+    QCOMPARE(int(Settings.OptionFlags), mode + (legal ? 8 : 0) + (duplex ? 16 : 0));
+    QCOMPARE(Settings.LegalFlag, legal);
+    QCOMPARE(Settings.DuplexFlag, duplex);
+  }
+
+  // The Legal box shows the stored choice at start; Duplex is never kept.
+  void boxesAtStart() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 8 | 4);
+    QVERIFY(pclOptions_->LegalBox->isChecked());
+    QVERIFY(!pclOptions_->DuplexBox->isChecked());
+    QVERIFY(Settings.LegalFlag);
+    QVERIFY(!Settings.DuplexFlag);
+    // The first step keeps the legal paper chosen last time.
+    ClickUpDown(form->FontSelect, false);
+    QCOMPARE(int(Settings.OptionFlags), 5 | 8);
+  }
+
+  // --- PRINT in every mode --------------------------------------------------------------
+
+  void printInEveryMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("letter");
+    const char* letters = "JIHGJIHG";
+    for (int mode = 0; mode < 8; ++mode)
+      QTest::newRow(qPrintable(QString("mode %1").arg(mode))) << mode << QString(QChar(letters[mode]));
+  }
+  void printInEveryMode() {
+    QFETCH(int, mode);
+    QFETCH(QString, letter);
+    Profile p;
+    auto form = Start(p, SmallDay(), mode);
+    form->CheckAllClick();
+    const std::vector<std::string> sources = CheckedPaths(*form);
+    QCOMPARE(sources.size(), std::size_t{5});
+
+    form->PrintButtonClick();
+
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(!p.Exists("Rozurazi.PCL"));
+    const char l = letter.at(0).toLatin1();
+    if (mode < 4) {
+      QCOMPARE(JobCount(), std::size_t{0});
+      const std::vector<std::string> drawn = PaperCalls(*printer_);
+      QCOMPARE(drawn, ExpectedDrawing(sources, l));
+      // Mode 1 is an ordinary mode that prints what mode 0 prints; each report on its own sheet.
+      if (mode == 1) QCOMPARE(drawn, ExpectedDrawing(sources, 'J'));
+      QCOMPARE(printer_->Sheets().size(), std::size_t{5});
+    } else {
+      QVERIFY(printer_->Sheets().empty());
+      QCOMPARE(JobCount(), std::size_t{1});
+      QCOMPARE(spooler_->jobs[0].printer, std::string("Recorder"));
+      QCOMPARE(spooler_->jobs[0].title, std::string("Rozurazi"));
+      QVERIFY(spooler_->jobs[0].finished);
+      QCOMPARE(Spooled(), ExpectedPcl(sources, l, false, false));
+    }
+  }
+
+  // Checked rows print in list order; unchecked ones, padding rows and vanished files are
+  // left out; nothing checked prints nothing and makes nothing.
+  void printTakesTheCheckedRows() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 4);
+    QListWidget* list = form->ReportListBox;
+    std::vector<CatalogueRow> rows = form->Rows();
+    form->ClearAllClick();
+    form->PrintButtonClick();
+    QCOMPARE(devicesMade_, 0);
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+
+    // X01Tam and A02Bel checked, A02Bel's file gone, and a padding row checked.
+    std::vector<std::string> expected;
+    for (int i = 0; i < list->count(); ++i) {
+      const std::string key = rows[static_cast<std::size_t>(i)].Text;
+      if (key == "X01Tam" || key == "A02Bel" || (key.empty() && i == list->count() - 1))
+        list->item(i)->setCheckState(Qt::Checked);
+      if (key == "X01Tam") expected.push_back(form->State().Keys.ReportPath(key));
+    }
+    std::filesystem::remove(form->State().Keys.ReportPath("A02Bel"));
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(Spooled(), ExpectedPcl(expected, 'J', false, false));
+
+    // Only rows without a file: the composer still runs, on an empty print file.
+    form->ClearAllClick();
+    list->item(list->count() - 1)->setCheckState(Qt::Checked);
+    form->PrintButtonClick();
+    QCOMPARE(JobCount(), std::size_t{2});
+    QCOMPARE(Spooled(), ExpectedPcl({}, 'J', false, false));
+  }
+
+  // PRINT reads the Legal and Duplex boxes; the current view takes the flags as they stand,
+  // including the long-paper test of the last WIN print.
+  void legalAndDuplexOfPrintAndCurrentView() {
+    portrait_ = {5760, 9720};  // legal paper
+    landscape_ = {9720, 5760};
+    Profile p;
+    auto form = Start(p, SmallDay(), 4);
+    const std::string shown = form->CurrentReportPath();
+    QVERIFY(!shown.empty());
+    pclOptions_->LegalBox->setChecked(true);
+    pclOptions_->DuplexBox->setChecked(true);
+
+    form->Quickie();  // the boxes are not read: the stored flags (both clear)
+    QCOMPARE(Spooled(), ExpectedPcl({shown}, 'J', false, false));
+
+    form->CheckAllClick();
+    const std::vector<std::string> sources = CheckedPaths(*form);
+    form->PrintButtonClick();
+    QCOMPARE(Spooled(), ExpectedPcl(sources, 'J', true, true));
+    QVERIFY(Settings.LegalFlag);
+    QVERIFY(Settings.DuplexFlag);
+
+    // A WIN print on long paper sets the flag to its long-paper test.
+    SelectMode(*form, 0);
+    pclOptions_->LegalBox->setChecked(false);
+    form->Quickie();
+    QVERIFY(Settings.LegalFlag);
+  }
+
+  // Legal paper stored from the last run: the current view prints on it as long as neither
+  // PRINT nor the selector has read the boxes, whatever the Legal box now shows.
+  void storedLegalFlagAndTheBox() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 4 | 8);
+    const std::string shown = form->CurrentReportPath();
+    pclOptions_->LegalBox->setChecked(false);
+    form->Quickie();
+    QCOMPARE(Spooled(), ExpectedPcl({shown}, 'J', true, false));
+    form->CheckAllClick();
+    form->PrintButtonClick();
+    QCOMPARE(Spooled(), ExpectedPcl(CheckedPaths(*form), 'J', false, false));
+    QVERIFY(!Settings.LegalFlag);
+  }
+
+  // The current view prints whatever the viewer shows: a help text, or nothing at all.
+  void currentViewPrintsTheShownFile() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 6);
+    form->WTFClickE();
+    QCOMPARE(QString::fromStdString(form->CurrentReportPath()), QString::fromStdString(p.Path("Help/E-Report.HLP")));
+    form->Quickie();
+    QCOMPARE(Spooled(), ExpectedPcl({p.Path("Help/E-Report.HLP")}, 'H', false, false));
+
+    Profile empty;
+    Settings = SettingsRecord();
+    auto bare = std::make_unique<TMainForm>(empty.Inputs());
+    QVERIFY(bare->CurrentReportPath().empty());
+    SelectMode(*bare, 0);
+    bare->Quickie();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(PaperCalls(*printer_), ExpectedDrawing({}, 'J'));
+  }
+
+  // --- failures -------------------------------------------------------------------------
+
+  void spoolerRefusalIsShownOnce() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 7);
+    refuse_ = RecordingSpooler::Refuse::Start;
+    form->PrintButtonClick();
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("\"Recorder\"") && errors_[0].contains("the queue is not accepting jobs"),
+             qPrintable(errors_[0]));
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!form->Printing());
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(!p.Exists("Rozurazi.PCL"));
+  }
+
+  void printerFailureIsShownOnce() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 2);
+    form->Quickie();
+    printer_->set_fail_on_text_out(printer_->text_out_count() + 3);
+    form->PrintButtonClick();
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("The printer stopped"), qPrintable(errors_[0]));
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!printer_->in_document());
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+  }
+
+  void noPrinterInstalled() {
+    printerNames_ = {};
+    Profile p;
+    auto form = Start(p, SmallDay(), 4);
+    form->PrintButtonClick();
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(errors_[0], QString("Cannot print: no printer is installed."));
+    QCOMPARE(JobCount(), std::size_t{0});
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+
+    SelectMode(*form, 2);
+    form->PrintButtonClick();
+    QCOMPARE(errors_.size(), 2);
+    QVERIFY2(errors_[1].contains("no printer is installed") && errors_[1].contains("PDF"), qPrintable(errors_[1]));
+    QVERIFY(printer_->Sheets().empty());
+    QVERIFY(form->PrintButton->isEnabled());
+
+    // The PCL options say so too, and offer nothing to pick.
+    QVERIFY(pclOptions_->NoPrinterLabel->isVisibleTo(pclOptions_));
+    QVERIFY(pclOptions_->PrinterList->findChildren<QRadioButton*>().isEmpty());
+    QCOMPARE(pclOptions_->RememberedPrinterIndex(), -1);
+  }
+
+  // --- progress and cancel --------------------------------------------------------------
+
+  void progressShowsAndCancelStopsThePrint() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->CheckAllClick();
+    form->progressDelayMs = 0;
+    bool disabledMeanwhile = false;
+    QString label;
+    WhenModal([&](QWidget* modal) {
+      auto* progress = qobject_cast<QProgressDialog*>(modal);
+      QVERIFY(progress != nullptr);
+      disabledMeanwhile = !form->PrintButton->isEnabled() && form->Printing();
+      label = progress->labelText();
+      progress->cancel();
+    });
+    form->PrintButtonClick();
+
+    QVERIFY(disabledMeanwhile);
+    QCOMPARE(label, QString("Printing: 1 sheet done"));
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));  // a cancel is no error
+    const std::vector<std::string> drawn = PaperCalls(*printer_);
+    QVERIFY(Has(drawn, "abort"));
+    QVERIFY(!Has(drawn, "end"));
+    QVERIFY(!Has(drawn, "new page"));  // nothing after the first sheet
+    QVERIFY(form->PrintButton->isEnabled());
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(form->findChild<QProgressDialog*>("PrintProgress") == nullptr);
+  }
+
+  // A quick print shows no dialog.
+  void quickPrintShowsNoProgress() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->progressDelayMs = 60000;
+    form->PrintButtonClick();
+    QVERIFY(Has(PaperCalls(*printer_), "end"));
+    QVERIFY(form->findChild<QProgressDialog*>() == nullptr);
+  }
+
+  // --- the printer dialogs --------------------------------------------------------------
+
+  void pclDialogRemembersTheAppliedPrinter() {
+    // Bravo is current when the printer object is made (the system default).
+    SetPrintDeviceFactory([this] {
+      auto printer = std::make_unique<RecordingPrinter>();
+      printer->set_printer_names({"Alpha", "Bravo", "Charlie"});
+      printer->SetPrinterIndex(1);
+      printer_ = printer.get();
+      return PrintDevices{std::move(printer), std::make_unique<RecordingSpooler>()};
+    });
+    Profile p;
+    auto form = Start(p, SmallDay(), 4);
+    QVERIFY(!pclOptions_->Filled());
+    auto& dialog = *pclOptions_;
+
+    // Open: Bravo shown; pick Charlie and close without OK.
+    WhenModal([&](QWidget* modal) {
+      QCOMPARE(modal, static_cast<QWidget*>(&dialog));
+      QCOMPARE(modal->windowTitle(), QString("PCL Printer Options"));
+      QVERIFY(PrinterItem(dialog, "Bravo")->isChecked());
+      PrinterItem(dialog, "Charlie")->click();
+      modal->close();
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(printer_->PrinterIndex(), 1);
+    QCOMPARE(dialog.SelectedPrinterIndex(), 1);
+
+    // Pick Charlie and OK.
+    WhenModal([&](QWidget*) {
+      PrinterItem(dialog, "Charlie")->click();
+      QTest::mouseClick(dialog.SelectOK, Qt::LeftButton);
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(printer_->PrinterIndex(), 2);
+    QCOMPARE(dialog.RememberedPrinterIndex(), 2);
+
+    // Another printer made current elsewhere; picking Alpha and Escape keeps it, and the
+    // dialog shows Charlie again.
+    printer_->SetPrinterIndex(0);
+    WhenModal([&](QWidget*) {
+      QVERIFY(PrinterItem(dialog, "Charlie")->isChecked());
+      PrinterItem(dialog, "Alpha")->click();
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(printer_->PrinterIndex(), 0);
+    QCOMPARE(dialog.SelectedPrinterIndex(), 2);
+
+    // OK with nothing selected: the default printer.
+    WhenModal([&](QWidget*) {
+      dialog.SelectPrinterIndex(-1);
+      dialog.SelectOKClick();
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(dialog.RememberedPrinterIndex(), -1);
+    const auto& calls = printer_->calls();
+    QCOMPARE(calls.back().kind, PrinterCall::Kind::SetPrinterIndex);
+    QCOMPARE(calls.back().x, -1);
+
+    // The list was filled once: a printer installed meanwhile shows at the next start.
+    printer_->set_printer_names({"Alpha", "Bravo", "Charlie", "Delta"});
+    WhenModal([&](QWidget* modal) { modal->close(); });
+    form->SpinFontDblClick();
+    QCOMPARE(dialog.PrinterList->findChildren<QRadioButton*>().size(), 3);
+  }
+
+  // A WIN mode opens Qt's print dialog on the current printer, a PCL mode the program's own.
+  void eachFamilyOpensItsDialog_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("qtDialog");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("WIN click") << 0 << true << false;
+    QTest::newRow("WIN double click") << 3 << true << true;
+    QTest::newRow("PCL click") << 4 << false << false;
+    QTest::newRow("PCL double click") << 7 << false << true;
+  }
+  void eachFamilyOpensItsDialog() {
+    QFETCH(int, mode);
+    QFETCH(bool, qtDialog);
+    QFETCH(bool, doubleClick);
+    TempDir temp;
+    const std::string pdf = temp.Path("setup.pdf");
+    SetPrintDeviceFactory([&] {
+      return PrintDevices{MakePdfPrinter(pdf, PdfPaper::Letter), std::make_unique<RecordingSpooler>()};
+    });
+    Profile p;
+    auto form = Start(p, SmallDay(), mode);
+    int opened = 0;
+    QString kind;
+    WhenModal([&](QWidget* modal) {
+      ++opened;
+      kind = modal->metaObject()->className();
+      if (auto* setup = qobject_cast<QPrintDialog*>(modal))
+        QCOMPARE(setup->printer(), QtPrinterOf(form->PrinterObject()));
+      QTimer::singleShot(50, modal, [modal] { modal->close(); });
+    });
+    if (doubleClick)
+      emit form->SpinFont->doubleClicked();
+    else
+      emit form->SpinFont->clicked();
+    QCOMPARE(opened, 1);
+    QCOMPARE(kind, qtDialog ? QString("QPrintDialog") : QString("rozurazi::TPrinterXForm"));
+  }
+
+  void darknessTravelsWithPclJobs() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 4);
+    QVERIFY(pclOptions_->Darkness->isEnabled());
+    QVERIFY(!pclOptions_->DarknessChoice().has_value());
+    auto items = pclOptions_->Darkness->findChildren<QRadioButton*>();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[2]->text(), QString("Dark"));
+    items[2]->click();
+    QVERIFY(pclOptions_->DarknessChoice() == PrintDarkness::Dark);
+    form->Quickie();
+    const std::string plain = ExpectedPcl({form->CurrentReportPath()}, 'J', false, false);
+    QVERIFY(Spooled().size() > plain.size());
+    QVERIFY(Spooled().find(plain) != std::string::npos);
+    QVERIFY(Spooled().find("DENSITY=4") != std::string::npos);
+    items[1]->click();  // one at a time
+    QVERIFY(!items[2]->isChecked());
+    items[1]->click();  // the chosen one again: none
+    QVERIFY(!pclOptions_->DarknessChoice().has_value());
+    form->Quickie();
+    QCOMPARE(Spooled(), plain);
+  }
+
+  // --- preview --------------------------------------------------------------------------
+
+  void previewShowsTheSheetsOfPrint() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 2);
+    form->CheckAllClick();
+    int pages = -1;
+    bool printFileMeanwhile = false;
+    WhenModal([&](QWidget* modal) {
+      auto* preview = modal->findChild<QPrintPreviewWidget*>();
+      QVERIFY(preview != nullptr);
+      preview->updatePreview();
+      pages = preview->pageCount();
+      printFileMeanwhile = p.Exists("Rozurazi.PRN");
+      modal->close();
+    });
+    form->PrintPreview->trigger();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(pages, 5);
+    QVERIFY(printFileMeanwhile);
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+    QVERIFY(printer_->Sheets().empty());  // a preview prints nothing
+
+    SelectMode(*form, 5);
+    form->PrintPreview->trigger();
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY(errors_[0].contains("WIN"));
+  }
+
+  // --- into a PDF file ------------------------------------------------------------------
+
+  void winPrintIntoAPdf() {
+    TempDir temp;
+    const std::string pdf = temp.Path("reports.pdf");
+    SetPrintDeviceFactory([&] {
+      return PrintDevices{MakePdfPrinter(pdf, PdfPaper::Letter), std::make_unique<RecordingSpooler>()};
+    });
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->CheckAllClick();
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::vector<Word> words = ReadWords(pdf);
+    QCOMPARE(PageCount(words), 5);
+    // Each report on its own sheet, in list order, its body below its first line.
+    int page = 0;
+    for (const CatalogueRow& row : form->Rows()) {
+      if (row.Text.empty()) continue;
+      ++page;
+      const std::vector<const Word*> found = Find(words, row.Text);
+      QVERIFY2(!found.empty(), row.Text.c_str());
+      for (const Word* w : found) QCOMPARE(w->page, page);
+    }
+    const std::vector<const Word*> lines = Find(words, "line");
+    QVERIFY(!lines.empty());
+  }
+
+  // --- the schedule ---------------------------------------------------------------------
+
+  void scheduleKeepsTheCheckedTracks() {
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 0);
+    const std::string daySchedule = p.Read("DezoDump.LST");
+    const std::string shown = form->CurrentReportPath();
+    QListWidget* list = form->ReportListBox;
+
+    // Only the X report (default marks leave it unchecked) and a padding row.
+    form->ClearAllClick();
+    for (int i = 0; i < list->count(); ++i) {
+      const std::string key = form->Rows()[static_cast<std::size_t>(i)].Text;
+      if (key == "X04Tam" || key.empty()) list->item(i)->setCheckState(Qt::Checked);
+    }
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(printer_ != nullptr);
+    const auto sheets = printer_->Sheets();
+    QCOMPARE(sheets.size(), std::size_t{1});
+    QCOMPARE(sheets[0].size(), std::size_t{10});  // the header and the 9 lines of Tam
+    QCOMPARE(sheets[0][0], (DrawnText{525, 75, kRaceDate}));
+    for (std::size_t i = 1; i < sheets[0].size(); ++i) QCOMPARE(sheets[0][i].text.substr(19, 3), std::string("Tam"));
+    // The viewer is back on the report, and the day's schedule file is whole.
+    QCOMPARE(form->CurrentReportPath(), shown);
+    QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(TempDir::ReadFile(shown)));
+    QCOMPARE(p.Read("DezoDump.LST"), daySchedule);
+  }
+
+  void scheduleWithNothingKept() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->ClearAllClick();
+    // Bel has no line in the sample schedule.
+    for (int i = 0; i < form->ReportListBox->count(); ++i)
+      if (form->Rows()[static_cast<std::size_t>(i)].Text == "A02Bel")
+        form->ReportListBox->item(i)->setCheckState(Qt::Checked);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(devicesMade_, 0);
+    QCOMPARE(form->MainMemo->toPlainText(), QString());  // the empty schedule stays in view
+  }
+
+  void scheduleTwoPagesOrTwoUp_data() {
+    QTest::addColumn<bool>("x2");
+    QTest::newRow("two pages") << false;
+    QTest::newRow("two-up") << true;
+  }
+  void scheduleTwoPagesOrTwoUp() {
+    QFETCH(bool, x2);
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 0);  // default marks: the seven A reports, 65 lines
+    // The box as it stands at print time counts, even when its dialog was left without OK.
+    WhenModal([&](QWidget* modal) {
+      scheduleOptions_->x2->setChecked(x2);
+      modal->close();
+    });
+    form->optionsClick();
+    QVERIFY(!Settings.ScheduleTwoUp);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto sheets = printer_->Sheets();
+    const int width = portrait_.width;
+    std::vector<int> headers;
+    std::size_t lines = 0;
+    for (const auto& sheet : sheets)
+      for (const DrawnText& t : sheet) {
+        if (t.text == kRaceDate)
+          headers.push_back(t.x);
+        else
+          ++lines;
+      }
+    QCOMPARE(lines, std::size_t{65});
+    if (x2) {
+      QCOMPARE(sheets.size(), std::size_t{1});
+      QCOMPARE(headers, (std::vector<int>{525, width / 2 + 525}));
+      QCOMPARE(sheets[0].size(), std::size_t{67});
+    } else {
+      QCOMPARE(sheets.size(), std::size_t{2});
+      QCOMPARE(headers, (std::vector<int>{525, 525}));
+      QCOMPARE(sheets[0].size(), std::size_t{37});  // 36 lines per page
+    }
+  }
+
+  void scheduleIntoAPdf() {
+    TempDir temp;
+    const std::string pdf = temp.Path("schedule.pdf");
+    SetPrintDeviceFactory([&] {
+      return PrintDevices{MakePdfPrinter(pdf, PdfPaper::Letter), std::make_unique<RecordingSpooler>()};
+    });
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 0);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::vector<Word> words = ReadWords(pdf);
+    QCOMPARE(PageCount(words), 2);
+    // The race date on top of each page, the lines of the checked tracks below it.
+    const auto dates = Find(words, "26-Nov-2015");
+    QCOMPARE(dates.size(), std::size_t{2});
+    QCOMPARE(dates[0]->page, 1);
+    QCOMPARE(dates[1]->page, 2);
+    for (const char* track : {"GPx", "CDx", "WOx", "Tam", "Lrl", "FGx", "Aqu"})
+      QVERIFY2(!Find(words, track).empty(), track);
+    QVERIFY(Find(words, "Pen").empty());
+    for (const Word* w : Find(words, "Tam")) QVERIFY(w->top > dates[0]->top);
+  }
+
+  // --- the schedule's page options ------------------------------------------------------
+
+  void pageOptionsKeepInStep() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    TDezoOpts& d = *scheduleOptions_;
+    QCOMPARE(d.windowTitle(), QString("DezoOpts"));
+    QCOMPARE(d.size(), QSize(640, 480));
+    QCOMPARE(d.x2->text(), QString("Use 2-up format if it fits on a single page"));
+
+    // Optimum raised past the maximum pulls it up; closed without OK nothing is kept.
+    WhenModal([&](QWidget* modal) {
+      QCOMPARE(d.OptimumPanel->text(), QString("32"));
+      QCOMPARE(d.MaximumPanel->text(), QString("64"));
+      for (int i = 0; i < 8; ++i) ClickUpDown(d.MaximumLines, false);
+      QCOMPARE(d.MaximumPanel->text(), QString("32"));
+      QCOMPARE(d.OptimumPanel->text(), QString("32"));
+      ClickUpDown(d.MaximumLines, false);  // the bottom of the range
+      QCOMPARE(d.MaximumLines->position(), 32);
+      ClickUpDown(d.OptimumLines, true);
+      QCOMPARE(d.OptimumPanel->text(), QString("36"));
+      QCOMPARE(d.MaximumPanel->text(), QString("36"));
+      QCOMPARE(d.MaximumLines->position(), 36);
+      modal->close();
+    });
+    form->optionsClick();
+    QCOMPARE(int(Settings.ScheduleOptimumLines), 32);
+    QCOMPARE(int(Settings.ScheduleMaximumLines), 64);
+
+    // Reopened: the settings again. Maximum lowered below the optimum pulls it down; OK keeps.
+    WhenModal([&](QWidget*) {
+      QCOMPARE(d.OptimumPanel->text(), QString("32"));
+      QCOMPARE(d.MaximumPanel->text(), QString("64"));
+      for (int i = 0; i < 4; ++i) ClickUpDown(d.OptimumLines, true);
+      QCOMPARE(d.OptimumPanel->text(), QString("48"));
+      for (int i = 0; i < 5; ++i) ClickUpDown(d.MaximumLines, false);
+      QCOMPARE(d.MaximumPanel->text(), QString("44"));
+      QCOMPARE(d.OptimumPanel->text(), QString("44"));
+      d.x2->setChecked(true);
+      QTest::mouseClick(d.OK, Qt::LeftButton);
+    });
+    form->optionsClick();
+    QCOMPARE(int(Settings.ScheduleOptimumLines), 44);
+    QCOMPARE(int(Settings.ScheduleMaximumLines), 44);
+    QVERIFY(Settings.ScheduleTwoUp);
+  }
+
+  void pageOptionsKeyMessages() {
+    TDezoOpts d;
+    QStringList shown;
+    d.ShowKeyMessage = [&](const QString& text) { shown << text; };
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d) || true);
+    d.x2->setFocus();
+    QTest::keyClick(&d, Qt::Key_A);
+    QVERIFY(shown.isEmpty());  // a control has the focus
+    d.setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != &d) QSKIP("this platform gives a dialog no focus of its own");
+    QTest::keyClick(&d, Qt::Key_A);
+    QCOMPARE(shown, (QStringList{"KEYDOWN", "KEYPRESS", "KEYUP"}));
+    shown.clear();
+    QTest::keyClick(&d, Qt::Key_Shift);  // no character: no KEYPRESS
+    QCOMPARE(shown, (QStringList{"KEYDOWN", "KEYUP"}));
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "app_print_test.moc"
