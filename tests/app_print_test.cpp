@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -262,6 +265,9 @@ class PrintTest : public QObject {
  private slots:
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    // The system's printers, where a test uses them, are those of a print server that is not
+    // there: none installed, and nothing of these tests reaches a real printer.
+    qputenv("CUPS_SERVER", "/nonexistent/rozurazi-test/cups.sock");
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
   }
   void init() {
@@ -532,6 +538,47 @@ class PrintTest : public QObject {
     QVERIFY(pclOptions_->NoPrinterLabel->isVisibleTo(pclOptions_));
     QVERIFY(pclOptions_->PrinterList->findChildren<QRadioButton*>().isEmpty());
     QCOMPARE(pclOptions_->RememberedPrinterIndex(), -1);
+  }
+
+  // With no printer installed, Qt's print dialog still offers a PDF file, and PRINT in a WIN
+  // mode writes it.
+  void pdfFileWithoutAnyPrinter() {
+    SetPrintDeviceFactory({});
+    TempDir temp;
+    const std::string pdf = temp.Path("no-printer.pdf");
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    QVERIFY(form->PrinterObject().PrinterNames().empty());
+    form->CheckAllClick();
+    form->PrintButtonClick();  // no file chosen yet: nothing to print on
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("no printer is installed") && errors_[0].contains("PDF"), qPrintable(errors_[0]));
+    errors_.clear();
+    QString title;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      title = dialog->windowTitle();
+      auto* printers = dialog->findChild<QComboBox*>("printers");
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      QVERIFY(printers != nullptr && file != nullptr);
+      printers->setCurrentIndex(printers->findText("PDF", Qt::MatchContains));
+      file->setText(QString::fromStdString(pdf));
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    form->SpinFontDblClick();
+    QVERIFY2(title.contains("no printer is installed"), qPrintable(title));
+
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::vector<Word> words = ReadWords(pdf);
+    QCOMPARE(PageCount(words), 5);
+    for (const std::string& key : SmallDayKeys()) QVERIFY2(!Find(words, key).empty(), key.c_str());
+
+    // The PCL modes need a printer.
+    SelectMode(*form, 4);
+    form->PrintButtonClick();
+    QCOMPARE(errors_, QStringList{"Cannot print: no printer is installed."});
   }
 
   // --- progress and cancel --------------------------------------------------------------

@@ -263,6 +263,13 @@ class QtPrinter final : public Printer {
   // the print-setup dialog is written by Qt itself.
   bool Spooled() const { return kind_ == Kind::System && printer_->outputFormat() == QPrinter::NativeFormat; }
 
+  // A PDF file named in the print-setup dialog. (With no printer installed a QPrinter starts in
+  // PDF format, but names no file.)
+  bool ChosenPdfFile() const {
+    return kind_ == Kind::System && printer_->outputFormat() == QPrinter::PdfFormat &&
+           !printer_->outputFileName().isEmpty();
+  }
+
   // Takes over a printer chosen in the print-setup dialog, which sets the QPrinter directly.
   void Adopt() {
     if (kind_ != Kind::System || !Spooled() || painter_.isActive()) return;
@@ -280,8 +287,10 @@ class QtPrinter final : public Printer {
   void Bind() {
     if (kind_ != Kind::System) return;
     Adopt();
+    // A PDF file chosen in the print-setup dialog is written as the dialog set it up, with or
+    // without a printer installed.
+    if (ChosenPdfFile()) return;
     const int index = Resolve();
-    // A PDF file chosen in the print-setup dialog is written as the dialog set it up.
     if (!Spooled()) return;
     const QString name = FromUtf8(names_[static_cast<std::size_t>(index)]);
     if (printer_->printerName() == name) {

@@ -52,7 +52,8 @@ QString Caption(int printMode) {
 // True when the printer object writes a PDF file chosen in Qt's print dialog.
 bool PrintsToFile(Printer& printer) {
   QPrinter* qprinter = QtPrinterOf(printer);
-  return qprinter != nullptr && qprinter->outputFormat() == QPrinter::PdfFormat;
+  return qprinter != nullptr && qprinter->outputFormat() == QPrinter::PdfFormat &&
+         !qprinter->outputFileName().isEmpty();
 }
 
 // Says plainly that there is nothing to print on, before any file is written. The WIN
