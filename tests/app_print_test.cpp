@@ -776,6 +776,36 @@ class PrintTest : public QObject {
     form->PrintPreview->trigger();
     QCOMPARE(errors_.size(), 1);
     QVERIFY(errors_[0].contains("WIN"));
+
+    // Nothing checked: nothing to preview, and it says so.
+    SelectMode(*form, 2);
+    form->ClearAllClick();
+    form->PrintPreview->trigger();
+    QCOMPARE(errors_.size(), 2);
+    QVERIFY(errors_[1].contains("no report is checked"));
+  }
+
+  // The preview's own Print button prints as PRINT does, through the program's printer.
+  void previewPrintButtonPrintsAsPrintDoes() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->CheckAllClick();
+    const std::vector<std::string> sources = CheckedPaths(*form);
+    bool found = false;
+    WhenModal([&](QWidget* modal) {
+      for (QAction* action : modal->findChildren<QAction*>()) {
+        if (action->text().remove('&') != "Print") continue;
+        found = true;
+        action->trigger();
+        return;
+      }
+      modal->close();
+    });
+    form->PrintPreview->trigger();
+    QVERIFY(found);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(PaperCalls(*printer_), ExpectedDrawing(sources, 'J'));
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
   }
 
   // --- into a PDF file ------------------------------------------------------------------
