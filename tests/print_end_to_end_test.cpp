@@ -347,7 +347,12 @@ TEST(PrintRequestSpooling, EveryRefusalIsASpoolErrorNamingThePrinter) {
       ASSERT_EQ(std::system(("cupsreject " + c.printer).c_str()), 0);
     }
     const int before = cups_test::NewestJobId(kSecondQueue);
-    if (c.noServer) cupsSetServer(nowhere.c_str());
+    // The server as a user's setting names it, for every thread of the program.
+    const std::string server = std::getenv("CUPS_SERVER");
+    if (c.noServer) {
+      setenv("CUPS_SERVER", nowhere.c_str(), 1);
+      cupsSetServer(nullptr);
+    }
     RecordingPrinter printer;
     printer.set_printer_names({c.printer});
     auto spooler = MakeSystemSpooler();
@@ -363,7 +368,10 @@ TEST(PrintRequestSpooling, EveryRefusalIsASpoolErrorNamingThePrinter) {
       EXPECT_NE(std::string(e.what()).find("\"" + c.printer + "\""), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    if (c.noServer) cupsSetServer(nullptr);
+    if (c.noServer) {
+      setenv("CUPS_SERVER", server.c_str(), 1);
+      cupsSetServer(nullptr);
+    }
     if (c.reject) std::system(("cupsaccept " + c.printer).c_str());
     EXPECT_FALSE(work.Exists(std::string(names::kPrintFile)));
     EXPECT_FALSE(work.Exists(std::string(names::kPclFile)));

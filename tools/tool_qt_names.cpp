@@ -11,6 +11,9 @@ const std::vector<CommandName>& QtCommandNames() {
       {"print",
        "print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] [--legal] [--duplex] "
        "[--darkness light|medium|dark|extradark] [--printer NAME | --pdf OUT]"},
+      {"print-file",
+       "print-file PRN --mode N [--legal] [--duplex] [--darkness light|medium|dark|extradark] "
+       "[--printer NAME | --pdf OUT]"},
       {"schedule",
        "schedule DIR [--keys K,...] [--optimum N] [--maximum N] [--x2] [--date TEXT] [--printer NAME | --pdf OUT]"},
   };

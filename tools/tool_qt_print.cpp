@@ -3,6 +3,7 @@
 // "Print Dezo Schedule" prints it, and the reports merged back afterwards. A subscriber can
 // print the morning's reports from a timer with them.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/catalogue.h"
@@ -53,6 +56,40 @@ std::optional<PrintDarkness> DarknessOf(const Arguments& a) {
   if (d == "dark") return PrintDarkness::Dark;
   if (d == "extradark") return PrintDarkness::ExtraDark;
   throw UsageError("the darkness is light, medium, dark or extradark, not \"" + d + "\"");
+}
+
+// A PCL job needs of the printer object only its destination: this one names it and draws
+// nothing, so a PCL print starts no GUI application and asks Qt for no printer list.
+class Destination final : public Printer {
+ public:
+  explicit Destination(std::string name) : name_(std::move(name)) {}
+  std::vector<std::string> PrinterNames() override { return {name_}; }
+  int PrinterIndex() override { return 0; }
+  void SetPrinterIndex(int index) override {
+    if (index != 0 && index != -1) Refuse();
+  }
+  std::string DeviceName() override { return name_; }
+  PageOrientation Orientation() override { return PageOrientation::Portrait; }
+  void SetOrientation(PageOrientation) override { Refuse(); }
+  int PageWidth() override { Refuse(); }
+  int PageHeight() override { Refuse(); }
+  void BeginDoc() override { Refuse(); }
+  void NewPage() override { Refuse(); }
+  void EndDoc() override { Refuse(); }
+  void Abort() override {}
+  void SetFont(const std::string&, int, bool) override { Refuse(); }
+  void TextOut(int, int, std::string_view) override { Refuse(); }
+
+ private:
+  [[noreturn]] void Refuse() { throw PrinterError("Cannot draw", name_, "raw PCL printing draws nothing"); }
+  std::string name_;
+};
+
+// The destination of a PCL job: --printer NAME (the print server says whether it knows it),
+// or the system's default printer.
+std::unique_ptr<Printer> ChooseDestination(const Arguments& a) {
+  if (a.Has("--pdf")) throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
+  return std::make_unique<Destination>(a.Has("--printer") ? a.Value("--printer") : DefaultPrinterName());
 }
 
 // The printer of --pdf OUT or --printer NAME, or the system's default printer.
@@ -146,8 +183,14 @@ int RunPrint(const std::vector<std::string>& args) {
   request.duplex = a.Flag("--duplex");
   request.darkness = DarknessOf(a);
 
-  auto app = EnsureApplication();
-  auto printer = ChoosePrinter(a, request.legal ? PdfPaper::Legal : PdfPaper::Letter);
+  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<Printer> printer;
+  if (IsPclMode(mode)) {
+    printer = ChooseDestination(a);
+  } else {
+    app = EnsureApplication();
+    printer = ChoosePrinter(a, request.legal ? PdfPaper::Legal : PdfPaper::Letter);
+  }
   auto spooler = MakeSystemSpooler();
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
   WithSplit(settings.WorkFolder, [&](const ReportKeys& keys, const ScheduleLines&) {
@@ -164,6 +207,35 @@ int RunPrint(const std::vector<std::string>& args) {
               << Trimmed(kPrintModeCaptions[static_cast<std::size_t>(mode)]) << ") to " << destination << "\n";
     if (!IsPclMode(mode)) std::cout << "long paper: " << (longPaper ? "yes" : "no") << "\n";
   });
+  return 0;
+}
+
+// A print file made already, printed as PRINT prints its own from the print file on.
+int RunPrintFile(const std::vector<std::string>& args) {
+  const Arguments a = Parse(args, 1, {"--mode", "--printer", "--pdf", "--darkness"}, {"--legal", "--duplex"});
+  if (!a.Has("--mode")) throw UsageError("--mode is needed (0-3 print through the printer driver, 4-7 as PCL)");
+  const int mode = static_cast<int>(Integer(a.Value("--mode"), 0, 7, "the print mode"));
+  if (a.Has("--pdf") && IsPclMode(mode))
+    throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
+  PrintRequest request;
+  request.printMode = mode;
+  request.legal = a.Flag("--legal");
+  request.duplex = a.Flag("--duplex");
+  request.darkness = DarknessOf(a);
+  const std::string& printFile = a.positional[0];
+  if (!FileExists(printFile)) ThrowIoError("Cannot open file", printFile, ENOENT);
+
+  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<Printer> printer;
+  if (IsPclMode(mode)) {
+    printer = ChooseDestination(a);
+  } else {
+    app = EnsureApplication();
+    printer = ChoosePrinter(a, request.legal ? PdfPaper::Legal : PdfPaper::Letter);
+  }
+  auto spooler = MakeSystemSpooler();
+  const bool longPaper = PrintPrintFile(request, printFile, printFile + ".pcl", *printer, *spooler);
+  if (!IsPclMode(mode)) std::cout << "long paper: " << (longPaper ? "yes" : "no") << "\n";
   return 0;
 }
 
@@ -232,6 +304,7 @@ std::vector<Command> QtPrintCommands() {
   return {
       {"print", UsageOf("print"), RunPrint},
       {"schedule", UsageOf("schedule"), RunSchedule},
+      {"print-file", UsageOf("print-file"), RunPrintFile},
   };
 }
 

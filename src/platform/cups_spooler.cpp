@@ -31,19 +31,17 @@ class CupsSpooler final : public RawSpooler {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
     if (http_ == nullptr) throw SpoolError(printer, "cannot reach the print server " + std::string(cupsServer()));
 
-    // cupsCreateJob reports an unknown printer only as an internal error with a stale
-    // system message; asking for the destination first gives the scheduler's own reason.
-    cups_dest_t* dest = cupsGetNamedDest(http_, printer.c_str(), nullptr);
-    if (dest == nullptr) {
-      const std::string reason = LastCupsError();
-      CloseConnection();
-      throw SpoolError(printer, reason);
-    }
-    cupsFreeDests(1, dest);
-
     job_ = cupsCreateJob(http_, printer.c_str(), title.c_str(), 0, nullptr);
     if (job_ == 0) {
-      const std::string reason = LastCupsError();
+      std::string reason = LastCupsError();
+      // cupsCreateJob reports an unknown printer only as an internal error with a stale
+      // system message; asking for the destination then gives the scheduler's own reason.
+      // Asked only after a refusal, it costs a job that is taken no extra round trip.
+      cups_dest_t* dest = cupsGetNamedDest(http_, printer.c_str(), nullptr);
+      if (dest == nullptr)
+        reason = LastCupsError();
+      else
+        cupsFreeDests(1, dest);
       CloseConnection();
       throw SpoolError(printer, reason);
     }

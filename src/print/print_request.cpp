@@ -1,6 +1,7 @@
 #include "print/print_request.h"
 
 #include <cstddef>
+#include <future>
 #include <string_view>
 
 #include "data/text_io.h"
@@ -54,6 +55,37 @@ class PjlDensitySpooler final : public RawSpooler {
   bool started_ = false;
 };
 
+// A job started ahead, on a thread of its own, while the stream is composed: the print
+// server creates the job while the composer works, instead of after it. SpoolRaw's StartJob
+// then waits for that start and takes it over; the other calls go to the spooler.
+class StartedAhead final : public RawSpooler {
+ public:
+  StartedAhead(RawSpooler& inner, const std::string& printer)
+      : inner_(inner),
+        start_(std::async(std::launch::async, [&inner, printer] { inner.StartJob(printer, kSpoolJobTitle); })) {}
+  // A job started but never taken over (the composer failed) is dropped.
+  ~StartedAhead() override {
+    if (start_.valid()) {
+      try {
+        start_.get();
+        inner_.AbortJob();
+      } catch (...) {
+      }
+    }
+  }
+  StartedAhead(const StartedAhead&) = delete;
+  StartedAhead& operator=(const StartedAhead&) = delete;
+
+  void StartJob(const std::string&, const std::string&) override { start_.get(); }
+  void Write(const char* data, std::size_t size) override { inner_.Write(data, size); }
+  void FinishJob() override { inner_.FinishJob(); }
+  void AbortJob() noexcept override { inner_.AbortJob(); }
+
+ private:
+  RawSpooler& inner_;
+  std::future<void> start_;
+};
+
 void DeleteIfThere(const std::string& path) {
   if (FileExists(path)) DeleteFile(path);
 }
@@ -89,33 +121,50 @@ int PjlDensityOf(PrintDarkness darkness) {
   return 5;
 }
 
-bool RunPrintRequest(const PrintRequest& request, Printer& printer, RawSpooler& spooler, PrintProgress* progress) {
+bool PrintPrintFile(const PrintRequest& request, const std::string& printFilePath, const std::string& pclFilePath,
+                    Printer& printer, RawSpooler& spooler, PrintProgress* progress) {
   const char letter = LayoutLetterOf(request.printMode);
   if (letter == '\0') throw UsageError("there is no print mode " + std::to_string(request.printMode));
+  bool legal = request.legal;
+  if (!IsPclMode(request.printMode)) {
+    DriverCompose(printer, printFilePath, letter, legal, progress);
+    return legal;
+  }
+  try {
+    // The destination first: without a printer there is nothing to compose for.
+    const std::string device = printer.DeviceName();
+    StartedAhead job(spooler, device);
+    PclCompose(printFilePath, pclFilePath, letter, request.legal, request.duplex);
+    if (request.darkness) {
+      PjlDensitySpooler dark(job, PjlDensityOf(*request.darkness));
+      SpoolRaw(pclFilePath, device, dark);
+    } else {
+      SpoolRaw(pclFilePath, device, job);
+    }
+  } catch (...) {
+    DeleteQuietly(pclFilePath);
+    throw;
+  }
+  DeleteIfThere(pclFilePath);
+  return legal;
+}
+
+bool RunPrintRequest(const PrintRequest& request, Printer& printer, RawSpooler& spooler, PrintProgress* progress) {
+  if (LayoutLetterOf(request.printMode) == '\0')
+    throw UsageError("there is no print mode " + std::to_string(request.printMode));
   const std::string printFile = request.workFolder + std::string(names::kPrintFile);
   const std::string pclFile = request.workFolder + std::string(names::kPclFile);
   bool legal = request.legal;
   try {
     BuildPrintFile(printFile, request.sources);
-    if (IsPclMode(request.printMode)) {
-      // The destination first: without a printer there is nothing to compose for.
-      const std::string device = printer.DeviceName();
-      PclCompose(printFile, pclFile, letter, request.legal, request.duplex);
-      if (request.darkness) {
-        PjlDensitySpooler dark(spooler, PjlDensityOf(*request.darkness));
-        SpoolRaw(pclFile, device, dark);
-      } else {
-        SpoolRaw(pclFile, device, spooler);
-      }
-    } else {
-      DriverCompose(printer, printFile, letter, legal, progress);
-    }
+    legal = PrintPrintFile(request, printFile, pclFile, printer, spooler, progress);
   } catch (...) {
     DeleteQuietly(printFile);
     DeleteQuietly(pclFile);
     throw;
   }
   DeleteIfThere(printFile);
+  // A PCL file left by an interrupted request goes too.
   DeleteIfThere(pclFile);
   return legal;
 }

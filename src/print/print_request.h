@@ -57,6 +57,12 @@ struct PrintRequest {
 bool RunPrintRequest(const PrintRequest& request, Printer& printer, RawSpooler& spooler,
                      PrintProgress* progress = nullptr);
 
+// The second half of a request, on a print file that exists: composes `printFilePath` by
+// `request.printMode` (PCL modes through `pclFilePath`, which is deleted however it ends) and
+// returns the LegalFlag after it. `request.sources` and `request.workFolder` are not used.
+bool PrintPrintFile(const PrintRequest& request, const std::string& printFilePath, const std::string& pclFilePath,
+                    Printer& printer, RawSpooler& spooler, PrintProgress* progress = nullptr);
+
 // The PJL density value of a darkness choice (1, 3, 4, 5).
 int PjlDensityOf(PrintDarkness darkness);
 
