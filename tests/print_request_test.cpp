@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
 #include "print_test_support.h"
+#include "support/failing_files.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
 #include "test_support.h"
@@ -278,6 +280,40 @@ TEST_F(PrintRequestTest, OtherFailuresPropagateAfterTheFilesAreDeleted) {
     RecordingSpooler spooler;
     EXPECT_THROW(RunPrintRequest(Request(8), printer, spooler), UsageError);
     EXPECT_EQ(printer.call_count(), 0u);
+  }
+}
+
+TEST_F(PrintRequestTest, EveryFileFailureIsAnIoErrorAndNoJobIsFinished) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::function<void(FailingFiles&)> fail;
+    bool printFileKept;  // the failure is the print file's deletion itself
+  };
+  const Case cases[] = {
+      {"the print file cannot be written", 4, [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.PRN", 10); }, false},
+      {"a report cannot be read", 0, [](FailingFiles& f) { f.FailReadAfter("A01Tam", 5); }, false},
+      {"the PCL file cannot be created", 6, [](FailingFiles& f) { f.FailCreate("Rozurazi.PCL"); }, false},
+      {"the PCL file cannot be written", 6, [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.PCL", 100); }, false},
+      {"the PCL file cannot be read back", 7, [](FailingFiles& f) { f.FailReadAfter("Rozurazi.PCL", 0); }, false},
+      {"the print file cannot be deleted", 2, [](FailingFiles& f) { f.FailDelete("Rozurazi.PRN"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPrinter printer;
+    RecordingSpooler spooler;
+    {
+      FailingFiles faults;
+      c.fail(faults);
+      EXPECT_THROW(RunPrintRequest(Request(c.mode), printer, spooler), IoError);
+      EXPECT_GT(faults.Failures(), 0);
+    }
+    for (const auto& job : spooler.jobs) EXPECT_FALSE(job.finished);
+    EXPECT_FALSE(spooler.open());
+    EXPECT_FALSE(printer.in_document());
+    EXPECT_FALSE(dir_.Exists(std::string(names::kPclFile)));
+    EXPECT_EQ(dir_.Exists(std::string(names::kPrintFile)), c.printFileKept);
+    if (c.printFileKept) DeleteFile(dir_.Path(std::string(names::kPrintFile)));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/reports.h"
 #include "data/work_folder.h"
+#include "support/failing_files.h"
 #include "support/recording_printer.h"
 #include "test_support.h"
 
@@ -260,6 +261,16 @@ TEST(PrintDezoSchedule, PrintsTheCheckedTracksAndLeavesTheDaysScheduleWhole) {
   EXPECT_TRUE(none.lines.empty());
   EXPECT_EQ(dir.Read(std::string(names::kSchedulePrint)), "");
   EXPECT_EQ(idle.call_count(), 0u);
+
+  // The selection's file cannot be written: nothing prints, and the day's schedule is intact.
+  {
+    FailingFiles faults;
+    faults.FailWriteAfter(std::string(names::kSchedulePrint), 20);
+    RecordingPrinter never;
+    EXPECT_THROW(PrintDezoSchedule(dir.Folder(), schedule, rows, "Fri 18-Dec-2026", settings, false, never), IoError);
+    EXPECT_EQ(never.call_count(), 0u);
+  }
+  EXPECT_EQ(dir.Read(std::string(names::kSchedule)), day);
   MergeReports(dir.Folder(), keys);
 }
 

@@ -27,6 +27,10 @@ std::vector<Command> SpoolCommands();
 struct CommandName {
   const char* name;
   const char* usage;
+  // The executable beside this one that runs the command line, when it is not the default one
+  // (rozurazi-tool-raw for spool and the PCL modes of print, which need the print system but no
+  // Qt); nullptr for the default.
+  const char* (*executable)(int argc, char** argv) = nullptr;
 };
 const std::vector<CommandName>& QtCommandNames();
 // The implementations of the Qt commands, linked into rozurazi-tool-qt only.

@@ -123,7 +123,9 @@ int RunTool(int argc, char** argv, const std::vector<Command>& commands, const s
     }
   }
   for (const CommandName& c : forwarded) {
-    if (name == c.name) return HandOver(forwardTo, argv);
+    if (name != c.name) continue;
+    const char* target = c.executable != nullptr ? c.executable(argc, argv) : nullptr;
+    return HandOver(target != nullptr ? target : forwardTo, argv);
   }
   std::cerr << kToolName << ": unknown command \"" << name << "\"\n";
   PrintUsage(std::cerr, commands, forwarded);

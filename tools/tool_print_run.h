@@ -1,0 +1,40 @@
+// What rozurazi-tool's print commands share, with or without Qt: the checked rows of a work
+// folder, the split merged back however a command ends, and print and print-file, whose PCL
+// modes need no drawing printer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/reports.h"
+#include "data/settings.h"
+#include "print/print_request.h"
+#include "print/printer.h"
+#include "tools/tool_args.h"
+
+namespace rozurazi::tool {
+
+// The printer a WIN mode draws on: --pdf OUT (legal paper when `legal`), --printer NAME or
+// the system's default printer.
+using DrawingPrinterMaker = std::unique_ptr<Printer> (*)(const Arguments& a, bool legal);
+
+// --darkness light|medium|dark|extradark, or none.
+std::optional<PrintDarkness> DarknessOf(const Arguments& a);
+
+// The rows the window would show, checked by the default marks or, with --keys K,..., just
+// the rows of those keys (UsageError for a key the list does not show).
+std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportKeys& keys, const Arguments& a);
+
+// Splits `folder`, runs `body` on the split and merges the reports back however it ends, as
+// closing the window would.
+void WithSplit(const std::string& folder, const std::function<void(const ReportKeys&, const ScheduleLines&)>& body);
+
+// print DIR --mode N ... and print-file PRN --mode N ...
+int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing);
+int RunPrintFileWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing);
+
+}  // namespace rozurazi::tool
