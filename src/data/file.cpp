@@ -117,7 +117,9 @@ File::File(File&& other) noexcept
       path_(std::move(other.path_)),
       shown_(std::move(other.shown_)),
       read_(other.read_),
-      written_(other.written_) {}
+      written_(other.written_),
+      handedOver_(other.handedOver_),
+      willSync_(other.willSync_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -127,6 +129,8 @@ File& File::operator=(File&& other) noexcept {
     shown_ = std::move(other.shown_);
     read_ = other.read_;
     written_ = other.written_;
+    handedOver_ = other.handedOver_;
+    willSync_ = other.willSync_;
   }
   return *this;
 }
@@ -195,6 +199,15 @@ void File::Write(const void* data, std::size_t size) {
   }
   written_ += done;
   if (fault != 0) ThrowIoError("Cannot write file", shownPath(), fault);
+#ifdef __linux__
+  // A large file to be synced goes to the disk while the rest is written, a few MiB at a time.
+  constexpr std::uint64_t kWriteBackStep = 4 << 20;
+  if (willSync_ && written_ - handedOver_ >= kWriteBackStep) {
+    ::sync_file_range(handle_, static_cast<off_t>(handedOver_), static_cast<off_t>(written_ - handedOver_),
+                      SYNC_FILE_RANGE_WRITE);
+    handedOver_ = written_;
+  }
+#endif
 }
 
 void File::Sync() {

@@ -39,6 +39,9 @@ class File {
   void Write(const void* data, std::size_t size);
   // Puts what was written on the disk, not only in the system's cache; IoError on failure.
   void Sync();
+  // Says that Sync() follows: the system may start putting what is written on the disk at
+  // once, so that Sync() waits for little more than the last of it.
+  void WillSync() { willSync_ = true; }
   // Closes the file; IoError when the system reports a failure of the last writes.
   void Close();
   // Closes without reporting anything (for a file abandoned after an error).
@@ -54,8 +57,10 @@ class File {
   int handle_ = -1;
   std::string path_;
   std::string shown_;
-  std::uint64_t read_ = 0;     // bytes read so far
-  std::uint64_t written_ = 0;  // bytes written so far
+  std::uint64_t read_ = 0;        // bytes read so far
+  std::uint64_t written_ = 0;     // bytes written so far
+  std::uint64_t handedOver_ = 0;  // bytes the system was asked to start writing to the disk
+  bool willSync_ = false;
 };
 
 // True when `path` names an existing regular file.

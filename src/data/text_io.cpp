@@ -155,7 +155,9 @@ void LineWriter::Close() {
 std::string ReplacingWriter::TemporaryName(const std::string& path) { return path + " (new)"; }
 
 ReplacingWriter::ReplacingWriter(const std::string& path, Replacement replacement)
-    : LineWriter(TemporaryName(path), path), target_(path), temp_(TemporaryName(path)), replacement_(replacement) {}
+    : LineWriter(TemporaryName(path), path), target_(path), temp_(TemporaryName(path)), replacement_(replacement) {
+  if (replacement_ == Replacement::Durable) file().WillSync();
+}
 
 ReplacingWriter::~ReplacingWriter() {
   if (!done_) Abandon();
