@@ -1,9 +1,11 @@
 // Start-up of a 1,000-report day until the first report shows, against the core's split
-// and catalogue of the same day; and one click on a row that shows a 200 KB report.
+// and catalogue of the same day, each from a work folder as the last close leaves it (no
+// report files in it); and one click on a row until the 200 KB report it shows is painted.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <cstdio>
@@ -49,6 +51,14 @@ class BenchProfile {
   std::string work_;
 };
 
+// Empties the work folder as a close does: the report and twin files go, the combined
+// text, the data file, the options file and the help texts stay.
+void RemoveReportFiles(const BenchProfile& profile) {
+  for (const auto& entry : std::filesystem::directory_iterator(profile.work())) {
+    if (entry.is_regular_file() && entry.path().filename() != "Rozurazi.TXT") std::filesystem::remove(entry.path());
+  }
+}
+
 // The 1,000-report day, decoded once into the work folder's Rozurazi.TXT.
 void PrepareLargeDay(const BenchProfile& profile, bool keepDataFile) {
   sample::Options options;
@@ -66,6 +76,10 @@ void BM_CoreSplitAndCatalogue(benchmark::State& state) {
   PrepareLargeDay(profile, false);
   std::size_t rows = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    RemoveReportFiles(profile);
+    CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
+    state.ResumeTiming();
     ReportKeys keys;
     ScheduleLines schedule;
     SplitReports(Settings.WorkFolder, keys, schedule);
@@ -76,12 +90,16 @@ void BM_CoreSplitAndCatalogue(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_CoreSplitAndCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreSplitAndCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CoreDecodeSplitAndCatalogue(benchmark::State& state) {
   BenchProfile profile;
   PrepareLargeDay(profile, true);
   for (auto _ : state) {
+    state.PauseTiming();
+    RemoveReportFiles(profile);
+    CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
+    state.ResumeTiming();
     DecodeDataFile(Settings);
     ReportKeys keys;
     ScheduleLines schedule;
@@ -90,7 +108,7 @@ void BM_CoreDecodeSplitAndCatalogue(benchmark::State& state) {
     benchmark::DoNotOptimize(BuildCatalogue(Settings, keys));
   }
 }
-BENCHMARK(BM_CoreDecodeSplitAndCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreDecodeSplitAndCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The main window's creation: the whole start-up sequence, the list filled and the
 // first report in the viewer.
@@ -99,6 +117,9 @@ void StartUp(benchmark::State& state, bool fromDataFile) {
   PrepareLargeDay(profile, fromDataFile);
   bool shown = false;
   for (auto _ : state) {
+    state.PauseTiming();
+    RemoveReportFiles(profile);
+    state.ResumeTiming();
     Settings = SettingsRecord();
     auto form = std::make_unique<TMainForm>(profile.Inputs());
     shown = !form->CurrentReportPath().empty();
@@ -110,11 +131,27 @@ void StartUp(benchmark::State& state, bool fromDataFile) {
 }
 void BM_StartUpFromText(benchmark::State& state) { StartUp(state, false); }
 void BM_StartUpFromDataFile(benchmark::State& state) { StartUp(state, true); }
-BENCHMARK(BM_StartUpFromText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpFromDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpFromText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpFromDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Two 200 KB reports, clicked in turn: each iteration puts a different text in the viewer.
-void BM_ClickShowsLargeReport(benchmark::State& state) {
+// Tells when the widget it watches has been painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Two 200 KB reports, clicked in turn: each iteration puts a different text in the viewer
+// and runs the event loop until the viewer has painted it. The floor beside it: the same
+// two texts, already read and converted, put straight into the viewer and painted, which is
+// what Qt alone costs for the click.
+void ClickOrFloor(benchmark::State& state, bool click) {
   BenchProfile profile;
   std::string text;
   for (const char* key : {"A01Tam", "A02Tam"}) {
@@ -142,14 +179,29 @@ void BM_ClickShowsLargeReport(benchmark::State& state) {
     state.SkipWithError("reports not listed");
     return;
   }
+  QString texts[2];
+  for (int i = 0; i < 2; ++i) {
+    list->setCurrentRow(rows[i]);
+    texts[i] = form.MainMemo->toPlainText();
+  }
+  PaintWatch watch(form.MainMemo->viewport());
   int next = 1;
   for (auto _ : state) {
-    list->setCurrentRow(rows[next]);  // the selection change runs the click handler
+    watch.painted = false;
+    if (click) {
+      list->setCurrentRow(rows[next]);  // the selection change runs the click handler
+    } else {
+      form.MainMemo->setPlainText(texts[next]);
+    }
+    while (!watch.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
     next ^= 1;
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(form.CurrentReportPath()));
 }
-BENCHMARK(BM_ClickShowsLargeReport)->Unit(benchmark::kMillisecond);
+void BM_ClickShowsLargeReport(benchmark::State& state) { ClickOrFloor(state, true); }
+void BM_PaintSameTextFloor(benchmark::State& state) { ClickOrFloor(state, false); }
+BENCHMARK(BM_ClickShowsLargeReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintSameTextFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

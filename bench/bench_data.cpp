@@ -1,6 +1,7 @@
 // The day's data on its way in: decoding a data file against a plain copy of the same
-// file, splitting a day of 1,000 reports with its catalogue and E-report limiter against
-// writing the same bytes twice, and the peak memory of decoding a small and a large file.
+// file (in this process, and as whole processes: rozurazi-tool decode against cat),
+// splitting a day of 1,000 reports with its catalogue and E-report limiter against writing
+// the same bytes twice, and the peak memory of decoding a small and a large file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "data/settings.h"
 
 #include "tools/sample_day.h"
+#include "whole_process.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
@@ -132,12 +134,16 @@ void BM_DecodeDataFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeDataFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor for decoding: the same file read and written through user space, block by block.
+// The floor for decoding in this process: the same file read and written through user
+// space, unbuffered, in pieces of 128 KiB (the size cat uses when it copies through user
+// space), into a file truncated each time. The decoder reads 256 KiB at a time and also
+// puts its text on the disk before it renames it into place; this copy does neither.
 void BM_CopyDataFile(benchmark::State& state) {
   Workspace& w = Workspace::Get();
   const std::string data = w.DataFile(static_cast<int>(state.range(0)));
   const std::string copy = w.Path("copy.bin");
-  std::array<char, kBlock> block;
+  constexpr std::size_t kCatPiece = 128 * 1024;
+  std::vector<char> piece(kCatPiece);
   for (auto _ : state) {
     std::FILE* in = std::fopen(data.c_str(), "rb");
     std::FILE* out = std::fopen(copy.c_str(), "wb");
@@ -145,8 +151,10 @@ void BM_CopyDataFile(benchmark::State& state) {
       state.SkipWithError("cannot open the copy's files");
       break;
     }
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::setvbuf(out, nullptr, _IONBF, 0);
     std::size_t got;
-    while ((got = std::fread(block.data(), 1, kBlock, in)) > 0) std::fwrite(block.data(), 1, got, out);
+    while ((got = std::fread(piece.data(), 1, kCatPiece, in)) > 0) std::fwrite(piece.data(), 1, got, out);
     std::fclose(in);
     std::fclose(out);
   }
@@ -154,6 +162,60 @@ void BM_CopyDataFile(benchmark::State& state) {
                           static_cast<std::int64_t>(kMiB));
 }
 BENCHMARK(BM_CopyDataFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As the user or a script feels it: `rozurazi-tool decode DAT TXT` as a whole process,
+// against `cat DAT > copy` as a whole process (cat started directly, its output opened for
+// it, no shell), on the same file. Run them side by side: --benchmark_filter=WholeProcess.
+// cat copies inside the system (copy_file_range) and leaves the copy in the cache; the
+// decoder must pass every byte through its own memory, and waits for the disk before it
+// renames its text into place. The durable copy is the yardstick for that: cat into a new
+// file, sync -d on it, mv over the old copy (three processes under one shell).
+void BM_WholeProcessDecode(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string text = w.Path("whole.TXT");
+  for (auto _ : state) {
+    if (bench::RunProcess({ROZURAZI_TOOL, "decode", data, text}) != 0) {
+      state.SkipWithError("rozurazi-tool decode failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_WholeProcessDecode)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeProcessCat(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string copy = w.Path("whole.copy");
+  for (auto _ : state) {
+    if (bench::RunProcess({"cat", data}, copy) != 0) {
+      state.SkipWithError("cat failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_WholeProcessCat)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeProcessDurableCat(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  const std::string data = w.DataFile(static_cast<int>(state.range(0)));
+  const std::string copy = w.Path("durable.copy");
+  const std::string script =
+      "cat '" + data + "' > '" + copy + ".new' && sync -d '" + copy + ".new' && mv '" + copy + ".new' '" + copy + "'";
+  for (auto _ : state) {
+    if (bench::RunProcess({"sh", "-c", script}) != 0) {
+      state.SkipWithError("the durable copy failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_WholeProcessDurableCat)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SplitCatalogueLimit(benchmark::State& state) {
   Workspace& w = Workspace::Get();
@@ -265,7 +327,7 @@ BENCHMARK(BM_WriteDayTwice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef ROZURAZI_BENCH_FORK
 // Peak resident memory of a child process that decodes a file of `mib` MiB: the decoder
-// holds one block in and one out, so the figure must not grow with the file.
+// holds one piece of 256 KiB in and one out, so the figure must not grow with the file.
 void BM_DecodePeakMemory(benchmark::State& state) {
   Workspace& w = Workspace::Get();
   const std::string data = w.DataFile(static_cast<int>(state.range(0)));

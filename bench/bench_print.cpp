@@ -1,6 +1,7 @@
-// The page composers on the print file of a whole day: the PCL composer against a general
-// text-to-PostScript converter on the same file, and the printer-driver composer drawing
-// into a printer that only counts.
+// The page composers on the print file of a whole day: the PCL composer in this process;
+// the PCL composer as a whole process (rozurazi-tool pcl) against a general text-to-
+// PostScript converter as a whole process (enscript), both started directly on the same
+// file; and the printer-driver composer drawing into a printer that only counts.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,11 +12,12 @@
 #include <string>
 
 #include "data/reports.h"
-#include "support/recording_printer.h"
 #include "print/driver_compose.h"
 #include "print/pcl_compose.h"
+#include "support/recording_printer.h"
 
 #include "tools/sample_day.h"
+#include "whole_process.h"
 
 namespace rozurazi {
 namespace {
@@ -77,15 +79,33 @@ void BM_PclComposeDay(benchmark::State& state) {
 }
 BENCHMARK(BM_PclComposeDay)->Arg('J')->Arg('H')->Arg('G')->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EnscriptDay(benchmark::State& state) {
+// Whole processes, side by side: --benchmark_filter=WholeProcess.
+void BM_WholeProcessPcl(benchmark::State& state) {
   const DayFiles& day = Day();
-  if (std::system("command -v enscript > /dev/null 2>&1") != 0) {
+  const std::string letter(1, static_cast<char>(state.range(0)));
+  const std::string pcl = day.Path("whole.PCL");
+  for (auto _ : state) {
+    if (bench::RunProcess({ROZURAZI_TOOL, "pcl", day.Prn(), pcl, letter}) != 0) {
+      state.SkipWithError("rozurazi-tool pcl failed");
+      break;
+    }
+    state.PauseTiming();
+    std::filesystem::remove(pcl);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.size()));
+  state.SetLabel("layout " + letter);
+}
+BENCHMARK(BM_WholeProcessPcl)->Arg('J')->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeProcessEnscript(benchmark::State& state) {
+  const DayFiles& day = Day();
+  if (!bench::ProgramExists("enscript")) {
     state.SkipWithError("enscript is not installed (scripts/setup installs it)");
     return;
   }
-  const std::string command = "enscript -q -p '" + day.Path("day.ps") + "' '" + day.Prn() + "' 2> /dev/null";
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
+    if (bench::RunProcess({"enscript", "-q", "-p", day.Path("day.ps"), day.Prn()}) != 0) {
       state.SkipWithError("enscript failed");
       break;
     }
@@ -95,7 +115,7 @@ void BM_EnscriptDay(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.size()));
 }
-BENCHMARK(BM_EnscriptDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessEnscript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DriverComposeDay(benchmark::State& state) {
   const DayFiles& day = Day();
