@@ -19,6 +19,7 @@
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/instance_guard.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 using namespace rozurazi;
@@ -142,6 +143,16 @@ class PlatformTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(ResourceError, CopyResourceToFile("a", dir.Path("lower.HLP")));
     QVERIFY(!dir.Exists("lower.HLP"));
     QVERIFY_THROWS_EXCEPTION(IoError, CopyResourceToFile("A", dir.Path("no-such-folder/A-Report.HLP")));
+
+    // A disk that fills up while a help text is written: the error names the help file.
+    FailingFiles faults;
+    faults.FailWriteAfter("B-Report.HLP", 100);
+    try {
+      CopyResourceToFile("B", dir.Path("B-Report.HLP"));
+      QFAIL("no error");
+    } catch (const IoError& e) {
+      QCOMPARE(e.path(), dir.Path("B-Report.HLP"));
+    }
   }
 
   void desktopFolder_data() {
@@ -213,6 +224,20 @@ class PlatformTest : public QObject {
                                                   "Exec=env \"USERPROFILE=/demo/my profile\" "
                                                   "\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
                                                   "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
+
+    // A disk that fails while the launcher is written leaves no half launcher, and the
+    // start goes on without one; a folder list that cannot be read leaves the default.
+    std::filesystem::remove(link);
+    {
+      FailingFiles faults;
+      faults.FailWriteAfter(".desktop", 20).FailOpen("user-dirs.dirs");
+      home.MakeDir(".config");
+      home.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Elsewhere\"\n");
+      QCOMPARE(QString::fromStdString(DesktopFolder()), QString::fromStdString(homePath + "/Desktop"));
+      CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
+      QCOMPARE(faults.Failures(), 3);  // the folder list twice, the launcher once
+    }
+    QVERIFY(!std::filesystem::exists(link));
     qputenv("HOME", QByteArray::fromStdString(home_.Folder()));
   }
 
