@@ -78,6 +78,8 @@ class MainFormTest : public QObject {
 
  private:
   QStringList errors_;
+  QStringList questions_;
+  bool answer_ = false;  // the answer to every question
 
   std::unique_ptr<TMainForm> Start(const Profile& profile) {
     auto form = std::make_unique<TMainForm>(profile.Inputs());
@@ -89,10 +91,16 @@ class MainFormTest : public QObject {
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
+    SetQuestionPresenter([this](const QString& text) {
+      questions_ << text;
+      return answer_;
+    });
   }
   void init() {
     Settings = SettingsRecord();
     errors_.clear();
+    questions_.clear();
+    answer_ = false;
   }
 
   void firstStartWithOnlyTheFolders() {
@@ -440,19 +448,158 @@ class MainFormTest : public QObject {
     QCOMPARE(p.Read("Exec/Rozurazi.OPT").substr(p.Read("Exec/Rozurazi.OPT").size() - 4), std::string("29\r\n"));
   }
 
-  // A failing close is reported and keeps the window open; closing again works.
+  // A failing close is reported and, unless the user closes anyway, keeps the window
+  // open; closing again works.
   void failedCloseKeepsTheWindowOpen() {
     Profile p;
     p.Write("Rozurazi.TXT", SmallDay());
     auto form = Start(p);
     std::filesystem::rename(p.Path("Exec"), p.Path("Exec.away"));
     QVERIFY(!form->close());
-    QCOMPARE(errors_.size(), 1);
-    QVERIFY(errors_[0].contains("Exec/Rozurazi.OPT"));
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY2(questions_[0].contains("Exec/Rozurazi.OPT"), qPrintable(questions_[0]));
+    QVERIFY(questions_[0].contains("Close Rozurazi anyway?"));
+    QVERIFY(errors_.isEmpty());
     QVERIFY(form->isVisible());
     std::filesystem::rename(p.Path("Exec.away"), p.Path("Exec"));
     QVERIFY(form->close());
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY(errors_.isEmpty());
+    // The reports went back at the first close: the second left the text as it was.
+    QVERIFY(p.Read("Rozurazi.TXT").find("@A02Bel") != std::string::npos);
+    QVERIFY(ReportAndTwinFiles(p).empty());
+  }
+
+  // A start that stopped before or during the split: the close leaves the day's text as
+  // it is and removes only the files the split wrote.
+  void closeAfterAStartThatStoppedKeepsTheText() {
+    const std::string text = SmallDay();
+    {
+      Layout layout;
+      layout.help = false;  // the start stops before the split
+      Profile p(layout);
+      p.Write("Rozurazi.TXT", text);
+      auto form = Start(p);
+      QCOMPARE(errors_.size(), 1);
+      QVERIFY(form->close());
+      QCOMPARE(p.Read("Rozurazi.TXT"), text);
+    }
+    {
+      Profile p;
+      p.Write("Rozurazi.TXT", text);
+      p.Write("B99Zzz", "a file of the user's\r\n");
+      std::unique_ptr<TMainForm> form;
+      {
+        FailingFiles faults;
+        faults.FailWriteAfter("A0~Tam", 10);  // the disk fills up during the split
+        form = Start(p);
+      }
+      QCOMPARE(errors_.size(), 2);
+      QVERIFY2(errors_[1].contains("A0~Tam"), qPrintable(errors_[1]));
+      QCOMPARE(form->ReportListBox->count(), 0);
+      QVERIFY(!ReportAndTwinFiles(p).empty());
+      QVERIFY(form->close());
+      QCOMPARE(p.Read("Rozurazi.TXT"), text);
+      QCOMPARE(ReportAndTwinFiles(p), std::vector<std::string>{});
+      QCOMPARE(p.Read("B99Zzz"), std::string("a file of the user's\r\n"));
+    }
+  }
+
+  // Keys that share a file name get files of the store's own: each row shows its own
+  // report, the window says once how many, and the close merges every one back.
+  void reportsWithGeneratedNamesWorkLikeAnyOther() {
+    Profile p;
+    const std::string text = Report("E01Tam", 2) + Report("E0XTam", 3) + Report("A01Tam123456789", 1) +
+                             Report("A01Tam1234567890", 2) + Report("A0xBel", 1) + Report("A0XBel", 2);
+    p.Write("Rozurazi.TXT", text);
+    auto form = Start(p);
+    QCOMPARE(errors_.size(), 1);  // the warning
+    QVERIFY2(errors_[0].startsWith("3 report(s) have keys that cannot name their own files"), qPrintable(errors_[0]));
+    QListWidget* list = form->ReportListBox;
+    ClickRow(list, RowOf(list, "E0XTam"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@E0XTam report"));
+    QVERIFY(form->MainMemo->toPlainText().contains("E0XTam line 3"));
+    ClickRow(list, RowOf(list, "E01Tam"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@E01Tam report"));
+    // Two rows under one key cut to 15 characters, each with its own report.
+    std::vector<int> cut;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == "A01Tam123456789") cut.push_back(i);
+    QCOMPARE(cut.size(), std::size_t{2});
+    ClickRow(list, cut[0]);
+    QVERIFY(MemoStartsWith(*form, "\x0C@A01Tam123456789 report"));
+    ClickRow(list, cut[1]);
+    QVERIFY(MemoStartsWith(*form, "\x0C@A01Tam1234567890 report"));
+    QVERIFY(form->CurrentReportPath().find(' ') != std::string::npos);  // a name of the store's own
+    ClickRow(list, RowOf(list, "A0XBel"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A0XBel report"));
+    ClickRow(list, RowOf(list, "A0xBel"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A0xBel report"));
+    QVERIFY(form->close());
+    QCOMPARE(p.Read("Rozurazi.TXT"), text);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(p.work())) files += entry.is_regular_file();
+    QCOMPARE(files, std::size_t{2});  // Rozurazi.TXT and DezoDump.LST
+  }
+
+  // A report file that cannot be deleted once the text is in place is named and left; the
+  // close goes on, so no second close can merge again from what is left.
+  void closeGoesOnPastAFileThatCannotBeDeleted() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    {
+      FailingFiles faults;
+      faults.FailDelete("E0~Tam");
+      QVERIFY(form->close());
+    }
+    QVERIFY(!form->isVisible());
     QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("could not be deleted") && errors_[0].contains("E0~Tam"), qPrintable(errors_[0]));
+    QVERIFY(questions_.isEmpty());
+    QCOMPARE(ReportAndTwinFiles(p), std::vector<std::string>{"E0~Tam"});
+    QVERIFY(p.Read("Rozurazi.TXT").find(Report("E01Tam", 3)) != std::string::npos);
+    QVERIFY(p.Read("Rozurazi.TXT").find(Report("A02Bel", 3)) != std::string::npos);
+  }
+
+  // A close that cannot succeed (a work folder that is read-only or gone) asks whether to
+  // close anyway, saying what stays where; closing anyway deletes nothing.
+  void closeThatCannotSucceedAsksToCloseAnyway() {
+    {
+      Profile p;
+      p.Write("Rozurazi.TXT", SmallDay());
+      auto form = Start(p);
+      const std::vector<std::string> files = ReportAndTwinFiles(p);
+      QVERIFY(!files.empty());
+      FailingFiles readOnly;
+      readOnly.FailCreate("").FailDelete("").FailRename("");
+      QVERIFY(!form->close());  // answered No
+      QVERIFY(form->isVisible());
+      QCOMPARE(questions_.size(), 1);
+      const QString& q = questions_[0];
+      QVERIFY2(q.contains("Rozurazi.TXT") && q.contains("Close Rozurazi anyway? Nothing is deleted if you do."),
+               qPrintable(q));
+      QVERIFY2(q.contains(QString::fromStdString("The report files stay in the work folder (" + p.work() + ")")),
+               qPrintable(q));
+      QVERIFY2(q.contains("the data file (Data/Rozurazi.DAT) is decoded again"), qPrintable(q));
+      answer_ = true;
+      QVERIFY(form->close());
+      QVERIFY(!form->isVisible());
+      QCOMPARE(questions_.size(), 2);
+      QCOMPARE(ReportAndTwinFiles(p), files);
+      QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
+    }
+    {
+      Profile p;
+      p.Write("Rozurazi.TXT", SmallDay());
+      auto form = Start(p);
+      std::filesystem::remove_all(p.work());
+      answer_ = true;
+      QVERIFY(form->close());
+      QCOMPARE(questions_.size(), 3);
+      QVERIFY2(questions_[2].contains("Exec/Rozurazi.OPT"), qPrintable(questions_[2]));
+      QVERIFY2(!questions_[2].contains("report files"), qPrintable(questions_[2]));
+    }
   }
 
   void listBox1PressWritesTheShortcut() {

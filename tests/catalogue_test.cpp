@@ -37,10 +37,9 @@ SettingsRecord Listing(const char* types) {
   return s;
 }
 
-ReportKeys Keys(std::vector<std::string> keys) {
-  ReportKeys k;
-  k.Keys = std::move(keys);
-  return k;
+// The store a split of a text with these keys fills, in `folder`.
+ReportKeys Keys(const std::vector<std::string>& keys, const std::string& folder = "") {
+  return ReportKeys::Named(folder, keys);
 }
 
 TEST(TrackCode, CharactersFourToSix) {
@@ -327,18 +326,44 @@ TEST(LimitPerformanceLines, ALargerLimitBringsLinesBack) {
   block.push_back(Ending());
   dir.Write("E01Kee", Lines(block));
   dir.Write("E0~Kee", Lines(block));
-  LimitPerformanceLines(dir.Folder(), "E01Kee", 2);
+  const ReportKeys keys = Keys({"E01Kee"}, dir.Folder());
+  LimitPerformanceLines(keys, 0, 2);
   EXPECT_EQ(dir.Read("E01Kee"), Lines({Heading("Delta"), Performance(1), Performance(2), Ending()}));
-  LimitPerformanceLines(dir.Folder(), "E01Kee", 9);
+  LimitPerformanceLines(keys, 0, 9);
   EXPECT_EQ(dir.Read("E01Kee"), Lines(block));
 }
 
-TEST(LimitPerformanceLines, MissingTwinOrInvalidKeyIsAnError) {
+TEST(LimitPerformanceLines, MissingTwinOrUnknownReportIsAnError) {
   TempDir dir;
   dir.Write("E01Kee", "report\r\n");
-  EXPECT_THROW(LimitPerformanceLines(dir.Folder(), "E01Kee", 3), IoError);
+  const ReportKeys keys = Keys({"E01Kee"}, dir.Folder());
+  EXPECT_THROW(LimitPerformanceLines(keys, 0, 3), IoError);
   EXPECT_EQ(dir.Read("E01Kee"), "report\r\n");  // the report is not truncated first
-  EXPECT_THROW(LimitPerformanceLines(dir.Folder(), "../E01Kee", 3), IoError);
+  EXPECT_THROW(LimitPerformanceLines(keys, 1, 3), std::out_of_range);
+}
+
+// Reports whose files the store names (a second key with the same twin, a key that is a
+// path) are limited from their own twin into their own report file, nowhere else.
+TEST(LimitPerformanceLines, ReachesEachReportThroughTheStore) {
+  TempDir parent;
+  parent.MakeDir("work");
+  const std::string folder = parent.Path("work/");
+  const ReportKeys keys = Keys({"EPFAqu1128", "EPGAqu1128", "../E01Kee"}, folder);
+  std::vector<std::string> block = {Heading("Delta")};
+  for (int i = 1; i <= 5; ++i) block.push_back(Performance(i));
+  block.push_back(Ending());
+  const std::string full = Lines(block);
+  for (std::size_t i = 0; i < keys.Count(); ++i) {
+    TempDir::WriteFile(keys.TwinPathAt(i), full + "twin " + std::to_string(i) + "\r\n");
+  }
+  for (std::size_t i = 0; i < keys.Count(); ++i) LimitPerformanceLines(keys, i, 1);
+  for (std::size_t i = 0; i < keys.Count(); ++i) {
+    EXPECT_EQ(TempDir::ReadFile(keys.ReportPathAt(i)),
+              Lines({Heading("Delta"), Performance(1), Ending(), "twin " + std::to_string(i)}))
+        << keys.Keys[i];
+  }
+  EXPECT_FALSE(parent.Exists("E01Kee"));
+  EXPECT_FALSE(parent.Exists("E0~Kee"));
 }
 
 // The build limits the listed E reports, and only those, when the limit changed.
@@ -367,7 +392,7 @@ TEST(BuildCatalogue, LimitsListedEReportsWhenTheLimitChanged) {
     s.SelectedGroups = c.groups;
     s.emax = 2;
     s.EmaxChanged = c.changed;
-    const Catalogue cat = BuildCatalogue(s, Keys({"E01Kee", "E01Tam", "A01Kee"}));
+    const Catalogue cat = BuildCatalogue(s, Keys({"E01Kee", "E01Tam", "A01Kee"}, dir.Folder()));
     EXPECT_EQ(Texts(cat), Concat({Column({"E01Kee"}), Column({"A01Kee"}), Column({})})) << c.name;
     EXPECT_EQ(dir.Read("E01Kee"), c.listedReport) << c.name;
     EXPECT_EQ(dir.Read("E01Tam"), full) << c.name;  // not listed: not limited
@@ -376,7 +401,7 @@ TEST(BuildCatalogue, LimitsListedEReportsWhenTheLimitChanged) {
   TempDir empty;
   SettingsRecord s;
   s.WorkFolder = empty.Folder();
-  EXPECT_THROW(BuildCatalogue(s, Keys({"E01Kee"})), IoError);  // the twin is missing
+  EXPECT_THROW(BuildCatalogue(s, Keys({"E01Kee"}, empty.Folder())), IoError);  // the twin is missing
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +71,8 @@ TEST(TwinName, ThirdCharacterBecomesTilde) {
 }
 
 TEST(InvalidKeyReason, RefusesNamesOutsideTheFolderAndTheProgramsOwnFiles) {
-  const std::vector<std::string> valid = {"ESAx0615", "A", "AB", "XGGx-2", "BFer.2", "a..b", "E\xB3x", "Executive"};
+  const std::vector<std::string> valid = {"ESAx0615", "A",  "AB",        "XGGx-2",   "BFer.2",
+                                          "a..b",     "E~", "Executive", "EPF~Aqu1", "Bxx10000"};
   for (const std::string& key : valid) EXPECT_EQ(InvalidKeyReason(key), "") << key;
   const std::vector<std::string> invalid = {
       "",
@@ -100,6 +102,11 @@ TEST(InvalidKeyReason, RefusesNamesOutsideTheFolderAndTheProgramsOwnFiles) {
       "con.txt",
       "COM1",
       "lpt9.x",
+      "CONIN$",
+      "E\xB3x",    // a code page 437 letter: spelled differently by each system
+      "EPFAQU~1",  // the short name Windows gives EPFAqu1128
+      "Bxx1",      // its twin Bx~1 has that form too
+      "E\x7F",
   };
   for (const std::string& key : invalid) EXPECT_NE(InvalidKeyReason(key), "") << key;
 }
@@ -212,38 +219,253 @@ TEST(SplitReports, MissingScheduleFailsBeforeAnyReportFile) {
   EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"Rozurazi.TXT"}));
 }
 
-// A key that is no plain file name of the work folder stops the split before any of its
-// files exists; the reports before it are complete.
-TEST(SplitReports, InvalidKeyStopsTheSplitSafely) {
-  const std::vector<std::string> badKeys = {"../EOut",      "E/sub",        "E\\x",         "C:E",  "..",      "EA~x",
-                                            "Rozurazi.TXT", "rozurazi.txt", "DezoDump.LST", "Exec", "Archive", "E?"};
-  for (const std::string& bad : badKeys) {
-    const std::string text = kFF + "@EAAx\r\none\r\n" + kFF + "@BBBx\r\ntwo\r\n" + kFF + "@" + bad + " x\r\nthree\r\n" +
-                             kFF + "@ECCx\r\nfour\r\n";
-    Day day(text);
-    day.dir.MakeDir("Exec");
-    day.dir.MakeDir("Archive");
-    try {
-      day.Split();
-      ADD_FAILURE() << bad << ": no error";
-    } catch (const IoError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find("Cannot create file"), std::string::npos) << message;
-      EXPECT_NE(message.find(day.dir.Path(bad)), std::string::npos) << message;
-      EXPECT_NE(message.find("invalid file name"), std::string::npos) << message;
+// Which files each report gets, for a sequence of keys: its own key while that is a plain
+// name no earlier report took (in any case, twin names included), else names of the store.
+TEST(ReportKeys, EveryReportGetsFilesOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<ReportFiles> files;
+    std::size_t generated;
+    std::size_t repeated;
+  };
+  const std::vector<Case> cases = {
+      {"ordinary keys keep their names",
+       {"EPFAqu1128", "ARAAqu1128"},
+       {{"EPFAqu1128", "EP~Aqu1128"}, {"ARAAqu1128", "AR~Aqu1128"}},
+       0,
+       0},
+      {"keys differing in the third character share a twin name",
+       {"EPFAqu1128", "EPGAqu1128"},
+       {{"EPFAqu1128", "EP~Aqu1128"}, {"Report 0002", "Report 0002 twin"}},
+       1,
+       0},
+      {"short keys share a twin name", {"E", "E~"}, {{"E", "E~~"}, {"Report 0002", "Report 0002 twin"}}, 1, 0},
+      {"keys equal once cut to 15 characters",
+       {"A0-Tam123456789", "A0-Tam1234567890"},
+       {{"A0-Tam123456789", "A0~Tam123456789"}, {"Report 0002", "Report 0002 twin"}},
+       1,
+       0},
+      {"keys equal without regard to case",
+       {"EAbc1", "eabc1", "EAbC1"},
+       {{"EAbc1", "EA~c1"}, {"Report 0002", "Report 0002 twin"}, {"Report 0003", "Report 0003 twin"}},
+       2,
+       0},
+      {"keys that cannot name a file",
+       {"../x", "Rozurazi.TXT", "CON", "E."},
+       {{"Report 0001", "Report 0001 twin"},
+        {"Report 0002", "Report 0002 twin"},
+        {"Report 0003", "Report 0003 twin"},
+        {"Report 0004", "Report 0004 twin"}},
+       4,
+       0},
+      {"a key that repeats exactly takes over the earlier files",
+       {"EAAx", "../x", "EAAx", "../x"},
+       {{"EAAx", "EA~x"}, {"Report 0002", "Report 0002 twin"}, {"EAAx", "EA~x"}, {"Report 0002", "Report 0002 twin"}},
+       1,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportKeys keys = ReportKeys::Named("/w/", c.keys);
+    ASSERT_EQ(keys.Count(), c.files.size());
+    for (std::size_t i = 0; i < keys.Count(); ++i) {
+      EXPECT_EQ(keys.FilesAt(i).Report, c.files[i].Report) << i;
+      EXPECT_EQ(keys.FilesAt(i).Twin, c.files[i].Twin) << i;
+      EXPECT_EQ(keys.ReportPathAt(i), "/w/" + c.files[i].Report) << i;
+      EXPECT_EQ(keys.TwinPathAt(i), "/w/" + c.files[i].Twin) << i;
     }
-    EXPECT_EQ(day.keys.Keys, (std::vector<std::string>{"EAAx", "BBBx"})) << bad;
-    EXPECT_FALSE(day.keys.Complete()) << bad;
-    EXPECT_EQ(day.dir.Read("EAAx"), kFF + "@EAAx\r\none\r\n") << bad;
-    EXPECT_EQ(day.dir.Read("EA~x"), kFF + "@EAAx\r\none\r\n") << bad;
-    EXPECT_EQ(day.dir.Read("BB~x"), kFF + "@BBBx\r\ntwo\r\n") << bad;
-    EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text) << bad;
-    EXPECT_EQ(day.dir.Read("DezoDump.LST"), "R1 08:00\r\n") << bad;
-    EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "Exec", "Archive", "EAAx",
-                                                       "EA~x", "BBBx", "BB~x"}))
-        << bad;
-    EXPECT_FALSE(std::filesystem::exists(day.dir.Folder() + "../EOut")) << bad;
+    EXPECT_EQ(keys.GeneratedNames(), c.generated);
+    EXPECT_EQ(keys.RepeatedKeys(), c.repeated);
+    EXPECT_EQ(keys.FullKeys(), c.keys);
   }
+  // A key is listed cut to 15 characters; the path by key is that of the last report so listed.
+  const ReportKeys cut = ReportKeys::Named("/w/", {"A0-Tam123456789", "A0-Tam1234567890"});
+  EXPECT_EQ(cut.Keys, (std::vector<std::string>{"A0-Tam123456789", "A0-Tam123456789"}));
+  EXPECT_EQ(cut.ReportPath("A0-Tam123456789"), "/w/Report 0002");
+  EXPECT_EQ(cut.TwinPath("A0-Tam123456789"), "/w/Report 0002 twin");
+  EXPECT_EQ(cut.ReportPath("A0-Tam1234567890"), "");
+  EXPECT_EQ(cut.ReportPathAt(2), "");
+}
+
+// Keys that are paths, devices, the program's own names, or that collide: each report is
+// split into files of its own directly inside the work folder, nothing outside is created or
+// opened, and the merge-back gives the text again without what precedes the first section.
+class HostileKeys : public ::testing::Test, public FileFaults {
+ protected:
+  void SetUp() override { previous_ = InstallFileFaults(this); }
+  void TearDown() override { InstallFileFaults(previous_); }
+  int Check(const FileRequest& request, std::size_t&) override {
+    for (const std::string* path : {&request.path, &request.target}) {
+      if (!path->empty()) reached.push_back(*path);
+    }
+    return 0;
+  }
+  std::vector<std::string> reached;  // every file the core's file handle was asked for
+
+ private:
+  FileFaults* previous_ = nullptr;
+};
+
+TEST_F(HostileKeys, SplitAndMergedBackInsideTheWorkFolder) {
+  const std::vector<std::string> keys = {"../x",
+                                         "..\\x",
+                                         "/abs",
+                                         "C:x",
+                                         "a/b",
+                                         "..",
+                                         ".",
+                                         "E\x7F"
+                                         "del",
+                                         "E\x01",
+                                         std::string(200, 'E'),
+                                         std::string(200, 'E') + "x",  // equal to the one before once cut
+                                         "Rozurazi.TXT",
+                                         "rozurazi.txt",
+                                         "DEZODUMP.LST",
+                                         "Rozurazi.PRN",
+                                         "rozurazi.pcl",
+                                         "ROZURAZI.TMP",
+                                         "Exec",
+                                         "data",
+                                         "HELP",
+                                         "archive",
+                                         "CON",
+                                         "nul.txt",
+                                         "COM1",
+                                         "lpt9",
+                                         "CONOUT$",
+                                         "E.",
+                                         "EAAx.",
+                                         "EPFAqu1128",
+                                         "EPGAqu1128",
+                                         "EPFAQU~1",
+                                         "E",
+                                         "E~",
+                                         "EAbc1",
+                                         "eabc1",
+                                         "E\xB3x",
+                                         "E\xB4x",
+                                         "../Rozurazi.TXT",
+                                         "Exec/Rozurazi.OPT"};
+  TempDir parent;
+  parent.MakeDir("work/Exec");
+  parent.MakeDir("work/Data");
+  parent.MakeDir("work/Help");
+  parent.MakeDir("work/Archive");
+  parent.Write("x", "outside\r\n");
+  parent.Write("Rozurazi.TXT", "outside text\r\n");
+  parent.Write("work/Exec/Rozurazi.OPT", "options\r\n");
+  const std::string work = parent.Path("work/");
+  // One section per key; "E\x01" ends at its control byte, so its key is "E", which a later
+  // section has too: that one replaces it.
+  std::vector<std::string> sections, sectionKeys;
+  std::string text = "preface, belongs to no report\r\n";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    sections.push_back(kFF + "@" + keys[i] + " title " + std::to_string(i) + "\r\nbody " + std::to_string(i) + "\r\n");
+    sectionKeys.push_back(SectionStartKey(sections.back().substr(0, sections.back().find('\r'))));
+    text += sections.back();
+  }
+  parent.Write("work/Rozurazi.TXT", text);
+  parent.Write("work/DezoDump.LST", "R1\r\n");
+  // The last section of each key, and where the merge-back puts it: at the first.
+  auto lastWithKey = [&](std::size_t i) {
+    std::size_t last = i;
+    for (std::size_t j = i; j < keys.size(); ++j)
+      if (sectionKeys[j] == sectionKeys[i]) last = j;
+    return last;
+  };
+  auto firstWithKey = [&](std::size_t i) {
+    for (std::size_t j = 0; j < i; ++j)
+      if (sectionKeys[j] == sectionKeys[i]) return j;
+    return i;
+  };
+
+  ReportKeys store;
+  ScheduleLines schedule;
+  SplitReports(work, store, schedule);
+  ASSERT_TRUE(store.Complete());
+  ASSERT_EQ(store.Count(), keys.size());
+  EXPECT_EQ(store.RepeatedKeys(), 1u);
+  EXPECT_NE(SplitNamingWarning(store).find(std::to_string(store.GeneratedNames()) + " report(s)"), std::string::npos);
+  std::set<std::string> paths;
+  std::string merged;
+  for (std::size_t i = 0; i < store.Count(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(keys[i]));
+    EXPECT_EQ(store.Keys[i], sectionKeys[i].substr(0, kReportKeyLength));
+    const bool repeat = firstWithKey(i) != i;
+    for (const std::string& path : {store.ReportPathAt(i), store.TwinPathAt(i)}) {
+      EXPECT_EQ(std::filesystem::path(path).parent_path().string() + "/", work) << path;
+      if (!repeat) {
+        EXPECT_TRUE(paths.insert(path).second) << path << " is shared";
+      }
+    }
+    if (repeat) {
+      EXPECT_EQ(store.ReportPathAt(i), store.ReportPathAt(firstWithKey(i)));
+      continue;
+    }
+    EXPECT_EQ(TempDir::ReadFile(store.ReportPathAt(i)), sections[lastWithKey(i)]);
+    EXPECT_EQ(TempDir::ReadFile(store.TwinPathAt(i)), sections[lastWithKey(i)]);
+    merged += sections[lastWithKey(i)];
+  }
+  EXPECT_EQ(parent.Read("x"), "outside\r\n");
+  EXPECT_EQ(parent.Read("Rozurazi.TXT"), "outside text\r\n");
+  EXPECT_EQ(parent.Read("work/Exec/Rozurazi.OPT"), "options\r\n");
+  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), text);
+  EXPECT_FALSE(std::filesystem::exists("/abs"));
+
+  const MergeOutcome outcome = MergeReports(work, store);
+  EXPECT_TRUE(outcome.Clean());
+  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), merged);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(work)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST", "Exec", "Data", "Help", "Archive"}));
+  EXPECT_EQ(parent.Read("work/Exec/Rozurazi.OPT"), "options\r\n");
+  EXPECT_EQ(parent.Read("x"), "outside\r\n");
+  ASSERT_FALSE(reached.empty());
+  for (const std::string& path : reached) {
+    // A file directly inside the work folder, or the folder itself (put on the disk after a rename).
+    const bool inside = std::filesystem::path(path).parent_path().string() + "/" == work || path + "/" == work;
+    EXPECT_TRUE(inside) << path << " is outside";
+  }
+}
+
+// Without repeated keys the round trip is exact: the merged text is the split text minus
+// what precedes the first section, whatever the keys.
+TEST_F(HostileKeys, RoundTripWithoutRepeatedKeys) {
+  const std::vector<std::string> keys = {
+      "../x", "Rozurazi.TXT", "EPFAqu1128", "EPGAqu1128", "A0-Tam123456789", "A0-Tam1234567890",
+      "E",    "E~",           "con",        "EAbc1",      "eabc1",           "ESAx0615"};
+  Day day("before\r\n");
+  std::string sections;
+  for (const std::string& key : keys) {
+    sections += kMark + "@" + key + "\r\n" + key + " one\r\n" + key + " two\r\n";
+  }
+  day.dir.Write("Rozurazi.TXT", "before\r\n" + sections);
+  day.Split();
+  // An E report rewritten by the limiter is merged back from its twin.
+  TempDir::WriteFile(day.keys.ReportPath("EPGAqu1128"), "limited\r\n");
+  day.Merge();
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), sections);
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT"}));
+}
+
+// The naming is a function of the keys alone: a store named from the keys a split found
+// reaches the very files that split wrote.
+TEST(ReportKeys, NamedFromTheKeysFindsTheFilesOfTheSplit) {
+  Day day(kFF + "@EPFAqu1128\r\na\r\n" + kFF + "@EPGAqu1128\r\nb\r\n" + kFF + "@../x\r\nc\r\n" + kFF +
+          "@A0-Tam1234567890\r\nd\r\n" + kFF + "@A0-Tam123456789\r\ne\r\n");
+  day.Split();
+  ReportKeys named = ReportKeys::Named(day.dir.Folder(), day.keys.FullKeys());
+  ASSERT_EQ(named.Count(), day.keys.Count());
+  for (std::size_t i = 0; i < named.Count(); ++i) {
+    EXPECT_EQ(named.ReportPathAt(i), day.keys.ReportPathAt(i));
+    EXPECT_EQ(named.TwinPathAt(i), day.keys.TwinPathAt(i));
+  }
+  MergeReports(day.dir.Folder(), named);
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), kFF + "@EPFAqu1128\r\na\r\n" + kFF + "@EPGAqu1128\r\nb\r\n" + kFF +
+                                              "@../x\r\nc\r\n" + kFF + "@A0-Tam1234567890\r\nd\r\n" + kFF +
+                                              "@A0-Tam123456789\r\ne\r\n");
 }
 
 TEST(SplitReports, LongKeysNameTheirFilesByTheFifteenCharactersKept) {
@@ -262,6 +484,9 @@ TEST(SplitReports, DuplicateKeysKeepTheLaterSection) {
   day.Split();
   EXPECT_EQ(day.keys.Keys, (std::vector<std::string>{"EAAx", "BBBx", "EAAx"}));
   EXPECT_EQ(day.dir.Read("EAAx"), kFF + "@EAAx\r\nsecond\r\n");
+  EXPECT_EQ(day.keys.ReportPath("EAAx"), day.dir.Path("EAAx"));
+  EXPECT_EQ(SplitNamingWarning(day.keys),
+            "1 report(s) repeat the key of an earlier report: each replaces the earlier one.");
   day.Merge();
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), kFF + "@EAAx\r\nsecond\r\n" + kFF + "@BBBx\r\nb\r\n");
 }
@@ -295,7 +520,13 @@ TEST(MergeReports, RestoresTheTextAndRemovesTheReportFiles) {
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"),
             kFF + "@BFer1\r\nb line\r\n" + kFF + "@ESAx0615\r\ne1\r\ne2\r\ne3\r\n" + kFF + "@AGGx\r\nedited\r\n");
   EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT"}));
-  EXPECT_EQ(day.keys.Count(), 3u);  // left for the caller to replace
+  // The merge-back is done: the store is empty, and a second one leaves the text alone.
+  EXPECT_EQ(day.keys.Count(), 0u);
+  EXPECT_FALSE(day.keys.Complete());
+  EXPECT_TRUE(day.keys.Created().empty());
+  day.Merge();
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"),
+            kFF + "@BFer1\r\nb line\r\n" + kFF + "@ESAx0615\r\ne1\r\ne2\r\ne3\r\n" + kFF + "@AGGx\r\nedited\r\n");
 }
 
 TEST(MergeReports, SkipsMissingSourcesAndNeedsTheCombinedText) {
@@ -322,12 +553,84 @@ TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
   parent.Write("Ou~side", "outside twin\r\n");
   const std::string folder = parent.Path("work/");
   parent.Write("work/Rozurazi.TXT", "old\r\n");
-  ReportKeys keys;
-  keys.Keys = {"../Outside", "Rozurazi.TXT"};
+  ReportKeys keys = ReportKeys::Named(folder, {"../Outside", "Rozurazi.TXT"});
   MergeReports(folder, keys);
   EXPECT_EQ(parent.Read("Outside"), "outside\r\n");
   EXPECT_EQ(parent.Read("Ou~side"), "outside twin\r\n");
-  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), "");
+  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), "");  // neither report's own files exist
+}
+
+// A split that stopped part way (or never ran) holds only part of the day: the merge-back
+// leaves the text as it is and removes what the split wrote, and nothing else.
+TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFiles) {
+  const std::string text = "preface\r\n" + kFF + "@EAAx\r\none\r\n" + kFF + "@BBBx\r\ntwo\r\n" + kFF +
+                           "@ECCx\r\nthree\r\n" + kFF + "@EDDx\r\nfour\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(FailingFiles&)> fault;  // nullptr: no split at all
+    std::set<std::string> afterSplit;          // report and twin files the failed split left
+  };
+  const std::vector<Case> cases = {
+      {"no split ran (an earlier start-up step failed)", nullptr, {}},
+      {"the schedule cannot be read", [](FailingFiles& f) { f.FailOpen("DezoDump.LST"); }, {}},
+      {"a report file cannot be created",
+       [](FailingFiles& f) { f.FailCreate("/ECCx"); },
+       {"EAAx", "EA~x", "BBBx", "BB~x"}},
+      {"a twin file cannot be created",
+       [](FailingFiles& f) { f.FailCreate("EC~x"); },
+       {"EAAx", "EA~x", "BBBx", "BB~x", "ECCx"}},
+      {"the disk fills up", [](FailingFiles& f) { f.FailWriteAfter("BB~x", 4); }, {"EAAx", "EA~x", "BBBx", "BB~x"}},
+      {"the text cannot be read", [](FailingFiles& f) { f.FailReadAfter("Rozurazi.TXT", 30); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day day(text);
+    day.dir.Write("EZZx", "left by a run that was killed\r\n");
+    if (c.fault) {
+      FailingFiles faults;
+      c.fault(faults);
+      EXPECT_THROW(day.Split(), IoError);
+    }
+    EXPECT_FALSE(day.keys.Complete());
+    std::set<std::string> files = c.afterSplit;
+    files.insert({"DezoDump.LST", "Rozurazi.TXT", "EZZx"});
+    EXPECT_EQ(FilesIn(day.dir), files);
+
+    const MergeOutcome outcome = MergeReports(day.dir.Folder(), day.keys);
+    EXPECT_TRUE(outcome.Clean());
+    EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
+    EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "EZZx"}));
+    EXPECT_EQ(day.dir.Read("EZZx"), "left by a run that was killed\r\n");
+  }
+}
+
+// Once the new text is in place the merge-back is done: a report file that cannot be
+// deleted is named and left, and merging again cannot cut the text to what is left.
+TEST(MergeReports, AFileThatCannotBeDeletedIsReportedAndLeft) {
+  const std::string text = kFF + "@BFer1\r\nb\r\n" + kFF + "@ESAx1\r\ne\r\n" + kFF + "@AGGx\r\na\r\n";
+  Day day(text);
+  day.Split();
+  MergeOutcome outcome;
+  {
+    FailingFiles faults;
+    faults.FailDelete("ES~x1");
+    outcome = MergeReports(day.dir.Folder(), day.keys);
+  }
+  ASSERT_EQ(outcome.Left.size(), 1u);
+  EXPECT_NE(outcome.Left[0].find(day.dir.Path("ES~x1")), std::string::npos) << outcome.Left[0];
+  const std::string warning = MergeWarning(outcome);
+  EXPECT_NE(warning.find("1 report file(s) could not be deleted"), std::string::npos) << warning;
+  EXPECT_NE(warning.find(day.dir.Path("ES~x1")), std::string::npos) << warning;
+  EXPECT_EQ(MergeWarning(MergeOutcome{}), "");
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
+  // The other files went; the companion of the one left went too.
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "ES~x1"}));
+  EXPECT_EQ(day.keys.Count(), 0u);
+
+  // The retried close.
+  EXPECT_TRUE(MergeReports(day.dir.Folder(), day.keys).Clean());
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
+  EXPECT_TRUE(day.dir.Exists("ES~x1"));
 }
 
 TEST(MergeReports, FailureLeavesTheOldTextAndEveryReportFile) {
@@ -342,6 +645,12 @@ TEST(MergeReports, FailureLeavesTheOldTextAndEveryReportFile) {
   after.erase("Rozurazi.TXT (new)");
   EXPECT_EQ(after, before);
   for (const char* name : {"BFer1", "BF~r1", "ESAx1", "ES~x1"}) EXPECT_FALSE(day.dir.Read(name).empty()) << name;
+  // The store is kept, so closing again once the cause is gone merges back.
+  EXPECT_TRUE(day.keys.Complete());
+  std::filesystem::remove(ReplacingWriter::TemporaryName(day.dir.Path("Rozurazi.TXT")));
+  day.Merge();
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT"}));
 }
 
 // A source that fails while it is read, after an earlier report was already copied.

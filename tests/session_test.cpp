@@ -2,6 +2,8 @@
 // which conditions, and what each hands to the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -45,12 +48,9 @@ class RecordingHost : public StartupHost {
     calls.push_back("default marks");
     rozurazi::ApplyDefaultCheckMarks(rows);
   }
-  bool FirstRowText(std::string& text) const override {
-    if (rows.empty()) return false;
-    text = rows.front().Text;
-    return true;
+  void ShowFirstRowReport() override {
+    if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
-  void ShowReportFile(const std::string& name) override { calls.push_back("show " + name); }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {
@@ -211,6 +211,85 @@ TEST_F(Session, AFailingStepEndsTheSequenceThereKeepingWhatWentBefore) {
   EXPECT_EQ(host.IndexOf("race date"), -1);
   EXPECT_EQ(host.IndexOf("catalogue"), -1);
   EXPECT_FALSE(Exists("Rozurazi.TXT"));
+}
+
+// The close after a start that stopped before the split, or during it: the day's text is
+// left as it is (it was replaced by nothing, or by the reports before the failure) and only
+// the files the split wrote are removed.
+TEST_F(Session, CloseAfterAnIncompleteStartLeavesTheText) {
+  struct Case {
+    const char* name;
+    std::function<void(FailingFiles&)> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"Help/ is missing", [this](FailingFiles&) { std::filesystem::remove_all(work + "Help"); }},
+      {"a report cannot be created", [](FailingFiles& f) { f.FailCreate("EP~Tam1128"); }},
+      {"the disk fills up during the split", [](FailingFiles& f) { f.FailWriteAfter("AR~Tam1128", 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    settings = SettingsRecord();
+    state = MainState();
+    Write("Rozurazi.TXT", kDay);
+    {
+      FailingFiles faults;
+      c.prepare(faults);
+      EXPECT_THROW(Start(), IoError);
+    }
+    EXPECT_FALSE(state.Keys.Complete());
+    EXPECT_EQ(CleanUp(settings, state), "");
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+    for (const char* name : {"ARATam1128", "AR~Tam1128", "EPFTam1128", "EP~Tam1128"})
+      EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));
+  }
+}
+
+TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
+  Write("Rozurazi.TXT", "before\r\n" + kDay);
+  Start();
+  std::string left;
+  {
+    FailingFiles faults;
+    faults.FailDelete("AR~Tam1128");
+    left = CleanUp(settings, state);
+  }
+  EXPECT_NE(left.find("could not be deleted"), std::string::npos) << left;
+  EXPECT_NE(left.find("AR~Tam1128"), std::string::npos) << left;
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+  EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));  // the close went on
+  // A second close finds the merge-back done.
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+}
+
+TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
+  Write("Rozurazi.TXT", kDay);
+  Start();
+  std::string error;
+  {
+    FailingFiles readOnly;
+    readOnly.FailCreate("");
+    try {
+      CleanUp(settings, state);
+      ADD_FAILURE() << "the close went through";
+    } catch (const IoError& e) {
+      error = e.what();
+    }
+  }
+  EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128"));
+  const std::string question = CloseAnywayQuestion(error, settings, state);
+  EXPECT_EQ(question.rfind(error + "\n\nClose Rozurazi anyway? Nothing is deleted if you do.\n\n", 0), 0u) << question;
+  EXPECT_NE(question.find("The report files stay in the work folder (" + work + ")"), std::string::npos) << question;
+  EXPECT_NE(question.find("Rozurazi.TXT keeps the text it had when Rozurazi started"), std::string::npos);
+  EXPECT_NE(question.find("the data file (Data/Rozurazi.DAT) is decoded again"), std::string::npos);
+  EXPECT_NE(question.find("The options of this run are not saved"), std::string::npos);
+
+  // Once the reports are back, only the options are in question.
+  CleanUp(settings, state);
+  const std::string later = CloseAnywayQuestion("Cannot create file", settings, state);
+  EXPECT_EQ(later.find("report files"), std::string::npos) << later;
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ class TempDir {
   std::string Path(const std::string& name) const { return Folder() + name; }
   void MakeDir(const std::string& name) const { std::filesystem::create_directories(path_ / name); }
 
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string p = Path(name);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return p;
-  }
+  std::string Write(const std::string& name, const std::string& bytes) const { return WriteFile(Path(name), bytes); }
   std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
+  static std::string WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return path;
+  }
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

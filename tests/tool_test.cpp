@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -99,6 +101,67 @@ TEST_F(ToolTest, SampleDayDecodeSplitMergeRoundTrip) {
   EXPECT_FALSE(work_.Exists("EP~Aqu1128"));
 }
 
+// Keys that cannot name their files: split names them as the window does, prints the keys
+// as the text holds them and says once how many got names of their own; merge, told those
+// keys, finds the same files and gives the text back.
+TEST_F(ToolTest, SplitAndMergeNameEveryReportAlike) {
+  const std::vector<std::string> keys = {
+      "EPFAqu1128",      "EPGAqu1128",       "../x", "Rozurazi.TXT", "E",     "E~",
+      "A0-Tam123456789", "A0-Tam1234567890", "nul",  "EAbc1",        "eabc1", std::string(40, 'B')};
+  std::string sections;
+  for (const std::string& key : keys) sections += "\x0C@" + key + " title\r\n" + key + " body\r\n";
+  work_.Write("Rozurazi.TXT", "before the first section\r\n" + sections);
+  work_.Write("DezoDump.LST", "R1\r\nR2\r\n");
+  Result split = Run({"split", work_.Folder()});
+  ASSERT_EQ(split.exit, 0) << split.err;
+  std::vector<std::string> expected = keys;
+  expected.push_back("schedule 2");
+  EXPECT_EQ(Lines(split.out), expected);
+  EXPECT_EQ(split.err,
+            "rozurazi-tool: 7 report(s) have keys that cannot name their own files (or name files another "
+            "report already has); they are kept under file names of the program's own and listed under "
+            "their keys.\n");
+  EXPECT_TRUE(work_.Exists("Report 0002"));
+  EXPECT_FALSE(std::filesystem::exists(work_.Folder() + "../x"));
+
+  Result merge = Run({"merge", work_.Folder()}, split.out);
+  ASSERT_EQ(merge.exit, 0) << merge.err;
+  EXPECT_EQ(merge.err, "");
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), sections);
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(work_.Folder())) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST"}));
+}
+
+// A split that fails part way prints the keys it wrote and says it is incomplete; merge,
+// told so, removes those files and leaves the text as it is. Merge refuses to empty a text.
+TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
+  const std::string text = "\x0C@EAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n\x0C@ECCx\r\nthree\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  std::filesystem::create_directory(work_.Path("BB~x"));  // the second report's twin cannot be created
+  Result split = Run({"split", work_.Folder()});
+  EXPECT_EQ(split.exit, 1);
+  EXPECT_NE(split.err.find("BB~x"), std::string::npos) << split.err;
+  EXPECT_EQ(split.out, "EAAx\nBBBx\nsplit incomplete\n");
+  EXPECT_TRUE(work_.Exists("EAAx") && work_.Exists("BBBx"));
+
+  Result undo = Run({"merge", work_.Folder()}, split.out);
+  ASSERT_EQ(undo.exit, 0) << undo.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_FALSE(work_.Exists("EAAx") || work_.Exists("EA~x") || work_.Exists("BBBx"));
+  EXPECT_TRUE(std::filesystem::is_directory(work_.Path("BB~x")));  // not the split's
+
+  // `: | merge DIR` on the day's text: refused, unless asked for.
+  Result empty = Run({"merge", work_.Folder()});
+  EXPECT_EQ(empty.exit, 1);
+  EXPECT_NE(empty.err.find("no report keys"), std::string::npos) << empty.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  Result allowed = Run({"merge", work_.Folder(), "--allow-empty"});
+  ASSERT_EQ(allowed.exit, 0) << allowed.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), "");
+}
+
 TEST_F(ToolTest, CatalogueListsRowsWithTheirCheckMarks) {
   DecodeSampleDay();
   struct Case {
@@ -185,6 +248,7 @@ TEST_F(ToolTest, DecodeWritesTheTagAndWarnsAboutAShortFile) {
 
 TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   DecodeSampleDay();
+  const std::string before = work_.Read("Rozurazi.TXT");
   const std::string missing = io_.Path("missing");
   struct Case {
     std::vector<std::string> args;
@@ -199,7 +263,11 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
       {{"options", missing}, "", 1, missing},
       {{"limit", missing, io_.Path("out"), "3"}, "", 1, missing},
       {{"sample-day", missing}, "", 1, "Rozurazi.DAT"},
-      {{"merge", work_.Folder()}, "../Rozurazi.TXT\n", 1, "../Rozurazi.TXT"},
+      // Merges that would empty the day's text.
+      {{"merge", work_.Folder()}, "", 1, "no report keys"},
+      {{"merge", work_.Folder()}, "schedule 113\n", 1, "no report keys"},
+      {{"merge", work_.Folder()}, "../Rozurazi.TXT\nARAAqu1128\n", 1, "none of the 2 report keys"},
+      {{"merge", work_.Folder()}, "EPF Aqu1128\n", 1, "\"EPF Aqu1128\" is not a report key"},
       {{"date", "65536"}, "", 2, "date N"},
       {{"decode", "only-one"}, "", 2, "decode DAT TXT"},
       {{"decode", "a", "b", "--tag", "AB"}, "", 2, "four characters"},
@@ -217,8 +285,8 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
       EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     }
   }
-  // The refused merge touched nothing.
-  EXPECT_TRUE(work_.Exists("Rozurazi.TXT"));
+  // The refused merges touched nothing.
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), before);
   EXPECT_EQ(Run({"--help"}).exit, 0);
 }
 

@@ -79,7 +79,7 @@ TEST(WriteFailure, EveryWritePathKeepsThePreviousFilesWhole) {
   const std::vector<Case> cases = {
       {"decode", std::string(names::kCombinedText), [](Workday& d) { DecodeDataFile(d.settings); }, false},
       {"split", "BFer1128", [](Workday& d) { SplitReports(d.dir.Folder(), d.keys, d.schedule); }, true},
-      {"limiter", "ESAx1128", [](Workday& d) { LimitPerformanceLines(d.dir.Folder(), "ESAx1128", 2); }, false},
+      {"limiter", "ESAx1128", [](Workday& d) { LimitPerformanceLines(d.keys, d.keys.IndexOf("ESAx1128"), 2); }, false},
       {"merge-back", std::string(names::kCombinedText), [](Workday& d) { MergeReports(d.dir.Folder(), d.keys); },
        false},
       {"options write", std::string(names::kOptionsFile), [](Workday& d) { WriteOptions(d.settings); }, false},

@@ -1,6 +1,7 @@
 // The data commands of rozurazi-tool: decoding, dates, splitting and merging, the
 // catalogue, the line limiter, the options file and the sample day.
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 #include "data/decode.h"
 #include "data/reports.h"
 #include "data/settings.h"
+#include "data/text_io.h"
+#include "data/work_folder.h"
 #include "tools/sample_day.h"
 #include "tools/tool_args.h"
 #include "tools/tool_commands.h"
@@ -23,7 +26,7 @@ namespace {
 constexpr const char* kDecodeUsage = "decode DAT TXT [--tag T]";
 constexpr const char* kDateUsage = "date N";
 constexpr const char* kSplitUsage = "split DIR";
-constexpr const char* kMergeUsage = "merge DIR  (report keys on standard input, one a line)";
+constexpr const char* kMergeUsage = "merge DIR [--allow-empty]  (report keys on standard input, as split prints them)";
 constexpr const char* kCatalogueUsage = "catalogue DIR [--types T] [--groups G] [--emax N] [--no-limit]";
 constexpr const char* kLimitUsage = "limit TWIN OUT N";
 constexpr const char* kOptionsUsage = "options FILE";
@@ -50,43 +53,85 @@ int Date(const std::vector<std::string>& args) {
   return 0;
 }
 
-void WarnAboutCapacities(const ReportKeys& keys, const ScheduleLines& schedule) {
-  const std::string warning = SplitCapacityWarning(keys, schedule);
-  if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
+void WarnAboutSplit(const ReportKeys& keys, const ScheduleLines& schedule) {
+  for (const std::string& warning : {SplitCapacityWarning(keys, schedule), SplitNamingWarning(keys)}) {
+    if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
+  }
 }
+
+// Ends the key list of a split that stopped part way; holds a blank, so no key reads so.
+constexpr std::string_view kIncompleteLine = "split incomplete";
+constexpr std::string_view kScheduleLine = "schedule ";
 
 int Split(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {}, {});
   ReportKeys keys;
   ScheduleLines schedule;
-  SplitReports(Folder(a.positional[0]), keys, schedule);
-  for (const std::string& key : keys.Keys) std::cout << key << "\n";
-  std::cout << "schedule " << schedule.Count() << "\n";
-  WarnAboutCapacities(keys, schedule);
+  try {
+    SplitReports(Folder(a.positional[0]), keys, schedule);
+  } catch (...) {
+    // The keys whose files were written, so that a merge can remove them.
+    for (const std::string& key : keys.FullKeys()) std::cout << key << "\n";
+    if (!keys.FullKeys().empty()) std::cout << kIncompleteLine << "\n";
+    std::cout.flush();
+    throw;
+  }
+  // The keys as the text holds them: merge names the files from them as split did.
+  for (const std::string& key : keys.FullKeys()) std::cout << key << "\n";
+  std::cout << kScheduleLine << schedule.Count() << "\n";
+  WarnAboutSplit(keys, schedule);
   return 0;
 }
 
 int Merge(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {});
-  ReportKeys keys;
+  Arguments a = Parse(args, 1, {}, {"--allow-empty"});
+  const std::string folder = Folder(a.positional[0]);
+  std::vector<std::string> fullKeys;
+  bool incomplete = false;
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // The "schedule N" line of split's output, and empty lines, name no report.
-    if (line.empty() || line.rfind("schedule ", 0) == 0) continue;
-    // The keys become file names in the folder: refuse anything that is not a report key.
-    std::string reason = InvalidKeyReason(line);
-    if (!reason.empty()) throw Error("Cannot merge", "", "report key \"" + line + "\": " + reason);
-    if (line.size() > kReportKeyLength) {
-      throw Error("Cannot merge", "",
-                  "report key \"" + line + "\" is longer than " + std::to_string(kReportKeyLength) + " characters");
+    if (line.empty() || line.rfind(kScheduleLine, 0) == 0) continue;
+    if (line == kIncompleteLine) {
+      incomplete = true;
+      continue;
     }
-    if (keys.Keys.size() == kReportKeyCapacity) {
+    if (SectionStartKey("\x0C@" + line) != line) {
+      throw Error("Cannot merge", "", "\"" + line + "\" is not a report key (it holds a blank or a control character)");
+    }
+    if (fullKeys.size() == kReportKeyCapacity) {
       throw Error("Cannot merge", "", "more than " + std::to_string(kReportKeyCapacity) + " report keys");
     }
-    keys.Keys.push_back(line);
+    fullKeys.push_back(line);
   }
-  MergeReports(Folder(a.positional[0]), keys);
+  ReportKeys keys = ReportKeys::Named(folder, fullKeys);
+  // What a failed split wrote is only part of the day: the merge removes it and keeps the text.
+  if (incomplete) keys.SetComplete(false);
+  // A merge that would leave an empty text of a day is a mistake (keys of another folder, a
+  // merge already done, nothing piped in): refused unless asked for.
+  const std::string textPath = folder + std::string(names::kCombinedText);
+  std::error_code ec;
+  const bool textHoldsSomething = FileExists(textPath) && !std::filesystem::is_empty(textPath, ec);
+  if (!incomplete && textHoldsSomething && a.flags.count("--allow-empty") == 0) {
+    if (fullKeys.empty()) {
+      throw Error("Cannot merge", textPath,
+                  "no report keys on standard input; the text is left as it is (--allow-empty merges an empty list)");
+    }
+    bool anySource = false;
+    for (std::size_t i = 0; i < keys.Count() && !anySource; ++i) {
+      anySource = FileExists(keys.Keys[i].front() == 'E' ? keys.TwinPathAt(i) : keys.ReportPathAt(i));
+    }
+    if (!anySource) {
+      throw Error("Cannot merge", textPath,
+                  "none of the " + std::to_string(keys.Count()) +
+                      " report keys names a report file in the folder; the text is left as it is (--allow-empty "
+                      "merges anyway)");
+    }
+  }
+  const MergeOutcome outcome = MergeReports(folder, keys);
+  const std::string warning = MergeWarning(outcome);
+  if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
   return 0;
 }
 
@@ -101,7 +146,7 @@ int CatalogueCommand(const std::vector<std::string>& args) {
   ReportKeys keys;
   ScheduleLines schedule;
   SplitReports(settings.WorkFolder, keys, schedule);
-  WarnAboutCapacities(keys, schedule);
+  WarnAboutSplit(keys, schedule);
   Catalogue catalogue = BuildCatalogue(settings, keys);
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";

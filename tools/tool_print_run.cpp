@@ -148,7 +148,7 @@ int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawi
     int reports = 0;
     for (const CatalogueRow& row : CheckedRows(settings, keys, a)) {
       if (!row.Checked) continue;
-      const std::string path = keys.ReportPath(row.Text);
+      const std::string path = RowReportPath(keys, row);
       if (path.empty()) continue;
       request.sources.push_back(path);
       ++reports;

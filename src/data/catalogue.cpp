@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "data/text_io.h"
 
@@ -50,44 +51,49 @@ bool TrackSelected(std::string_view track, const std::vector<std::string_view>& 
   return false;
 }
 
-// std::string orders byte by byte as unsigned characters, a prefix first.
-void SortKeys(std::vector<std::string>& keys) { std::sort(keys.begin(), keys.end()); }
+// Listed reports in key order: std::string orders byte by byte as unsigned characters, a
+// prefix first; reports listed under one key keep their text order.
+void SortKeys(std::vector<CatalogueRow>& keys) {
+  std::sort(keys.begin(), keys.end(), [](const CatalogueRow& a, const CatalogueRow& b) {
+    return a.Text != b.Text ? a.Text < b.Text : a.Report < b.Report;
+  });
+}
 
 void PadToColumn(std::vector<CatalogueRow>& rows) {
   while (rows.size() % kCatalogueColumnRows != 0) rows.emplace_back();
 }
 
 // Each track starts a new column; the last column is padded.
-void EmitByTrack(const std::vector<std::string>& keys, std::vector<CatalogueRow>& rows) {
+void EmitByTrack(const std::vector<CatalogueRow>& keys, std::vector<CatalogueRow>& rows) {
   if (keys.empty()) return;
-  std::string track = TrackCode(keys.front());
-  for (const std::string& key : keys) {
-    std::string keyTrack = TrackCode(key);
+  std::string track = TrackCode(keys.front().Text);
+  for (const CatalogueRow& key : keys) {
+    std::string keyTrack = TrackCode(key.Text);
     if (keyTrack != track) {
       PadToColumn(rows);
       track = std::move(keyTrack);
     }
-    rows.push_back({key, false});
+    rows.push_back(key);
   }
   PadToColumn(rows);
 }
 
 // Columns of 15 A reports, each followed by a column holding, on the same row, the Main
 // Track report of that A report's track.
-void EmitWithPartners(std::vector<std::string> aKeys, const std::vector<std::string>& xKeys,
+void EmitWithPartners(std::vector<CatalogueRow> aKeys, const std::vector<CatalogueRow>& xKeys,
                       std::vector<CatalogueRow>& rows) {
   while (aKeys.size() % kCatalogueColumnRows != 0) aKeys.emplace_back();
   for (std::size_t block = 0; block < aKeys.size(); block += kCatalogueColumnRows) {
     const std::size_t partners = rows.size() + kCatalogueColumnRows;
-    for (std::size_t i = 0; i < kCatalogueColumnRows; ++i) rows.push_back({aKeys[block + i], false});
+    for (std::size_t i = 0; i < kCatalogueColumnRows; ++i) rows.push_back(aKeys[block + i]);
     rows.resize(partners + kCatalogueColumnRows);
     for (std::size_t i = 0; i < kCatalogueColumnRows; ++i) {
-      const std::string& aKey = aKeys[block + i];
+      const std::string& aKey = aKeys[block + i].Text;
       if (aKey.empty()) continue;
       const std::string track = TrackCode(aKey);
       // Several matches: the last one in collection order stays.
-      for (const std::string& xKey : xKeys) {
-        if (TrackCode(xKey) == track) rows[partners + i].Text = xKey;
+      for (const CatalogueRow& xKey : xKeys) {
+        if (TrackCode(xKey.Text) == track) rows[partners + i] = xKey;
       }
     }
   }
@@ -108,24 +114,26 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys)
   const std::vector<std::string_view> groupRows = ConsultedGroupRows(settings);
   const std::string_view types = settings.SelectedReportTypes;
   const std::string_view groups = settings.SelectedGroups;
-  std::vector<std::string> aKeys, xKeys, eKeys, bKeys;
+  std::vector<CatalogueRow> aKeys, xKeys, eKeys, bKeys;
 
-  for (const std::string& key : keys.Keys) {
+  for (std::size_t index = 0; index < keys.Count(); ++index) {
+    const std::string& key = keys.Keys[index];
     if (key.empty() || types.find(key.front()) == std::string_view::npos) continue;
     if (!TrackSelected(TrackCode(key), groupRows, groups)) continue;
+    const CatalogueRow row{key, false, index};
     switch (key.front()) {
       case 'A':
-        aKeys.push_back(key);
+        aKeys.push_back(row);
         break;
       case 'X':
-        xKeys.push_back(key);
+        xKeys.push_back(row);
         break;
       case 'E':
-        eKeys.push_back(key);
-        if (settings.EmaxChanged) LimitPerformanceLines(settings.WorkFolder, key, settings.emax);
+        eKeys.push_back(row);
+        if (settings.EmaxChanged) LimitPerformanceLines(keys, index, settings.emax);
         break;
       case 'B':
-        bKeys.push_back(key);
+        bKeys.push_back(row);
         break;
       default:
         break;
@@ -195,11 +203,14 @@ void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string
   out.Commit();
 }
 
-void LimitPerformanceLines(const std::string& workFolder, std::string_view key, int limit) {
-  const std::string reportPath = workFolder + std::string(key);
-  const std::string reason = InvalidKeyReason(key);
-  if (!reason.empty()) throw IoError("Cannot create file", reportPath, "invalid file name: " + reason);
-  LimitPerformanceLinesBetween(workFolder + TwinName(key), reportPath, limit);
+void LimitPerformanceLines(const ReportKeys& keys, std::size_t index, int limit) {
+  if (index >= keys.Count()) throw std::out_of_range("no report " + std::to_string(index) + " in the store");
+  LimitPerformanceLinesBetween(keys.TwinPathAt(index), keys.ReportPathAt(index), limit);
+}
+
+std::string RowReportPath(const ReportKeys& keys, const CatalogueRow& row) {
+  if (row.Report < keys.Count() && keys.Keys[row.Report] == row.Text) return keys.ReportPathAt(row.Report);
+  return keys.ReportPath(row.Text);
 }
 
 }  // namespace rozurazi

@@ -20,6 +20,9 @@ constexpr int kPerformanceLimitMax = 14;
 struct CatalogueRow {
   std::string Text;  // a report key, or empty for a padding row
   bool Checked = false;
+  // The report's index in the store (ReportKeys), or kNoReport: two reports whose keys
+  // are equal once cut to 15 characters are listed under one text, each with its own.
+  std::size_t Report = kNoReport;
 };
 
 struct Catalogue {
@@ -34,6 +37,10 @@ std::string TrackCode(std::string_view key);
 // Every non-empty row checked except those beginning with "X"; padding rows unchecked.
 void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 
+// The report file of a row: the row's own report in the store, or for a row that names
+// none, the last report listed under its text; empty for a padding row.
+std::string RowReportPath(const ReportKeys& keys, const CatalogueRow& row);
+
 // Builds the list from `keys` with the settings' report types, groups and track group
 // table; when EmaxChanged is set every listed E report is limited to emax first.
 Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys);
@@ -41,9 +48,9 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys)
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);
 
-// Rewrites the report file of E report `key` from its twin, keeping at most `limit`
-// (clamped to 1..14) performance lines per horse block.
-void LimitPerformanceLines(const std::string& workFolder, std::string_view key, int limit);
+// Rewrites the report file of the E report at `index` of the store from its twin,
+// keeping at most `limit` (clamped to 1..14) performance lines per horse block.
+void LimitPerformanceLines(const ReportKeys& keys, std::size_t index, int limit);
 // The same between two explicit files.
 void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit);
 

@@ -20,13 +20,22 @@ constexpr char kTwinMark = '~';
 constexpr std::size_t kTwinPosition = 2;  // the third character
 
 // Names Windows takes for devices whatever the folder, also with an extension.
-constexpr std::array<std::string_view, 4> kDeviceNames = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::array<std::string_view, 6> kDeviceNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 constexpr std::array<std::string_view, 2> kNumberedDeviceNames = {"COM", "LPT"};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name as Windows compares names: without regard to case.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = Upper(c);
+  return folded;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
 }
@@ -36,7 +45,7 @@ bool IsDeviceName(std::string_view name) {
   for (std::string_view device : kDeviceNames) {
     if (EqualIgnoringCase(stem, device)) return true;
   }
-  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
+  if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9') {
     for (std::string_view device : kNumberedDeviceNames) {
       if (EqualIgnoringCase(stem.substr(0, 3), device)) return true;
     }
@@ -44,9 +53,26 @@ bool IsDeviceName(std::string_view name) {
   return false;
 }
 
+// "~" and a digit ending the name or its stem is how Windows shortens long names
+// (EPFAQU~1 for EPFAqu1128), so such a name may open another report's file there.
+bool HasShortNameForm(std::string_view name) {
+  for (std::size_t i = name.find(kTwinMark); i != std::string_view::npos; i = name.find(kTwinMark, i + 1)) {
+    if (i + 1 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '9' && (i + 2 == name.size() || name[i + 2] == '.'))
+      return true;
+  }
+  return false;
+}
+
 bool HoldsSectionMark(std::string_view line) {
   return std::memchr(line.data(), kFormFeed, line.size()) != nullptr ||
          std::memchr(line.data(), kSectionMark, line.size()) != nullptr;
+}
+
+// The names the store makes up for report `index`: they hold a blank, which no key can.
+ReportFiles GeneratedFiles(std::size_t index) {
+  std::string number = std::to_string(index + 1);
+  if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+  return {"Report " + number, "Report " + number + " twin"};
 }
 
 void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
@@ -73,15 +99,11 @@ class Splitter {
 
   void StartReport(std::string_view key) {
     CloseReport();
-    // The files are named by the key as the table holds it, so the list, the files, the
-    // limiter and the merge-back all agree on one name.
-    const std::string_view name = key.substr(0, kReportKeyLength);
-    const std::string reportPath = folder_ + std::string(name);
-    const std::string reason = InvalidKeyReason(name);
-    if (!reason.empty()) throw IoError("Cannot create file", reportPath, "invalid file name: " + reason);
-    report_.emplace(reportPath);
-    twin_.emplace(folder_ + TwinName(name));
-    keys_.Keys.emplace_back(name);
+    const ReportFiles& files = keys_.FilesAt(keys_.Add(key));
+    report_.emplace(folder_ + files.Report);
+    keys_.NoteCreated(files.Report);
+    twin_.emplace(folder_ + files.Twin);
+    keys_.NoteCreated(files.Twin);
   }
 
   void WriteLine(std::string_view line) {
@@ -106,21 +128,90 @@ class Splitter {
   std::optional<LineWriter> twin_;
 };
 
+// Deletes `path` when it exists; a failure is noted in `outcome`, not raised.
+void DeleteNoting(const std::string& path, MergeOutcome& outcome) {
+  if (!FileExists(path)) return;
+  try {
+    DeleteFile(path);
+  } catch (const IoError& e) {
+    outcome.Left.emplace_back(e.what());
+  }
+}
+
 }  // namespace
 
-std::string ReportKeys::ReportPath(std::string_view key) const {
-  for (const std::string& k : Keys) {
-    if (k == key) return Folder + k;
-  }
-  return {};
+// ---------------------------------------------------------------- ReportKeys
+
+void ReportKeys::Reset(const std::string& folder) {
+  Keys.clear();
+  ExtraSections = 0;
+  Folder = folder;
+  files_.clear();
+  fullKeys_.clear();
+  created_.clear();
+  taken_.clear();
+  first_.clear();
+  generated_ = 0;
+  repeated_ = 0;
+  complete_ = false;
 }
 
-std::string ReportKeys::TwinPath(std::string_view key) const {
-  for (const std::string& k : Keys) {
-    if (k == key) return Folder + TwinName(k);
+std::size_t ReportKeys::Add(std::string_view fullKey) {
+  const std::size_t index = Keys.size();
+  const std::string key(fullKey.substr(0, kReportKeyLength));
+  const auto [first, isNew] = first_.try_emplace(std::string(fullKey), index);
+  if (!isNew) {
+    // The same key again: this section replaces the earlier one in its files.
+    files_.push_back(files_[first->second]);
+    ++repeated_;
+  } else {
+    ReportFiles files{key, TwinName(key)};
+    if (!InvalidKeyReason(key).empty() || taken_.count(Folded(files.Report)) > 0 ||
+        taken_.count(Folded(files.Twin)) > 0) {
+      files = GeneratedFiles(index);
+      ++generated_;
+    }
+    taken_.insert(Folded(files.Report));
+    taken_.insert(Folded(files.Twin));
+    files_.push_back(std::move(files));
   }
-  return {};
+  Keys.push_back(key);
+  fullKeys_.emplace_back(fullKey);
+  return index;
 }
+
+std::size_t ReportKeys::IndexOf(std::string_view key) const {
+  for (std::size_t i = Keys.size(); i-- > 0;) {
+    if (Keys[i] == key) return i;
+  }
+  return kNoReport;
+}
+
+std::string ReportKeys::ReportPathAt(std::size_t index) const {
+  return index < files_.size() ? Folder + files_[index].Report : std::string();
+}
+
+std::string ReportKeys::TwinPathAt(std::size_t index) const {
+  return index < files_.size() ? Folder + files_[index].Twin : std::string();
+}
+
+std::string ReportKeys::ReportPath(std::string_view key) const { return ReportPathAt(IndexOf(key)); }
+
+std::string ReportKeys::TwinPath(std::string_view key) const { return TwinPathAt(IndexOf(key)); }
+
+ReportKeys ReportKeys::Named(const std::string& folder, const std::vector<std::string>& fullKeys) {
+  ReportKeys keys;
+  keys.Reset(folder);
+  for (const std::string& key : fullKeys) {
+    const ReportFiles& files = keys.FilesAt(keys.Add(key));
+    keys.NoteCreated(files.Report);
+    keys.NoteCreated(files.Twin);
+  }
+  keys.complete_ = true;
+  return keys;
+}
+
+// ---------------------------------------------------------------- keys and names
 
 std::string SectionStartKey(std::string_view line) {
   if (!HoldsSectionMark(line)) return {};
@@ -145,13 +236,17 @@ std::string InvalidKeyReason(std::string_view key) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\' || c == ':') return "the key holds a path separator or drive mark";
     if (u < 32 || u == 0x7F) return "the key holds a control character";
-    // Characters that no Windows file name may hold: the same day must split alike everywhere.
+    // Bytes above 0x7F are code page 437 letters, which each system spells differently
+    // in a file name: the same day must split alike everywhere.
+    if (u > 0x7F) return "the key holds a character beyond plain ASCII";
+    // Characters that no Windows file name may hold.
     if (std::strchr("<>\"|?*", c) != nullptr) return "the key holds a character no file name may hold";
   }
   // Windows drops a trailing dot or blank, so the file would be another one.
   if (key.back() == '.' || key.back() == ' ') return "the key ends in a dot";
   if (key.size() > kTwinPosition && key[kTwinPosition] == kTwinMark)
     return "the key's twin file would be its own report file";
+  if (HasShortNameForm(key) || HasShortNameForm(TwinName(key))) return "the key has the form of a short file name";
   // a report of one of the program's own names would overwrite it, or be overwritten by it
   for (std::string_view name : names::kOwnNames) {
     if (EqualIgnoringCase(key, name)) return "the key is the name of one of the program's own files";
@@ -160,13 +255,12 @@ std::string InvalidKeyReason(std::string_view key) {
   return {};
 }
 
+// ---------------------------------------------------------------- split and merge
+
 void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines& schedule) {
+  keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
-  keys.Keys.clear();
-  keys.ExtraSections = 0;
-  keys.Folder = workFolder;
-  keys.SplitComplete = false;
   LineReader text(workFolder + std::string(names::kCombinedText));
   Splitter splitter(workFolder, keys);
   std::string line;
@@ -187,7 +281,7 @@ void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines
   }
   splitter.CloseReport();
   text.Close();
-  keys.SplitComplete = true;
+  keys.SetComplete(true);
 }
 
 std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule) {
@@ -204,9 +298,44 @@ std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& sc
   return warning;
 }
 
-void MergeReports(const std::string& workFolder, const ReportKeys& keys) {
+std::string SplitNamingWarning(const ReportKeys& keys) {
+  std::string warning;
+  if (keys.GeneratedNames() > 0) {
+    warning = std::to_string(keys.GeneratedNames()) +
+              " report(s) have keys that cannot name their own files (or name files another report "
+              "already has); they are kept under file names of the program's own and listed under their keys.";
+  }
+  if (keys.RepeatedKeys() > 0) {
+    if (!warning.empty()) warning += " ";
+    warning += std::to_string(keys.RepeatedKeys()) +
+               " report(s) repeat the key of an earlier report: each replaces the earlier one.";
+  }
+  return warning;
+}
+
+std::string MergeWarning(const MergeOutcome& outcome) {
+  if (outcome.Clean()) return {};
+  std::string warning = "The reports are merged back, but " + std::to_string(outcome.Left.size()) +
+                        " report file(s) could not be deleted and stay in the work folder: ";
+  for (std::size_t i = 0; i < outcome.Left.size(); ++i) {
+    if (i > 0) warning += "; ";
+    warning += outcome.Left[i];
+  }
+  return warning;
+}
+
+MergeOutcome MergeReports(const std::string& workFolder, ReportKeys& keys) {
+  MergeOutcome outcome;
+  if (!keys.Complete()) {
+    // The split stopped part way (or never ran): the text on disk is still the whole day,
+    // and what the split wrote is only part of it.
+    for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
+    keys.Reset(keys.Folder);
+    return outcome;
+  }
+
   const std::string textPath = workFolder + std::string(names::kCombinedText);
-  if (!FileExists(textPath)) return;
+  if (!FileExists(textPath)) return outcome;
 
   // The merged text replaces the old one only when complete, and the report files go only
   // after that: a failure part way loses neither.
@@ -214,26 +343,29 @@ void MergeReports(const std::string& workFolder, const ReportKeys& keys) {
   std::vector<std::pair<std::string, std::string>> merged;  // source, companion
   std::unordered_set<std::string> seen;
   std::string line;
-  for (const std::string& key : keys.Keys) {
-    if (!InvalidKeyReason(key).empty()) continue;  // names no file of the work folder
+  for (std::size_t i = 0; i < keys.Count(); ++i) {
+    const ReportFiles& files = keys.FilesAt(i);
     // A key found twice names one pair of files, which holds the later section.
-    if (!seen.insert(key).second) continue;
-    std::string report = workFolder + key;
-    std::string twin = workFolder + TwinName(key);
+    if (!seen.insert(files.Report).second) continue;
+    std::string source = workFolder + files.Report;
+    std::string companion = workFolder + files.Twin;
     // E reports are rewritten by the limiter; their twins keep the full text.
-    if (key.front() == 'E') std::swap(report, twin);
-    if (!FileExists(report)) continue;
-    LineReader in(report);
+    if (keys.Keys[i].front() == 'E') std::swap(source, companion);
+    if (!FileExists(source)) continue;
+    LineReader in(source);
     while (in.ReadLine(line)) out.WriteLine(line);
     in.Close();
-    merged.emplace_back(std::move(report), std::move(twin));
+    merged.emplace_back(std::move(source), std::move(companion));
   }
   out.Commit();
+  // The new text holds every report: merging again would only lose them.
+  keys.Reset(keys.Folder);
 
   for (const auto& [source, companion] : merged) {
-    DeleteFile(source);
-    if (FileExists(companion)) DeleteFile(companion);
+    DeleteNoting(source, outcome);
+    DeleteNoting(companion, outcome);
   }
+  return outcome;
 }
 
 }  // namespace rozurazi

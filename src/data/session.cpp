@@ -54,20 +54,38 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     const Catalogue catalogue = BuildCatalogue(settings, state.Keys);
     host.LoadCatalogue(catalogue);
     // A day larger than the tables: say what is not shown on its own, then go on.
-    for (const std::string& warning :
-         {SplitCapacityWarning(state.Keys, state.Schedule), ListCapacityWarning(catalogue)})
+    for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
+                                       ListCapacityWarning(catalogue)})
       if (!warning.empty()) host.WarnIncompleteData(warning);
   }
 
   host.ApplyDefaultCheckMarks();
 
-  std::string first;
-  if (host.FirstRowText(first)) host.ShowReportFile(first);
+  host.ShowFirstRowReport();
 }
 
-void CleanUp(const SettingsRecord& settings, const MainState& state) {
-  MergeReports(settings.WorkFolder, state.Keys);
+std::string CleanUp(const SettingsRecord& settings, MainState& state) {
+  const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
   WriteOptions(settings, OptionsFilePath(settings));
+  return MergeWarning(merged);
+}
+
+std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state) {
+  const std::string text(names::kCombinedText);
+  std::string question = error + "\n\nClose Rozurazi anyway? Nothing is deleted if you do.\n\n";
+  bool reportsLeft = false;
+  for (std::size_t i = 0; state.Keys.Complete() && i < state.Keys.Count() && !reportsLeft; ++i) {
+    reportsLeft = FileExists(state.Keys.ReportPathAt(i)) || FileExists(state.Keys.TwinPathAt(i));
+  }
+  if (reportsLeft) {
+    // The merge-back failed: the day is in two places, each whole.
+    question += "The report files stay in the work folder (" + settings.WorkFolder + ") as they are now, and " + text +
+                " keeps the text it had when Rozurazi started. At the next start the data file (" +
+                std::string(names::kDataFile) + ") is decoded again, or without one " + text +
+                " is split again: changes made to the reports since the start are then not shown. ";
+  }
+  question += "The options of this run are not saved; the next start uses those saved before.";
+  return question;
 }
 
 }  // namespace rozurazi

@@ -34,9 +34,8 @@ class StartupHost {
   virtual void WarnIncompleteData(const std::string& warning) = 0;
   virtual void LoadCatalogue(const Catalogue& catalogue) = 0;
   virtual void ApplyDefaultCheckMarks() = 0;
-  // The text of the first row, or nothing (false) for an empty list.
-  virtual bool FirstRowText(std::string& text) const = 0;
-  virtual void ShowReportFile(const std::string& name) = 0;
+  // Shows the report of the list's first row, when the list has one and its file exists.
+  virtual void ShowFirstRowReport() = 0;
 };
 
 struct StartupInputs {
@@ -56,8 +55,15 @@ struct MainState {
 // what the earlier steps set stays.
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host);
 
-// The close sequence: the report files merged back into Rozurazi.TXT, then the options
-// file. An error ends it (the caller reports it and keeps the window open).
-void CleanUp(const SettingsRecord& settings, const MainState& state);
+// The close sequence: the report files merged back into Rozurazi.TXT (only after a split
+// that ran to its end; after one that stopped part way its files are removed and the text
+// is left as it is), then the options file. Returns what the user should be told of report
+// files that could not be deleted once the text was in place (empty when none); the close
+// goes on past them. Any other error ends it (the caller reports it).
+std::string CleanUp(const SettingsRecord& settings, MainState& state);
+
+// The question put after a close that failed with `error`: whether to close anyway, and
+// what then stays where. Closing anyway deletes nothing.
+std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state);
 
 }  // namespace rozurazi

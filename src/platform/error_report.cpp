@@ -12,6 +12,11 @@ ErrorPresenter& Presenter() {
   return presenter;
 }
 
+QuestionPresenter& Asker() {
+  static QuestionPresenter presenter;
+  return presenter;
+}
+
 bool Unattended() { return !qEnvironmentVariableIsEmpty("ROZURAZI_UNATTENDED"); }
 
 void Show(QMessageBox::Icon icon, const QString& text) {
@@ -81,6 +86,21 @@ void ShowWarningBox(const QString& text) {
 void ShowMessageBox(const QString& text) { Show(QMessageBox::NoIcon, text); }
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+
+bool AskQuestion(const QString& text) {
+  if (Asker()) return Asker()(text);
+  if (Unattended()) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+  }
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text,
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void SetQuestionPresenter(QuestionPresenter presenter) { Asker() = std::move(presenter); }
 
 void ReportError(const std::exception& error) { ShowErrorBox(QString::fromUtf8(error.what())); }
 

@@ -30,6 +30,14 @@ QString WrappableAtSeparators(const QString& text);
 using ErrorPresenter = std::function<void(const QString& text)>;
 void SetErrorPresenter(ErrorPresenter presenter);
 
+// Asks `text` in a modal error box with Yes and No buttons; true for Yes. When
+// ROZURAZI_UNATTENDED is set, the text goes to standard error and the answer is No.
+bool AskQuestion(const QString& text);
+
+// Replaces how questions are asked (null restores the real box). For tests of the windows.
+using QuestionPresenter = std::function<bool(const QString& text)>;
+void SetQuestionPresenter(QuestionPresenter presenter);
+
 // The error report for an exception: its own message in the error box.
 void ReportError(const std::exception& error);
 void ReportUnknownError();

@@ -68,8 +68,14 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRec
   return b;
 }
 
-// A row's report key, byte for byte as the split found it.
+// A row's report key, byte for byte as the split found it, and its report in the store.
+constexpr int kReportRole = Qt::UserRole + 1;
 std::string RowKey(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
+std::size_t RowReport(const QListWidgetItem* item) {
+  bool ok = false;
+  const qulonglong index = item->data(kReportRole).toULongLong(&ok);
+  return ok ? static_cast<std::size_t>(index) : kNoReport;
+}
 
 void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString());
@@ -304,10 +310,8 @@ void TMainForm::ApplyDefaultCheckMarks() {
   SetRows(rows);
 }
 
-bool TMainForm::FirstRowText(std::string& text) const {
-  if (ReportListBox->count() == 0) return false;
-  text = RowKey(ReportListBox->item(0));
-  return true;
+void TMainForm::ShowFirstRowReport() {
+  if (ReportListBox->count() > 0) ShowRow(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -315,7 +319,23 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();  // the report files stay until the print has read them
     return;
   }
-  if (RunGuarded([&] { rozurazi::CleanUp(Settings, state_); })) {
+  std::string failure;
+  std::string left;
+  try {
+    left = rozurazi::CleanUp(Settings, state_);
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "Unknown error";
+  }
+  if (failure.empty()) {
+    if (!left.empty()) ShowWarningBox(Text(left));
+    event->accept();
+    return;
+  }
+  // A close that cannot succeed (a read-only or vanished work folder) must not hold the
+  // window open for good: the user may close anyway, and nothing is deleted then.
+  if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again
@@ -329,7 +349,7 @@ std::vector<CatalogueRow> TMainForm::Rows() const {
   rows.reserve(static_cast<std::size_t>(ReportListBox->count()));
   for (int i = 0; i < ReportListBox->count(); ++i) {
     QListWidgetItem* item = ReportListBox->item(i);
-    rows.push_back({RowKey(item), item->checkState() == Qt::Checked});
+    rows.push_back({RowKey(item), item->checkState() == Qt::Checked, RowReport(item)});
   }
   return rows;
 }
@@ -351,6 +371,11 @@ void TMainForm::SetRows(const std::vector<CatalogueRow>& rows) {
       item->setData(Qt::UserRole, key);
       item->setText(Cp437ToText(rows[i].Text));
     }
+    if (rows[i].Report == kNoReport) {
+      item->setData(kReportRole, QVariant());
+    } else {
+      item->setData(kReportRole, QVariant::fromValue(static_cast<qulonglong>(rows[i].Report)));
+    }
     item->setCheckState(rows[i].Checked ? Qt::Checked : Qt::Unchecked);
   }
   if (current >= 0 && current < ReportListBox->count()) ReportListBox->setCurrentRow(current);
@@ -365,17 +390,26 @@ void TMainForm::SelectRowQuietly(int row) {
 }
 
 void TMainForm::ShowReportFile(const std::string& name) {
+  ShowFile(name.empty() ? std::string() : Settings.WorkFolder + name);
+}
+
+void TMainForm::ShowRow(int row) {
+  QListWidgetItem* item = ReportListBox->item(row);
+  if (item == nullptr) return;
+  const CatalogueRow listed{RowKey(item), false, RowReport(item)};
+  ShowFile(listed.Text.empty() ? std::string() : RowReportPath(state_.Keys, listed));
+}
+
+void TMainForm::ShowFile(const std::string& path) {
   rowShownBySelection_ = -1;
-  const std::string path = Settings.WorkFolder + name;
-  if (name.empty() || !FileExists(path)) return;
+  if (path.empty() || !FileExists(path)) return;
   currentReportPath_ = path;
   QString text = Cp437ToText(ReadWholeFile(currentReportPath_));
   MainMemo->setPlainText(text);
 }
 
 void TMainForm::ReportBoxClick() {
-  QListWidgetItem* item = ReportListBox->currentItem();
-  if (item != nullptr) ShowReportFile(RowKey(item));
+  if (ReportListBox->currentItem() != nullptr) ShowRow(ReportListBox->currentRow());
 }
 
 void TMainForm::CheckAllClick() {
@@ -394,7 +428,7 @@ void TMainForm::ReportListBoxKeyPress() {
   int jump = backspace_.Press(ReportListBox->currentRow(), ReportListBox->count());
   if (jump < 0) return;
   SelectRowQuietly(jump);
-  ShowReportFile(RowKey(ReportListBox->item(jump)));
+  ShowRow(jump);
 }
 
 void TMainForm::ListBox1MouseDown() {

@@ -40,8 +40,11 @@ class TMainForm : public QMainWindow, private StartupHost {
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Shows WorkFolder + name in the viewer when that file exists; otherwise nothing changes.
-  void ShowReportFile(const std::string& name) override;
+  // Shows WorkFolder + name (a help text, say) in the viewer when that file exists;
+  // otherwise nothing changes. Reports are shown through the store instead (ShowRow).
+  void ShowReportFile(const std::string& name);
+  // Shows the report of row `row` of the list, through the report store.
+  void ShowRow(int row);
 
   const std::string& CurrentReportPath() const { return currentReportPath_; }
   const MainState& State() const { return state_; }
@@ -104,7 +107,9 @@ class TMainForm : public QMainWindow, private StartupHost {
   void WarnIncompleteData(const std::string& warning) override;
   void LoadCatalogue(const Catalogue& catalogue) override;
   void ApplyDefaultCheckMarks() override;
-  bool FirstRowText(std::string& text) const override;
+  void ShowFirstRowReport() override;
+  // Puts the file at `path` into the viewer when it exists; otherwise nothing changes.
+  void ShowFile(const std::string& path);
 
   MainState state_;
   std::string currentReportPath_;
