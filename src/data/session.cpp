@@ -82,7 +82,7 @@ std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& 
     question += "The report files stay in the work folder (" + settings.WorkFolder + ") as they are now, and " + text +
                 " keeps the text it had when Rozurazi started. At the next start the data file (" +
                 std::string(names::kDataFile) + ") is decoded again, or without one " + text +
-                " is split again: changes made to the reports since the start are then not shown. ";
+                " is split again, so changes made to the reports in this run are not kept. ";
   }
   question += "The options of this run are not saved; the next start uses those saved before.";
   return question;
