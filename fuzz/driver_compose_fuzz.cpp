@@ -1,13 +1,16 @@
 // The printer-driver page composer on arbitrary print files, drawn into the recording
-// printer. The first input byte picks the layout letter (an unknown one included), the paper
-// and the legal flag handed in; the rest is the print file.
+// printer. The first input byte picks the layout letter (an unknown one included), the paper,
+// the legal flag handed in, and whether the user cancels (then the next byte says after which
+// sheet); the rest is the print file.
 //
 // Checks: the non-blank lines of every page of two or more lines are drawn, each once and in
 // order, as the composer reads them (high bytes as their ASCII stand-ins, at most 80
 // characters, no line or page end inside); nothing else is drawn; the printer is used as a
 // real one allows (the recorder refuses the rest); no sheet stays empty; a portrait layout
 // draws in one column and the landscape one in two; the legal flag is the long-paper test of
-// the paper once a page is laid out, and unchanged otherwise; an unknown letter prints nothing.
+// the paper once a page is laid out, and unchanged otherwise; an unknown letter prints nothing;
+// the progress hears of every sheet once, in order, and a cancel aborts the document after
+// the sheets done so far, with nothing drawn out of order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 
 #include "fuzz_support.h"
 #include "print/driver_compose.h"
+#include "print/print_request.h"
 #include "print_model.h"
 #include "support/recording_printer.h"
 
@@ -56,6 +60,22 @@ constexpr Paper kPapers[8] = {
     {4800, 4800},    // a square page
 };
 
+// Counts the sheets it is told of and cancels after sheet `cancelAt` (0: never).
+class SheetCounter : public PrintProgress {
+ public:
+  explicit SheetCounter(int cancelAt) : cancelAt_(cancelAt) {}
+  bool SheetDone(int sheetsDone) override {
+    FUZZ_CHECK(sheetsDone == ++told_,
+               "sheet " + std::to_string(sheetsDone) + " told as number " + std::to_string(told_));
+    return told_ != cancelAt_;
+  }
+  int told() const { return told_; }
+
+ private:
+  int cancelAt_;
+  int told_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,16 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char letter = kLetters[choice & 7];
   const Paper paper = kPapers[(choice >> 3) & 7];
   const bool legalBefore = (choice & 0x40) != 0;
+  const int cancelAt = (choice & 0x80) != 0 ? in.Byte() % 5 + 1 : 0;
   const std::string_view file = in.Rest();
   WriteAll(path, file);
 
   RecordingPrinter printer({paper.width, paper.height}, {paper.height, paper.width});
   bool legal = legalBefore;
+  SheetCounter progress(cancelAt);
+  bool cancelled = false;
   try {
-    DriverCompose(printer, path, letter, legal);
+    DriverCompose(printer, path, letter, legal, &progress);
+  } catch (const PrintCancelled&) {
+    cancelled = true;
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, std::string("the composer failed: ") + e.what());
   }
+  FUZZ_CHECK(cancelled == (cancelAt != 0 && progress.told() == cancelAt),
+             "cancelled: " + std::to_string(cancelled) + " after " + std::to_string(progress.told()) + " sheets");
   FUZZ_CHECK(!printer.in_document(), "the document was left open");
   FUZZ_CHECK(TreeOf(folder) == std::set<std::string>{"Rozurazi.PRN"}, "files left: " + Join(TreeOf(folder)));
 
@@ -88,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto kinds = printer.Kinds();
   FUZZ_CHECK(std::count(kinds.begin(), kinds.end(), PrinterCall::Kind::BeginDoc) == 1, "not one document");
-  FUZZ_CHECK(kinds.back() == PrinterCall::Kind::EndDoc, "the document does not end with EndDoc");
+  FUZZ_CHECK(kinds.back() == (cancelled ? PrinterCall::Kind::Abort : PrinterCall::Kind::EndDoc),
+             "the document does not end as it should");
 
   const std::vector<std::string> expected =
       PrintedLines(ModelPages(file, true, [](unsigned char b) { return Fallback(b); }), 2);
@@ -106,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     columns.insert(c.x);
     drawn.push_back(c.text);
   }
+  if (cancelled) {
+    // What was drawn before the cancel is the start of the print, in order.
+    FUZZ_CHECK(drawn.size() <= expected.size() && std::equal(drawn.begin(), drawn.end(), expected.begin()),
+               "a cancelled print drew lines out of order");
+    return 0;
+  }
   if (drawn != expected) {
     std::size_t at = 0;
     while (at < drawn.size() && at < expected.size() && drawn[at] == expected[at]) ++at;
@@ -118,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A sheet is fed only for text: an empty print gives one empty sheet, never more.
   const auto sheets = printer.Sheets();
+  FUZZ_CHECK(progress.told() == (drawn.empty() ? 0 : static_cast<int>(sheets.size())),
+             "told of " + std::to_string(progress.told()) + " of " + std::to_string(sheets.size()) + " sheets");
   if (!drawn.empty()) {
     for (std::size_t s = 0; s < sheets.size(); ++s)
       FUZZ_CHECK(!sheets[s].empty(),
