@@ -88,6 +88,15 @@ int main(int argc, char** argv) {
       seeds.Add(Head(sections[i], 25) + Head(sections[i + 1], 25) + Head(sections[i + 2], 25));
     seeds.Add(Head(sections[0], 5) + Head(sections[1], 40));
     seeds.Add(Head(day.schedule, 8));
+    // Keys that cannot name a file as they stand, or that would share one.
+    std::string hostile;
+    for (const char* key : {"../x", "..\\x", "/abs", "C:x", "a/b", "k\x01y", "Rozurazi.TXT", "rozurazi.txt", "EXEC",
+                            "DezoDump.LST", "CON", "nul.txt", "COM1", "LPT9", "Ends.", "EPFAqu1128", "EPGAqu1128", "E",
+                            "E~", "A0-Tam123456789", "A0-Tam1234567890", "BFer1128", "bfer1128", "ETa~1128", "..", "."}) {
+      hostile += std::string("\x0c@") + key + " Report\r\nline of " + key + "\r\n";
+    }
+    hostile += "\x0c@" + std::string(200, 'K') + "\r\nlong\r\n";
+    seeds.Add(hostile);
   }
   {  // The options reader.
     SeedFolder seeds(root, "options");
