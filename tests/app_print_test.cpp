@@ -425,6 +425,27 @@ class PrintTest : public QObject {
     QCOMPARE(Spooled(), ExpectedPcl({}, 'J', false, false));
   }
 
+  // Two keys that are equal once cut to 15 characters are two reports: each checked row prints
+  // its own.
+  void keysEqualWhenCutPrintEachTheirOwnReport() {
+    Profile p;
+    auto form = Start(p, Report("A0-Tam123456789", 2) + Report("A0-Tam1234567890", 3), 4);
+    QVERIFY2(errors_.size() <= 1, qPrintable(errors_.join("; ")));  // the generated-names warning
+    errors_.clear();
+    UseRecorder();
+    std::vector<std::string> expected;
+    for (const CatalogueRow& row : form->Rows())
+      if (row.Checked) expected.push_back(RowReportPath(form->State().Keys, row));
+    QCOMPARE(expected.size(), std::size_t{2});
+    QVERIFY(expected[0] != expected[1]);
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::string spooled = Spooled();
+    QCOMPARE(spooled, ExpectedPcl(expected, 'J', false, false));
+    QVERIFY(spooled.find("A0-Tam1234567890 line 3") != std::string::npos);
+    QVERIFY(spooled.find("A0-Tam123456789 line 2") != std::string::npos);
+  }
+
   // PRINT reads the Legal and Duplex boxes; the current view takes the flags as they stand,
   // including the long-paper test of the last WIN print.
   void legalAndDuplexOfPrintAndCurrentView() {

@@ -144,7 +144,7 @@ class SampleDay : public ::testing::Test {
     std::vector<std::string> sources;
     for (const CatalogueRow& row : BuildCatalogue(settings, keys).Rows) {
       const bool wanted = only.empty() ? row.Checked : std::find(only.begin(), only.end(), row.Text) != only.end();
-      if (wanted && !row.Text.empty()) sources.push_back(keys.ReportPath(row.Text));
+      if (wanted && !row.Text.empty()) sources.push_back(RowReportPath(keys, row));
     }
     BuildPrintFile(copy.Path("p"), sources);
     PclCompose(copy.Path("p"), copy.Path("q"), letter, legal, duplex);

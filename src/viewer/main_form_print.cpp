@@ -199,7 +199,7 @@ void TMainForm::PrintButtonClick() {
     if (!row.Checked) continue;
     anyChecked = true;
     // A padding row, or a key this split does not know, has no file: it is skipped.
-    std::string path = state_.Keys.ReportPath(row.Text);
+    std::string path = RowReportPath(state_.Keys, row);
     if (!path.empty()) request.sources.push_back(std::move(path));
   }
   if (!anyChecked) {
@@ -280,7 +280,7 @@ void TMainForm::PreviewClick() {
   for (const CatalogueRow& row : Rows()) {
     if (!row.Checked) continue;
     anyChecked = true;
-    std::string path = state_.Keys.ReportPath(row.Text);
+    std::string path = RowReportPath(state_.Keys, row);
     if (!path.empty()) sources.push_back(std::move(path));
   }
   if (!anyChecked) {
