@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sample_day.h"
@@ -17,8 +18,13 @@ namespace fs = std::filesystem;
 
 class SeedFolder {
  public:
-  SeedFolder(const fs::path& root, const std::string& name) : dir_(root / name) { fs::create_directories(dir_); }
-  void Add(std::string_view bytes) {
+  // Every seed of the folder begins with `prefix`.
+  SeedFolder(const fs::path& root, const std::string& name, std::string prefix = {})
+      : dir_(root / name), prefix_(std::move(prefix)) {
+    fs::create_directories(dir_);
+  }
+  void Add(std::string_view text) {
+    const std::string bytes = prefix_ + std::string(text);
     char name[32];
     std::snprintf(name, sizeof name, "seed-%03d", ++count_);
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
@@ -27,6 +33,7 @@ class SeedFolder {
 
  private:
   fs::path dir_;
+  std::string prefix_;
   int count_ = 0;
 };
 
@@ -82,17 +89,41 @@ int main(int argc, char** argv) {
     seeds.Add(Le16(1) + Le16(65535) + data.substr(4096, 4096 - 100));
     seeds.Add("\x01");  // a file shorter than one block
   }
-  {  // The split: runs of whole sections, cut short, with and without text before them.
-    SeedFolder seeds(root, "split");
+  {  // The split: a choice byte (limit 3, every report type), then runs of whole sections cut
+     // short, with and without text before them.
+    SeedFolder seeds(root, "split", "\x03");
     for (std::size_t i = 1; i + 2 < sections.size() && i < 40; i += 3)
       seeds.Add(Head(sections[i], 25) + Head(sections[i + 1], 25) + Head(sections[i + 2], 25));
     seeds.Add(Head(sections[0], 5) + Head(sections[1], 40));
     seeds.Add(Head(day.schedule, 8));
     // Keys that cannot name a file as they stand, or that would share one.
     std::string hostile;
-    for (const char* key : {"../x", "..\\x", "/abs", "C:x", "a/b", "k\x01y", "Rozurazi.TXT", "rozurazi.txt", "EXEC",
-                            "DezoDump.LST", "CON", "nul.txt", "COM1", "LPT9", "Ends.", "EPFAqu1128", "EPGAqu1128", "E",
-                            "E~", "A0-Tam123456789", "A0-Tam1234567890", "BFer1128", "bfer1128", "ETa~1128", "..", "."}) {
+    for (const char* key : {"../x",
+                            "..\\x",
+                            "/abs",
+                            "C:x",
+                            "a/b",
+                            "k\x01y",
+                            "Rozurazi.TXT",
+                            "rozurazi.txt",
+                            "EXEC",
+                            "DezoDump.LST",
+                            "CON",
+                            "nul.txt",
+                            "COM1",
+                            "LPT9",
+                            "Ends.",
+                            "EPFAqu1128",
+                            "EPGAqu1128",
+                            "E",
+                            "E~",
+                            "A0-Tam123456789",
+                            "A0-Tam1234567890",
+                            "BFer1128",
+                            "bfer1128",
+                            "ETa~1128",
+                            "..",
+                            "."}) {
       hostile += std::string("\x0c@") + key + " Report\r\nline of " + key + "\r\n";
     }
     hostile += "\x0c@" + std::string(200, 'K') + "\r\nlong\r\n";
