@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -246,6 +247,29 @@ TEST_F(ToolTest, DecodeWritesTheTagAndWarnsAboutAShortFile) {
   EXPECT_EQ(warned.err, IncompleteDataWarning(expected) + "\n");
 }
 
+// The sample day's A reports mark scratched horses in their odds blocks: the tool takes
+// them out and rescales the rest, as the editor's OK does.
+TEST_F(ToolTest, ScratchRemovesMarkedHorsesAndRescales) {
+  DecodeSampleDay();
+  ASSERT_EQ(Run({"split", work_.Folder()}).exit, 0);
+  const std::string report = work_.Read("ARAAqu1128");
+  const std::size_t marked = report.find("\r\n\xB3!");
+  ASSERT_NE(marked, std::string::npos);
+  Result r = Run({"scratch", work_.Path("ARAAqu1128")});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::string after = work_.Read("ARAAqu1128");
+  EXPECT_EQ(after.find("\r\n\xB3!"), std::string::npos);
+  EXPECT_LT(after.size(), report.size());
+  EXPECT_EQ(
+      Lines(after).size() + std::count(report.begin(), report.end(), '!') - std::count(after.begin(), after.end(), '!'),
+      Lines(report).size());
+  // A second run finds nothing to take out; the shares already add up, so at most the
+  // last digit of a value moves.
+  ASSERT_EQ(Run({"scratch", work_.Path("ARAAqu1128")}).exit, 0);
+  EXPECT_EQ(work_.Read("ARAAqu1128").size(), after.size());
+}
+
 TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   DecodeSampleDay();
   const std::string before = work_.Read("Rozurazi.TXT");
@@ -262,6 +286,8 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
       {{"catalogue", missing}, "", 1, "DezoDump.LST"},
       {{"options", missing}, "", 1, missing},
       {{"limit", missing, io_.Path("out"), "3"}, "", 1, missing},
+      {{"scratch", missing}, "", 1, missing},
+      {{"scratch"}, "", 2, "scratch FILE"},
       {{"sample-day", missing}, "", 1, "Rozurazi.DAT"},
       // Merges that would empty the day's text.
       {{"merge", work_.Folder()}, "", 1, "no report keys"},

@@ -14,7 +14,7 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);  // args after the command name
 };
 
-// decode, date, split, merge, catalogue, limit, options, sample-day
+// decode, date, split, merge, catalogue, limit, scratch, options, sample-day
 std::vector<Command> DataCommands();
 // pcl: a print file to PCL, core only
 std::vector<Command> PrintCommands();

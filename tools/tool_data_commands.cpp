@@ -12,6 +12,7 @@
 #include "data/catalogue.h"
 #include "data/decode.h"
 #include "data/reports.h"
+#include "data/scratch.h"
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -30,6 +31,7 @@ constexpr const char* kMergeUsage = "merge DIR [--allow-empty]  (report keys on 
 constexpr const char* kCatalogueUsage = "catalogue DIR [--types T] [--groups G] [--emax N] [--no-limit]";
 constexpr const char* kLimitUsage = "limit TWIN OUT N";
 constexpr const char* kOptionsUsage = "options FILE";
+constexpr const char* kScratchUsage = "scratch FILE  (rewrites the report file in place)";
 constexpr const char* kSampleDayUsage = "sample-day DIR [--seed S] [--reports N]";
 
 constexpr int kMaxSampleReports = 20000;
@@ -175,6 +177,12 @@ int Options(const std::vector<std::string>& args) {
   return 0;
 }
 
+int Scratch(const std::vector<std::string>& args) {
+  Arguments a = Parse(args, 1, {}, {});
+  ScratchRecalc(a.positional[0]);
+  return 0;
+}
+
 int SampleDayCommand(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {"--seed", "--reports"}, {});
   sample::Options options;
@@ -197,6 +205,7 @@ std::vector<Command> DataCommands() {
       {"merge", kMergeUsage, Merge},
       {"catalogue", kCatalogueUsage, CatalogueCommand},
       {"limit", kLimitUsage, Limit},
+      {"scratch", kScratchUsage, Scratch},
       {"options", kOptionsUsage, Options},
       {"sample-day", kSampleDayUsage, SampleDayCommand},
   };

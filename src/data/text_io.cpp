@@ -16,8 +16,11 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // ---------------------------------------------------------------- LineReader
 
 // The buffer comes first: when it cannot be had, no file is open yet.
-LineReader::LineReader(const std::string& path)
-    : path_(path), buffer_(new char[kBufferSize]), file_(File::OpenForReading(path)) {}
+LineReader::LineReader(const std::string& path, TextEnd textEnd)
+    : path_(path),
+      buffer_(new char[kBufferSize]),
+      file_(File::OpenForReading(path)),
+      stopAtTextEnd_(textEnd == TextEnd::Stops) {}
 
 LineReader::~LineReader() = default;
 
@@ -39,7 +42,7 @@ bool LineReader::Fill() {
 bool LineReader::AtEnd() {
   if (ended_) return true;
   if (pos_ >= len_ && !Fill()) return true;
-  if (buffer_[pos_] == kTextEnd) {
+  if (stopAtTextEnd_ && buffer_[pos_] == kTextEnd) {
     ended_ = true;
     return true;
   }
@@ -62,7 +65,7 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxChars) {
     std::size_t avail = len_ - pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
     std::size_t span = lf ? static_cast<std::size_t>(lf - start) : avail;
-    const char* sub = static_cast<const char*>(std::memchr(start, kTextEnd, span));
+    const char* sub = stopAtTextEnd_ ? static_cast<const char*>(std::memchr(start, kTextEnd, span)) : nullptr;
     if (sub) {
       span = static_cast<std::size_t>(sub - start);
       lf = nullptr;

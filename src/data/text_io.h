@@ -14,11 +14,15 @@ namespace rozurazi {
 
 constexpr char kTextEnd = 0x1A;  // ends a text for every reader
 
+// Whether a byte 0x1A ends the text (every reader of outside text) or is a byte like any
+// other (a report file the program rewrites in place, which must keep what the user typed).
+enum class TextEnd { Stops, Ordinary };
+
 // Reads a text file line by line. A line ends at LF or CR LF (the end is not part of
 // the line); a byte 0x1A ends the text. Opening fails with IoError.
 class LineReader {
  public:
-  explicit LineReader(const std::string& path);
+  explicit LineReader(const std::string& path, TextEnd textEnd = TextEnd::Stops);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -43,6 +47,7 @@ class LineReader {
   std::size_t len_ = 0;
   bool eof_ = false;
   bool ended_ = false;  // 0x1A seen
+  bool stopAtTextEnd_ = true;
 };
 
 // Writes a file from scratch (created, or truncated when it exists). Lines end with CR LF.

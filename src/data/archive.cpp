@@ -1,0 +1,204 @@
+#include "data/archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "data/device_names.h"
+#include "data/text_io.h"
+#include "data/work_folder.h"
+
+namespace rozurazi {
+
+namespace {
+
+constexpr std::size_t kMaxNameCharacters = 12;
+constexpr std::size_t kMaxExtensionCharacters = 3;
+constexpr char kForbidden[] = "\"*+,/:;<=>?\\|";
+
+// Beside the day's text while a load runs: the archive's copy, and the day's own text
+// until the archive has been split. Both hold a blank, which no report key can hold.
+constexpr std::string_view kStagedSuffix = " (archive)";
+constexpr std::string_view kKeptSuffix = " (before load)";
+
+std::filesystem::path FsPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void RemoveQuietly(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(FsPath(path), ec);
+}
+
+void CopyLines(const std::string& from, LineWriter& to) {
+  LineReader in(from);
+  std::string line;
+  while (in.ReadLine(line)) to.WriteLine(line);
+  in.Close();
+}
+
+// The report file of a listed key.
+std::string ReportFileOf(const std::string& workFolder, const ReportKeys& /*keys*/, const std::string& key) {
+  return workFolder + key;
+}
+
+// The files a split wrote, for a split that did not complete.
+void RemoveSplitFiles(const std::string& workFolder, const ReportKeys& keys) {
+  for (const std::string& key : keys.Keys) {
+    RemoveQuietly(workFolder + key);
+    RemoveQuietly(workFolder + TwinName(key));
+  }
+}
+
+void EnsureFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(FsPath(folder), ec)) return;
+  std::filesystem::create_directory(FsPath(folder), ec);
+  if (ec) throw IoError("Cannot create folder", folder, ec.message());
+}
+
+}  // namespace
+
+bool IsValidArchiveName(std::string_view name) {
+  if (name.empty()) return false;
+  std::size_t characters = 0;
+  std::size_t dots = 0;
+  std::size_t afterDot = 0;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 32) return false;
+    if (u < 0x80 && std::strchr(kForbidden, c) != nullptr) return false;
+    if (IsContinuationByte(c)) continue;  // part of the character before
+    ++characters;
+    if (c == '.') {
+      if (characters == 1 || ++dots > 1) return false;
+    } else if (dots == 1) {
+      ++afterDot;
+    }
+  }
+  return characters <= kMaxNameCharacters && afterDot <= kMaxExtensionCharacters && !IsDeviceName(name);
+}
+
+std::string ArchivePath(const std::string& workFolder, std::string_view name) {
+  return workFolder + std::string(names::kArchiveFolder) + std::string(name);
+}
+
+std::vector<std::string> ArchiveNames(const std::string& workFolder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(FsPath(workFolder + std::string(names::kArchiveFolder)), ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::u8string name = it->path().filename().u8string();
+    std::string text(name.begin(), name.end());
+    if (IsValidArchiveName(text)) found.push_back(std::move(text));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> ArchiveSources(const std::string& workFolder, const ReportKeys& keys,
+                                        const std::vector<CatalogueRow>& rows) {
+  std::vector<std::string> sources;
+  for (const CatalogueRow& row : rows) {
+    if (!row.Checked || row.Text.empty()) continue;
+    std::string path = ReportFileOf(workFolder, keys, row.Text);
+    if (FileExists(path)) sources.push_back(std::move(path));
+  }
+  return sources;
+}
+
+void SaveArchive(const std::string& archivePath, const std::vector<std::string>& sources) {
+  const std::size_t slash = archivePath.find_last_of('/');
+  if (slash != std::string::npos) EnsureFolder(archivePath.substr(0, slash + 1));
+  ReplacingWriter out(archivePath);
+  for (const std::string& source : sources) CopyLines(source, out);
+  out.Commit();
+}
+
+void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportKeys& keys, ScheduleLines& schedule,
+                 ArchiveLoad& result) {
+  result = ArchiveLoad();
+  if (!FileExists(archivePath)) return;
+  result.Found = true;
+  const std::string& folder = settings.WorkFolder;
+  const std::string text = folder + std::string(names::kCombinedText);
+  const std::string staged = text + std::string(kStagedSuffix);
+  const std::string kept = text + std::string(kKeptSuffix);
+
+  // Splits the text in place again and rebuilds its list. When that fails too, the list
+  // shows the reports the split completed, whose files exist.
+  auto splitAndList = [&] {
+    result.Rebuilt = true;
+    result.Catalogue = rozurazi::Catalogue();
+    keys.Keys.clear();
+    if (!FileExists(text)) return;
+    try {
+      SplitReports(folder, keys, schedule);
+      settings.EmaxChanged = true;
+      result.Catalogue = BuildCatalogue(settings, keys);
+    } catch (const Error&) {
+      try {
+        result.Catalogue = BuildCatalogue(settings, keys);
+      } catch (const Error&) {
+        result.Catalogue = rozurazi::Catalogue();
+      }
+      throw;
+    }
+  };
+  // After a failure: the day's text back in place, split again; the first error goes on.
+  auto restoreDay = [&](bool hadText) {
+    if (hadText && FileExists(kept)) {
+      try {
+        RenameFile(kept, text);
+      } catch (const Error&) {
+      }
+    }
+    if (!hadText) RemoveQuietly(text);
+    try {
+      splitAndList();
+    } catch (const Error&) {
+    }
+  };
+
+  // 1. The archive's copy, complete before anything of the day changes.
+  {
+    ReplacingWriter copy(staged);
+    CopyLines(archivePath, copy);
+    copy.Commit();
+  }
+  // 2. The day's reports back into its text; a failure here changes nothing.
+  try {
+    MergeReports(folder, keys);
+  } catch (...) {
+    RemoveQuietly(staged);
+    throw;
+  }
+  // 3. The copy in place of the text, the day's text kept until the archive is split.
+  const bool hadText = FileExists(text);
+  try {
+    if (hadText) RenameFile(text, kept);
+    RenameFile(staged, text);
+  } catch (...) {
+    RemoveQuietly(staged);
+    restoreDay(hadText);
+    throw;
+  }
+  // 4. The archive split and listed.
+  try {
+    SplitReports(folder, keys, schedule);
+    settings.EmaxChanged = true;
+    result.Rebuilt = true;
+    result.Catalogue = BuildCatalogue(settings, keys);
+  } catch (...) {
+    RemoveSplitFiles(folder, keys);
+    restoreDay(hadText);
+    throw;
+  }
+  if (hadText) DeleteFile(kept);
+}
+
+}  // namespace rozurazi

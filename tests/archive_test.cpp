@@ -1,0 +1,214 @@
+#include "data/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/text_io.h"
+#include "test_support.h"
+
+namespace rozurazi {
+namespace {
+
+TEST(ArchiveName, TypedNames) {
+  struct Case {
+    const char* typed;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"MAY21.TXT", true},
+      {"A", true},
+      {"ABCDEFGHIJKL", true},    // 12 characters, no dot
+      {"X.", true},              // ends with its dot
+      {"MAY 21", false},         // blank
+      {"MAY21.TEXT", false},     // four characters after the dot
+      {".TXT", false},           // dot first
+      {"A.B.C", false},          // second dot
+      {"ABCDEFGHIJKLM", false},  // 13 characters
+      {"A/B", false},
+      {"A+B", false},
+      {"", false},
+      {"ABCDEFGH.TXT", true},  // 12 with the dot
+      {"ABCDEFGHI.TXT", false},
+      {"a\x01"
+       "b",
+       false},  // control character
+      {"tab\there", false},
+      {"caf\xC3\xA9.txt", true},  // characters above 127 count once each
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", true},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       false},
+      {"CON", false},
+      {"con.txt", false},
+      {"Nul", false},
+      {"PRN.A", false},
+      {"AUX", false},
+      {"COM1", false},
+      {"lpt9.txt", false},
+      {"COM0", true},
+      {"LPT10", true},
+      {"CONSOLE", true},
+      {"ACON", true},
+      {"~$-_!@#%&'()", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidArchiveName(c.typed), c.valid) << '"' << c.typed << '"';
+  for (char c : std::string("\"*+,/:;<=>?\\|")) {
+    EXPECT_FALSE(IsValidArchiveName(std::string("AB") + c + "C")) << c;
+  }
+}
+
+// A work folder holding a small day, split.
+class ArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_.WorkFolder = dir_.Folder();
+    settings_.EmaxChanged = true;
+    dir_.MakeDir("Archive");
+    dir_.Write("DezoDump.LST", "schedule line\r\n");
+  }
+
+  static std::string Report(const std::string& key, int lines) {
+    std::string text = "\x0C@" + key + " title\r\n";
+    for (int i = 1; i <= lines; ++i) text += key + " line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+
+  std::string Day() const {
+    return Report("E01Tam", 2) + Report("A01Tam", 3) + Report("X01Tam", 1) + Report("B01Bel", 2);
+  }
+
+  void SplitDay(const std::string& text) {
+    dir_.Write("Rozurazi.TXT", text);
+    SplitReports(settings_.WorkFolder, keys_, schedule_);
+    catalogue_ = BuildCatalogue(settings_, keys_);
+  }
+
+  std::vector<std::string> Listed(const Catalogue& c) const {
+    std::vector<std::string> keys;
+    for (const CatalogueRow& row : c.Rows) {
+      if (!row.Text.empty()) keys.push_back(row.Text);
+    }
+    return keys;
+  }
+
+  // Files of the work folder other than the folders and the schedule.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Folder())) {
+      if (e.is_regular_file() && e.path().filename() != "DezoDump.LST") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir_;
+  SettingsRecord settings_;
+  ReportKeys keys_;
+  ScheduleLines schedule_;
+  Catalogue catalogue_;
+};
+
+TEST_F(ArchiveTest, SaveWritesTheCheckedRowsInListOrder) {
+  SplitDay(Day());
+  settings_.SelectedReportTypes = "AXEB";
+  catalogue_ = BuildCatalogue(settings_, keys_);
+  std::vector<CatalogueRow> rows = catalogue_.Rows;
+  for (CatalogueRow& row : rows) row.Checked = !row.Text.empty() && row.Text != "E01Tam";
+  rows.push_back({"Z09Gone", true});  // a listed report whose file has gone
+  std::vector<std::string> sources = ArchiveSources(settings_.WorkFolder, keys_, rows);
+  // List order: B, then E, then A beside X.
+  EXPECT_EQ(sources, (std::vector<std::string>{dir_.Path("B01Bel"), dir_.Path("A01Tam"), dir_.Path("X01Tam")}));
+  dir_.Write("Archive/MAY21.TXT", "an older archive\r\n");
+  SaveArchive(ArchivePath(settings_.WorkFolder, "MAY21.TXT"), sources);
+  EXPECT_EQ(dir_.Read("Archive/MAY21.TXT"), Report("B01Bel", 2) + Report("A01Tam", 3) + Report("X01Tam", 1));
+  EXPECT_EQ(ArchiveNames(settings_.WorkFolder), std::vector<std::string>{"MAY21.TXT"});
+
+  // Nothing checked: an empty archive.
+  SaveArchive(ArchivePath(settings_.WorkFolder, "EMPTY"), {});
+  EXPECT_EQ(dir_.Read("Archive/EMPTY"), "");
+}
+
+TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
+  std::string e = "\x0C@E01Tam title\r\n";
+  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
+  std::string perf(70, ' ');
+  perf[41] = perf[63] = '\xB3';
+  for (int i = 0; i < 4; ++i) e += perf + "\r\n";
+  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  settings_.emax = 2;
+  SplitDay(e);
+  std::filesystem::remove(dir_.Path("Archive"));
+  SaveArchive(ArchivePath(settings_.WorkFolder, "E"), ArchiveSources(settings_.WorkFolder, keys_, catalogue_.Rows));
+  EXPECT_EQ(dir_.Read("Archive/E"), dir_.Read("E01Tam"));
+  EXPECT_LT(dir_.Read("Archive/E").size(), e.size());
+}
+
+TEST_F(ArchiveTest, ArchiveNamesListsValidFilesSorted) {
+  EXPECT_TRUE(ArchiveNames(settings_.WorkFolder).empty());
+  for (const char* name : {"MAY21.TXT", "A", "b.1", "bad name", "NUL"}) dir_.Write(std::string("Archive/") + name, "");
+  dir_.MakeDir("Archive/folder");
+  EXPECT_EQ(ArchiveNames(settings_.WorkFolder), (std::vector<std::string>{"A", "MAY21.TXT", "b.1"}));
+  TempDir none;
+  EXPECT_TRUE(ArchiveNames(none.Folder()).empty());
+}
+
+TEST_F(ArchiveTest, LoadReplacesTheDayWithTheArchive) {
+  SplitDay(Day());
+  dir_.Write("Archive/OLD", Report("A02Bel", 1) + Report("X02Bel", 1) + Report("E03Aqu", 2));
+  settings_.EmaxChanged = false;
+  ArchiveLoad load;
+  LoadArchive(ArchivePath(settings_.WorkFolder, "OLD"), settings_, keys_, schedule_, load);
+  EXPECT_TRUE(load.Found);
+  EXPECT_TRUE(load.Rebuilt);
+  EXPECT_TRUE(settings_.EmaxChanged);
+  EXPECT_EQ(keys_.Keys, (std::vector<std::string>{"A02Bel", "X02Bel", "E03Aqu"}));
+  EXPECT_EQ(Listed(load.Catalogue), (std::vector<std::string>{"E03Aqu", "A02Bel", "X02Bel"}));
+  EXPECT_EQ(load.Catalogue.Rows[0].Text, "E03Aqu");
+  EXPECT_EQ(dir_.Read("Rozurazi.TXT"), dir_.Read("Archive/OLD"));
+  // The day's reports are gone, the archive's are there, nothing is left beside them.
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"A02Bel", "A0~Bel", "E03Aqu", "E0~Aqu", "Rozurazi.TXT", "X02Bel", "X0~Bel"}));
+}
+
+TEST_F(ArchiveTest, LoadOfAMissingArchiveTouchesNothing) {
+  SplitDay(Day());
+  const std::vector<std::string> before = Files();
+  ArchiveLoad load;
+  LoadArchive(ArchivePath(settings_.WorkFolder, "NONE"), settings_, keys_, schedule_, load);
+  EXPECT_FALSE(load.Found);
+  EXPECT_FALSE(load.Rebuilt);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(keys_.Count(), 4u);
+}
+
+TEST_F(ArchiveTest, LoadWithoutADayTextSplitsTheArchive) {
+  dir_.Write("Archive/OLD", Report("A02Bel", 1));
+  ArchiveLoad load;
+  LoadArchive(ArchivePath(settings_.WorkFolder, "OLD"), settings_, keys_, schedule_, load);
+  EXPECT_EQ(keys_.Keys, std::vector<std::string>{"A02Bel"});
+  EXPECT_EQ(dir_.Read("Rozurazi.TXT"), Report("A02Bel", 1));
+}
+
+// The archive's split fails (a folder stands where a report file would go): the day's
+// text comes back whole and is split again, so the list and the files agree.
+TEST_F(ArchiveTest, LoadThatFailsPartWayLeavesTheDayAsItWas) {
+  SplitDay(Day());
+  const std::string merged = Report("E01Tam", 2) + Report("A01Tam", 3) + Report("X01Tam", 1) + Report("B01Bel", 2);
+  dir_.Write("Archive/BAD", Report("A02Bel", 1) + Report("A03Sar", 1));
+  dir_.MakeDir("A0~Sar");
+  ArchiveLoad load;
+  EXPECT_THROW(LoadArchive(ArchivePath(settings_.WorkFolder, "BAD"), settings_, keys_, schedule_, load), IoError);
+  EXPECT_TRUE(load.Rebuilt);
+  EXPECT_EQ(dir_.Read("Rozurazi.TXT"), merged);
+  EXPECT_EQ(keys_.Keys, (std::vector<std::string>{"E01Tam", "A01Tam", "X01Tam", "B01Bel"}));
+  EXPECT_EQ(Listed(load.Catalogue), (std::vector<std::string>{"E01Tam", "A01Tam", "X01Tam"}));
+  for (const std::string& key : Listed(load.Catalogue)) EXPECT_TRUE(dir_.Exists(key)) << key;
+  EXPECT_FALSE(dir_.Exists("A02Bel"));
+  EXPECT_FALSE(dir_.Exists("Rozurazi.TXT (archive)"));
+  EXPECT_FALSE(dir_.Exists("Rozurazi.TXT (before load)"));
+}
+
+}  // namespace
+}  // namespace rozurazi
