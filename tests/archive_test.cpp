@@ -117,7 +117,7 @@ TEST_F(ArchiveTest, SaveWritesTheCheckedRowsInListOrder) {
   std::vector<CatalogueRow> rows = catalogue_.Rows;
   for (CatalogueRow& row : rows) row.Checked = !row.Text.empty() && row.Text != "E01Tam";
   rows.push_back({"Z09Gone", true});  // a listed report whose file has gone
-  std::vector<std::string> sources = ArchiveSources(settings_.WorkFolder, keys_, rows);
+  std::vector<std::string> sources = ArchiveSources(keys_, rows);
   // List order: B, then E, then A beside X.
   EXPECT_EQ(sources, (std::vector<std::string>{dir_.Path("B01Bel"), dir_.Path("A01Tam"), dir_.Path("X01Tam")}));
   dir_.Write("Archive/MAY21.TXT", "an older archive\r\n");
@@ -140,7 +140,7 @@ TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
   settings_.emax = 2;
   SplitDay(e);
   std::filesystem::remove(dir_.Path("Archive"));
-  SaveArchive(ArchivePath(settings_.WorkFolder, "E"), ArchiveSources(settings_.WorkFolder, keys_, catalogue_.Rows));
+  SaveArchive(ArchivePath(settings_.WorkFolder, "E"), ArchiveSources(keys_, catalogue_.Rows));
   EXPECT_EQ(dir_.Read("Archive/E"), dir_.Read("E01Tam"));
   EXPECT_LT(dir_.Read("Archive/E").size(), e.size());
 }

@@ -40,16 +40,12 @@ void CopyLines(const std::string& from, LineWriter& to) {
   in.Close();
 }
 
-// The report file of a listed key.
-std::string ReportFileOf(const std::string& workFolder, const ReportKeys& /*keys*/, const std::string& key) {
-  return workFolder + key;
-}
-
 // The files a split wrote, for a split that did not complete.
-void RemoveSplitFiles(const std::string& workFolder, const ReportKeys& keys) {
+void RemoveSplitFiles(const ReportKeys& keys) {
   for (const std::string& key : keys.Keys) {
-    RemoveQuietly(workFolder + key);
-    RemoveQuietly(workFolder + TwinName(key));
+    for (const std::string& path : {keys.ReportPath(key), keys.TwinPath(key)}) {
+      if (!path.empty()) RemoveQuietly(path);
+    }
   }
 }
 
@@ -100,13 +96,12 @@ std::vector<std::string> ArchiveNames(const std::string& workFolder) {
   return found;
 }
 
-std::vector<std::string> ArchiveSources(const std::string& workFolder, const ReportKeys& keys,
-                                        const std::vector<CatalogueRow>& rows) {
+std::vector<std::string> ArchiveSources(const ReportKeys& keys, const std::vector<CatalogueRow>& rows) {
   std::vector<std::string> sources;
   for (const CatalogueRow& row : rows) {
     if (!row.Checked || row.Text.empty()) continue;
-    std::string path = ReportFileOf(workFolder, keys, row.Text);
-    if (FileExists(path)) sources.push_back(std::move(path));
+    std::string path = keys.ReportPath(row.Text);
+    if (!path.empty() && FileExists(path)) sources.push_back(std::move(path));
   }
   return sources;
 }
@@ -194,7 +189,7 @@ void LoadArchive(const std::string& archivePath, SettingsRecord& settings, Repor
     result.Rebuilt = true;
     result.Catalogue = BuildCatalogue(settings, keys);
   } catch (...) {
-    RemoveSplitFiles(folder, keys);
+    RemoveSplitFiles(keys);
     restoreDay(hadText);
     throw;
   }

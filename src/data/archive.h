@@ -26,8 +26,7 @@ std::vector<std::string> ArchiveNames(const std::string& workFolder);
 
 // The report files of the checked rows in list order, those that exist (padding rows and
 // missing reports are left out).
-std::vector<std::string> ArchiveSources(const std::string& workFolder, const ReportKeys& keys,
-                                        const std::vector<CatalogueRow>& rows);
+std::vector<std::string> ArchiveSources(const ReportKeys& keys, const std::vector<CatalogueRow>& rows);
 
 // Writes the lines of `sources` one after another into the archive at `archivePath`,
 // creating the archive folder when it is missing. The archive replaces any earlier one of
