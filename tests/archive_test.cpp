@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -208,6 +209,70 @@ TEST_F(ArchiveTest, LoadThatFailsPartWayLeavesTheDayAsItWas) {
   EXPECT_FALSE(dir_.Exists("A02Bel"));
   EXPECT_FALSE(dir_.Exists("Rozurazi.TXT (archive)"));
   EXPECT_FALSE(dir_.Exists("Rozurazi.TXT (before load)"));
+}
+
+// A Save that fails part way leaves the archive of that name as it was, and no
+// temporary file beside it.
+TEST_F(ArchiveTest, FailedSaveKeepsTheEarlierArchive) {
+  SplitDay(Day());
+  const std::vector<std::string> sources = ArchiveSources(keys_, catalogue_.Rows);
+  const std::string path = ArchivePath(settings_.WorkFolder, "MAY21.TXT");
+  dir_.Write("Archive/MAY21.TXT", "the archive of the day before\r\n");
+  for (int fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault);
+    FailingFiles faults;
+    if (fault == 0) faults.FailWriteAfter("Archive/MAY21.TXT", 20);
+    if (fault == 1) faults.FailReadAfter("A01Tam", 4);
+    if (fault == 2) faults.FailRename("Archive/MAY21.TXT");
+    EXPECT_THROW(SaveArchive(path, sources), IoError);
+    EXPECT_EQ(faults.Failures(), 1);
+    EXPECT_EQ(dir_.Read("Archive/MAY21.TXT"), "the archive of the day before\r\n");
+    EXPECT_EQ(ArchiveNames(settings_.WorkFolder), std::vector<std::string>{"MAY21.TXT"});
+    EXPECT_FALSE(dir_.Exists("Archive/" + ReplacingWriter::TemporaryName("MAY21.TXT")));
+  }
+}
+
+// Wherever a Load fails, the day stays: its text whole, its report files there and
+// listed, nothing left beside them.
+TEST_F(ArchiveTest, LoadFailingAtEachStepLeavesTheDay) {
+  struct Case {
+    const char* name;
+    void (*install)(FailingFiles&);
+    bool rebuilt;  // the day's reports were merged back and split again
+  };
+  const Case cases[] = {
+      {"archive unreadable", [](FailingFiles& f) { f.FailReadAfter("Archive/OLD", 5); }, false},
+      {"copy cannot be written", [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.TXT (archive)", 10); }, false},
+      {"merge-back fails", [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.TXT", 10); }, false},
+      {"day's text cannot be set aside", [](FailingFiles& f) { f.FailRename("Rozurazi.TXT (before load)"); }, true},
+      {"archive's first report", [](FailingFiles& f) { f.FailCreate("A02Bel"); }, true},
+      {"archive's second report", [](FailingFiles& f) { f.FailWriteAfter("X02Bel", 3); }, true},
+      {"archive's last twin", [](FailingFiles& f) { f.FailWriteAfter("E0~Aqu", 3); }, true},
+  };
+  const std::string day = Day();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitDay(day);
+    const std::vector<std::string> keysBefore = keys_.Keys;
+    const std::vector<std::string> filesBefore = Files();
+    dir_.Write("Archive/OLD", Report("A02Bel", 1) + Report("X02Bel", 1) + Report("E03Aqu", 2));
+    ArchiveLoad load;
+    {
+      FailingFiles faults;
+      c.install(faults);
+      EXPECT_THROW(LoadArchive(ArchivePath(settings_.WorkFolder, "OLD"), settings_, keys_, schedule_, load), IoError);
+      EXPECT_GE(faults.Failures(), 1);
+    }
+    EXPECT_EQ(load.Rebuilt, c.rebuilt);
+    EXPECT_EQ(dir_.Read("Rozurazi.TXT"), day);
+    EXPECT_EQ(keys_.Keys, keysBefore);
+    EXPECT_TRUE(keys_.Complete());
+    EXPECT_EQ(Files(), filesBefore);
+    if (c.rebuilt) {
+      EXPECT_EQ(Listed(load.Catalogue), (std::vector<std::string>{"E01Tam", "A01Tam", "X01Tam"}));
+    }
+    MergeReports(settings_.WorkFolder, keys_);
+  }
 }
 
 }  // namespace

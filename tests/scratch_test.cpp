@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -151,6 +152,26 @@ TEST(ScratchRecalc, MissingReportFailsWithoutAFile) {
   EXPECT_THROW(ScratchRecalc(dir.Path("E01Tam")), IoError);
   EXPECT_FALSE(dir.Exists("E01Tam"));
   EXPECT_FALSE(dir.Exists(ReplacingWriter::TemporaryName("E01Tam")));
+}
+
+// A recalculation that fails part way leaves the report as the editor saved it.
+TEST(ScratchRecalc, FailureLeavesTheReportAsItWas) {
+  const std::string report =
+      Text({"title", Header(), Odds("Alpha", " 1.0", " 1.0"), Odds("Beta", " 2.0", " 1.0", '!'), Closing(), "after"});
+  for (int fault = 0; fault < 4; ++fault) {
+    SCOPED_TRACE(fault);
+    TempDir dir;
+    const std::string path = dir.Write("A01Tam", report);
+    FailingFiles faults;
+    if (fault == 0) faults.FailWriteAfter("A01Tam", 90);
+    if (fault == 1) faults.FailReadAfter("A01Tam", 100);
+    if (fault == 2) faults.FailRename("A01Tam");
+    if (fault == 3) faults.FailSync("A01Tam");
+    EXPECT_THROW(ScratchRecalc(path), IoError);
+    EXPECT_EQ(faults.Failures(), 1);
+    EXPECT_EQ(dir.Read("A01Tam"), report);
+    EXPECT_FALSE(dir.Exists(ReplacingWriter::TemporaryName("A01Tam")));
+  }
 }
 
 TEST(OddsField, Parse) {
