@@ -1,5 +1,5 @@
 # The desktop program: QtTest executables on the offscreen platform.
-foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print_test)
+foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print_test app_dialogs_test)
   add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
   target_include_directories(${_rz_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(${_rz_test} PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)

@@ -40,13 +40,10 @@ void CopyLines(const std::string& from, LineWriter& to) {
   in.Close();
 }
 
-// The files a split wrote, for a split that did not complete.
-void RemoveSplitFiles(const ReportKeys& keys) {
-  for (const std::string& key : keys.Keys) {
-    for (const std::string& path : {keys.ReportPath(key), keys.TwinPath(key)}) {
-      if (!path.empty()) RemoveQuietly(path);
-    }
-  }
+// The files a split that did not complete has created; the text stays as it is.
+void RemoveSplitFiles(const std::string& folder, ReportKeys& keys) {
+  if (!keys.Complete()) MergeReports(folder, keys);
+  keys.Reset(folder);
 }
 
 void EnsureFolder(const std::string& folder) {
@@ -100,7 +97,7 @@ std::vector<std::string> ArchiveSources(const ReportKeys& keys, const std::vecto
   std::vector<std::string> sources;
   for (const CatalogueRow& row : rows) {
     if (!row.Checked || row.Text.empty()) continue;
-    std::string path = keys.ReportPath(row.Text);
+    std::string path = RowReportPath(keys, row);
     if (!path.empty() && FileExists(path)) sources.push_back(std::move(path));
   }
   return sources;
@@ -129,7 +126,7 @@ void LoadArchive(const std::string& archivePath, SettingsRecord& settings, Repor
   auto splitAndList = [&] {
     result.Rebuilt = true;
     result.Catalogue = rozurazi::Catalogue();
-    keys.Keys.clear();
+    keys.Reset(folder);
     if (!FileExists(text)) return;
     try {
       SplitReports(folder, keys, schedule);
@@ -167,7 +164,7 @@ void LoadArchive(const std::string& archivePath, SettingsRecord& settings, Repor
   }
   // 2. The day's reports back into its text; a failure here changes nothing.
   try {
-    MergeReports(folder, keys);
+    result.Merged = MergeReports(folder, keys);
   } catch (...) {
     RemoveQuietly(staged);
     throw;
@@ -189,7 +186,10 @@ void LoadArchive(const std::string& archivePath, SettingsRecord& settings, Repor
     result.Rebuilt = true;
     result.Catalogue = BuildCatalogue(settings, keys);
   } catch (...) {
-    RemoveSplitFiles(keys);
+    try {
+      RemoveSplitFiles(folder, keys);
+    } catch (const Error&) {
+    }
     restoreDay(hadText);
     throw;
   }

@@ -36,6 +36,7 @@ void SaveArchive(const std::string& archivePath, const std::vector<std::string>&
 struct ArchiveLoad {
   bool Found = false;             // an archive of that name exists
   bool Rebuilt = false;           // the report files and the list changed: load `Catalogue`
+  MergeOutcome Merged;            // files of the day the merge-back could not delete
   rozurazi::Catalogue Catalogue;  // the list after the load, or the day's list again after a failure
 };
 

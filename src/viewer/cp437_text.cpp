@@ -1,5 +1,8 @@
 #include "viewer/cp437_text.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
 #include "data/cp437.h"
 
 namespace rozurazi {
@@ -29,6 +32,28 @@ QString Cp437ToText(std::string_view bytes) {
   }
   text.truncate(n);
   return text;
+}
+
+std::string TextToCp437(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()) + 64);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit == u'\n' || unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator) {
+      bytes += "\r\n";
+      continue;
+    }
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;  // one character
+    const int b = QChar::isSurrogate(unit) ? -1 : Cp437FromUnicode(unit);
+    bytes += b >= 0 ? static_cast<char>(b) : '?';
+  }
+  if (!text.isEmpty()) bytes += "\r\n";
+  return bytes;
+}
+
+std::string EditorBytes(const QPlainTextEdit& memo) {
+  // The raw text: the plain one turns the no-break blank (byte 0xFF) into a blank.
+  return TextToCp437(memo.document()->toRawText());
 }
 
 }  // namespace rozurazi

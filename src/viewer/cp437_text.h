@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+
+class QPlainTextEdit;
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,11 @@ namespace rozurazi {
 // bytes as their glyphs); CR LF, LF and a lone CR end a line, and the line end after the
 // last line adds no empty line.
 QString Cp437ToText(std::string_view bytes);
+
+// The editor's text as report bytes: every character through the same table back (one that
+// code page 437 cannot hold becomes "?"), each line ended by CR LF.
+std::string TextToCp437(const QString& text);
+// The text of `memo` as report bytes, its blanks of every kind as they stand.
+std::string EditorBytes(const QPlainTextEdit& memo);
 
 }  // namespace rozurazi

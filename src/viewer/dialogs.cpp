@@ -7,14 +7,4 @@ TEditForm* EditForm = nullptr;
 TPrinterXForm* PrinterXForm = nullptr;
 TDezoOpts* DezoOpts = nullptr;
 
-TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("OptionsForm");
-  setWindowTitle("Options");
-}
-
-TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("EditForm");
-  setWindowTitle("Edit");
-}
-
 }  // namespace rozurazi

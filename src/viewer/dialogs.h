@@ -4,25 +4,11 @@
 
 #include <QDialog>
 
+#include "viewer/edit_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 namespace rozurazi {
-
-// Track groups, report types and performance lines.
-class TOptionsForm : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TOptionsForm(QWidget* parent = nullptr);
-};
-
-// The scratch editor.
-class TEditForm : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TEditForm(QWidget* parent = nullptr);
-};
 
 // The dialogs of the running program, set by the program entry once they exist.
 extern TOptionsForm* OptionsForm;

@@ -23,6 +23,8 @@ class QFrame;
 namespace rozurazi {
 
 class UpDown;
+class TOptionsForm;
+class TEditForm;
 class ClickLabel;
 class TPrinterXForm;
 class TDezoOpts;
@@ -56,6 +58,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   // The print dialogs: the program's own when they exist, else ones of this window.
   TPrinterXForm& PclOptions();
   TDezoOpts& ScheduleOptions();
+  TOptionsForm& OptionsDialog();
+  TEditForm& EditDialog();
   // True while a print request or a schedule print runs.
   bool Printing() const { return printing_; }
   // How long a print runs before its progress dialog shows.
@@ -76,11 +80,11 @@ class TMainForm : public QMainWindow, private StartupHost {
   void optionsClick();
   void Quickie();
   void PreviewClick();
-  // Handlers of later features; connected, nothing yet.
-  void SaveButtonClick() {}
-  void LoadButtonClick() {}
-  void MenuEditClick() {}
-  void OptionsMenuClick() {}
+  // Options, archives and the scratch editor (main_form_dialogs.cpp).
+  void SaveButtonClick();
+  void LoadButtonClick();
+  void MenuEditClick();
+  void OptionsMenuClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +95,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   void BuildMenu();
   void SetRows(const std::vector<CatalogueRow>& rows);
   void SelectRowQuietly(int row);
+  // A rebuilt list with the check marks of `saved` and the row of text `selected` carried over.
+  void ApplyRebuiltList(Catalogue catalogue, const std::vector<CatalogueRow>& saved, const std::string& selected);
   void ReportListBoxKeyPress();
   void ListBox1MouseDown();
   void RunPrint(const PrintRequest& request);
@@ -115,6 +121,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::string currentReportPath_;
   BackspaceMemory backspace_;
   int rowShownBySelection_ = -1;
+  TOptionsForm* ownOptionsForm_ = nullptr;
+  TEditForm* ownEditForm_ = nullptr;
   PrintDevices devices_;
   std::unique_ptr<TPrinterXForm> ownPclOptions_;
   std::unique_ptr<TDezoOpts> ownScheduleOptions_;

@@ -1,0 +1,57 @@
+#include "viewer/edit_form.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "viewer/controls.h"
+#include "viewer/options_form.h"
+
+namespace rozurazi {
+
+namespace {
+
+constexpr int kMemoLeft = 118;
+constexpr int kMemoWidth = 660;
+constexpr int kMemoHeight = 420;
+
+}  // namespace
+
+TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("EditForm");
+  setWindowTitle("Edit");
+  setFont(NamedFont("Consolas", 16, false, QFont::Monospace));
+
+  EditMemo = new QPlainTextEdit(this);
+  EditMemo->setObjectName("EditMemo");
+  EditMemo->setGeometry(kMemoLeft, 0, kMemoWidth, kMemoHeight);
+  EditMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A report runs to hundreds of lines: the bar shows where in it the user is.
+  EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  EditMemo->setUndoRedoEnabled(true);
+  // The viewer's face: 80 columns of code page 437 in the memo's width.
+  EditMemo->setFont(ViewerFont(kMemoWidth - 2 * EditMemo->frameWidth() - 16));
+  QPalette p = EditMemo->palette();
+  p.setColor(QPalette::Text, QColor(0, 0, 128));      // navy
+  p.setColor(QPalette::Base, QColor(227, 227, 227));  // the 3-D light colour
+  EditMemo->setPalette(p);
+
+  EditOK = new QPushButton("OK", this);
+  EditOK->setObjectName("EditOK");
+  EditOK->setGeometry(0, 360, 108, 54);
+  EditOK->setFont(NamedFont("Lucida Sans", 24, false, QFont::SansSerif));
+  EditOK->setAutoDefault(false);  // Enter in the memo makes a new line
+  connect(EditOK, &QPushButton::clicked, this, &TEditForm::EditOKClick);
+
+  setFixedSize(kMemoLeft + kMemoWidth, kMemoHeight);
+}
+
+void TEditForm::showEvent(QShowEvent* event) {
+  CentreOnParent(this);
+  QDialog::showEvent(event);
+  EditMemo->setFocus();
+}
+
+void TEditForm::EditOKClick() { accept(); }
+
+}  // namespace rozurazi

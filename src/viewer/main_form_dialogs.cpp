@@ -1,0 +1,154 @@
+// The main window's options dialog, archive and scratch editor handlers. They gather what
+// the window shows, hand it to the core, and put the results back.
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "data/archive.h"
+#include "data/file.h"
+#include "data/list_choice.h"
+#include "data/scratch.h"
+#include "data/settings.h"
+#include "data/text_io.h"
+#include "viewer/cp437_text.h"
+#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
+#include "viewer/main_form.h"
+#include "viewer/options_form.h"
+
+namespace rozurazi {
+
+namespace {
+
+// Asks for an archive name until the answer is a valid one or empty (Cancel gives empty);
+// an invalid answer brings the box back, empty, without a word. `offers` fill the box's
+// list, which the user may pick from or type over.
+std::string AskArchiveName(QWidget* parent, const char* caption, const char* prompt,
+                           const std::vector<std::string>& offers) {
+  for (;;) {
+    QInputDialog box(parent);
+    box.setObjectName("ArchiveNameBox");
+    box.setWindowTitle(QString::fromLatin1(caption));
+    box.setLabelText(QString::fromLatin1(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    if (!offers.empty()) {
+      QStringList items;
+      for (const std::string& name : offers)
+        items << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+      box.setComboBoxItems(items);
+      box.setComboBoxEditable(true);
+    }
+    box.setTextValue(QString());
+    if (box.exec() != QDialog::Accepted) return {};
+    const std::string name = box.textValue().toUtf8().toStdString();
+    if (name.empty() || IsValidArchiveName(name)) return name;
+  }
+}
+
+}  // namespace
+
+TOptionsForm& TMainForm::OptionsDialog() {
+  if (OptionsForm != nullptr) return *OptionsForm;
+  if (ownOptionsForm_ == nullptr) ownOptionsForm_ = new TOptionsForm(this);
+  return *ownOptionsForm_;
+}
+
+TEditForm& TMainForm::EditDialog() {
+  if (EditForm != nullptr) return *EditForm;
+  if (ownEditForm_ == nullptr) ownEditForm_ = new TEditForm(this);
+  return *ownEditForm_;
+}
+
+void TMainForm::ApplyRebuiltList(Catalogue catalogue, const std::vector<CatalogueRow>& saved,
+                                 const std::string& selected) {
+  CarryCheckMarks(saved, catalogue.Rows);
+  const int row = CarrySelection(catalogue.Rows, selected, catalogue.Selected);
+  SetRows(catalogue.Rows);
+  SelectRowQuietly(row);
+}
+
+// --- the options dialog ----------------------------------------------------------------
+
+void TMainForm::OptionsMenuClick() {
+  TOptionsForm& dialog = OptionsDialog();
+  const int openedEmax = Settings.emax;
+  dialog.Fill(OptionsFromSettings(Settings));
+  if (dialog.exec() != QDialog::Accepted) {
+    // The up-down wrote each step into emax; without OK nothing of the dialog applies.
+    Settings.emax = static_cast<std::uint16_t>(openedEmax);
+    return;
+  }
+  const std::vector<CatalogueRow> saved = Rows();
+  const int current = ReportListBox->currentRow();
+  const std::string selected = current >= 0 ? saved[static_cast<std::size_t>(current)].Text : std::string();
+  ApplyOptionsChoice(Settings, dialog.Choice(), openedEmax);
+  const Catalogue catalogue = BuildCatalogue(Settings, state_.Keys);
+  ApplyRebuiltList(catalogue, saved, selected);
+  const int row = ReportListBox->currentRow();
+  if (row >= 0) ShowRow(row);
+  ReportListBox->setFocus();
+  const std::string full = ListCapacityWarning(catalogue);
+  if (!full.empty()) WarnIncompleteData(full);
+}
+
+// --- archives --------------------------------------------------------------------------
+
+void TMainForm::SaveButtonClick() {
+  const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
+  if (name.empty()) return;
+  SaveArchive(ArchivePath(Settings.WorkFolder, name), ArchiveSources(state_.Keys, Rows()));
+}
+
+void TMainForm::LoadButtonClick() {
+  const std::string name =
+      AskArchiveName(this, "Load File", "Load Rozurazi.TXT from: ", ArchiveNames(Settings.WorkFolder));
+  if (name.empty()) return;
+  const std::vector<CatalogueRow> saved = Rows();
+  const int current = ReportListBox->currentRow();
+  const std::string selected = current >= 0 ? saved[static_cast<std::size_t>(current)].Text : std::string();
+  ArchiveLoad load;
+  try {
+    LoadArchive(ArchivePath(Settings.WorkFolder, name), Settings, state_.Keys, state_.Schedule, load);
+  } catch (...) {
+    // The day is back: its list with the user's marks, so the list and the files agree.
+    if (load.Rebuilt) ApplyRebuiltList(load.Catalogue, saved, selected);
+    throw;
+  }
+  if (!load.Found) return;
+  SetRows(load.Catalogue.Rows);  // the default check marks
+  SelectRowQuietly(load.Catalogue.Selected);
+  if (ReportListBox->count() > 0) ShowRow(0);
+  for (const std::string& warning :
+       {MergeWarning(load.Merged), SplitNamingWarning(state_.Keys), SplitCapacityWarning(state_.Keys, state_.Schedule),
+        ListCapacityWarning(load.Catalogue)}) {
+    if (!warning.empty()) WarnIncompleteData(warning);
+  }
+}
+
+// --- the scratch editor ----------------------------------------------------------------
+
+void TMainForm::MenuEditClick() {
+  const int row = ReportListBox->currentRow();
+  if (row < 0) return;  // an empty list
+  const CatalogueRow listed = Rows()[static_cast<std::size_t>(row)];
+  if (listed.Text.empty()) return;  // a padding row
+  const std::string path = RowReportPath(state_.Keys, listed);
+  if (path.empty()) return;
+  TEditForm& editor = EditDialog();
+  editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+  editor.EditMemo->moveCursor(QTextCursor::Start);
+  if (editor.exec() != QDialog::Accepted) return;
+  {
+    ReplacingWriter out(path);
+    out.Write(EditorBytes(*editor.EditMemo));
+    out.Commit();
+  }
+  ScratchRecalc(path);
+  // The view shows the rewritten report and names it, so "PRINT Current View  Only" prints
+  // what is on the screen.
+  ShowRow(row);
+  ReportListBox->setFocus();
+}
+
+}  // namespace rozurazi

@@ -1,0 +1,619 @@
+// The options dialog, the archive boxes and the scratch editor on the offscreen platform,
+// driven as a user drives them: the dialogs are real and modal, answered by a script.
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app_support.h"
+#include "data/settings.h"
+#include "platform/error_report.h"
+#include "support/failing_files.h"
+#include "viewer/controls.h"
+#include "viewer/cp437_text.h"
+#include "viewer/edit_form.h"
+#include "viewer/main_form.h"
+#include "viewer/options_form.h"
+
+using namespace rozurazi;
+using namespace rozurazi::test;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int RowOf(QListWidget* list, const QString& text) {
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == text) return i;
+  }
+  return -1;
+}
+
+QStringList Reports(QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) {
+    if (!list->item(i)->text().isEmpty()) texts << list->item(i)->text();
+  }
+  return texts;
+}
+
+QStringList Checked(QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->checkState() == Qt::Checked) texts << list->item(i)->text();
+  }
+  return texts;
+}
+
+// Answers the modal windows that open, one step each, in order. A window the script has
+// no step for is closed and counted.
+class ModalScript {
+ public:
+  using Step = std::function<void(QWidget*)>;
+  explicit ModalScript(std::vector<Step> steps) : steps_(std::move(steps)), id_(++scripts_) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  std::size_t done() const { return done_; }
+  int unexpected() const { return unexpected_; }
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    // A dialog is answered once per opening: the one reused is marked with its opening.
+    const QVariant opening = w == nullptr ? QVariant() : w->property("opening");
+    if (w == nullptr || (opening.isValid() && opening.toInt() == id_ * 1000 + static_cast<int>(done_))) return;
+    w->setProperty("opening", id_ * 1000 + static_cast<int>(done_ + 1));
+    if (done_ >= steps_.size()) {
+      if (!steps_.empty()) return;  // done: later windows belong to another script
+      ++unexpected_;
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    steps_[done_++](w);
+  }
+
+  std::vector<Step> steps_;
+  std::size_t done_ = 0;
+  int unexpected_ = 0;
+  int id_;
+  QTimer timer_;
+  static inline int scripts_ = 0;
+};
+
+// Types `text` into an input box and presses OK.
+ModalScript::Step Answer(const QString& text, QStringList* offers = nullptr, QString* caption = nullptr,
+                         QString* prompt = nullptr, QString* shown = nullptr) {
+  return [=](QWidget* w) {
+    auto* box = qobject_cast<QInputDialog*>(w);
+    QVERIFY(box != nullptr);
+    if (offers) *offers = box->comboBoxItems();
+    if (caption) *caption = box->windowTitle();
+    if (prompt) *prompt = box->labelText();
+    if (shown) *shown = box->textValue();
+    box->setTextValue(text);
+    box->accept();
+  };
+}
+
+ModalScript::Step Cancel() {
+  return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+}
+
+// An E report whose one horse has `performances` performance lines.
+std::string EReport(const std::string& key, int performances) {
+  std::string text = "\x0C@" + key + " performances\r\n";
+  text += "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4') + "\r\n";
+  text += " Horse heading\r\n";
+  for (int i = 1; i <= performances; ++i) {
+    std::string line(70, ' ');
+    line.replace(2, 6, "perf " + std::to_string(i));
+    line[41] = line[63] = '\xB3';
+    text += line + "\r\n";
+  }
+  text += "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9\r\n";
+  return text;
+}
+
+int PerformanceLines(const std::string& text) {
+  int n = 0;
+  for (std::size_t at = text.find("perf "); at != std::string::npos; at = text.find("perf ", at + 1)) ++n;
+  return n;
+}
+
+// The day of the tests: E, A and X reports of two tracks and a B report.
+std::string Day() { return EReport("E9XTam", 8) + SmallDay().substr(SmallDay().find('\x0C')) + Report("B01Bel", 2); }
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QStringList errors_;
+
+  std::unique_ptr<TMainForm> Start(const Profile& profile) {
+    auto form = std::make_unique<TMainForm>(profile.Inputs());
+    form->show();
+    return form;
+  }
+
+  static void Select(TMainForm& form, const QString& text) {
+    int row = RowOf(form.ReportListBox, text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    form.ReportListBox->setCurrentRow(row);
+  }
+
+  // Opens the options dialog, lets `change` act on it, then presses OK (or closes it).
+  static void RunOptions(TMainForm& form, const std::function<void(TOptionsForm&)>& change, bool ok = true) {
+    ModalScript script({[&](QWidget* w) {
+      auto* dialog = qobject_cast<TOptionsForm*>(w);
+      QVERIFY(dialog != nullptr);
+      change(*dialog);
+      if (ok) {
+        QTest::mouseClick(dialog->OptionsOk, Qt::LeftButton);
+      } else {
+        dialog->reject();  // the title bar's close box
+      }
+    }});
+    form.OptionsMenu->trigger();
+    QCOMPARE(script.done(), std::size_t{1});
+  }
+
+  static void SetGroup(TOptionsForm& d, char letter, bool checked) {
+    for (int i = 0; i < d.TrackOptions->count(); ++i) {
+      if (d.TrackOptions->item(i)->text().at(1) == QLatin1Char(letter))
+        d.TrackOptions->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+
+  static void ClickUpDown(UpDown* updown, bool up, int times) {
+    auto* button = updown->findChild<QToolButton*>(up ? "UpButton" : "DownButton");
+    for (int i = 0; i < times; ++i) QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    SetErrorPresenter([this](const QString& text) { errors_ << text; });
+  }
+  void init() {
+    Settings = SettingsRecord();
+    errors_.clear();
+  }
+
+  // --- the options dialog --------------------------------------------------------------
+
+  void optionsLayout() {
+    TOptionsForm d;
+    struct Place {
+      const char* name;
+      QRect rect;
+    };
+    const Place places[] = {
+        {"TrackOptions", {0, 0, 240, 394}},    {"ReportOptions", {255, 15, 300, 100}},
+        {"CheckAllTracks", {8, 400, 105, 24}}, {"ClearAllTracks", {122, 400, 105, 24}},
+        {"emaxpanel", {489, 180, 30, 40}},     {"emaxupdown", {522, 181, 30, 40}},
+        {"OptionsOk", {450, 360, 108, 54}},
+    };
+    for (const Place& place : places) {
+      auto* w = d.findChild<QWidget*>(place.name);
+      QVERIFY2(w != nullptr, place.name);
+      QCOMPARE(w->geometry(), place.rect);
+    }
+    QCOMPARE(d.emaxlabel->pos(), QPoint(255, 189));
+    QCOMPARE(d.emaxlabel->text(), QString("Maximum performance lines =  "));
+    QCOMPARE(d.windowTitle(), QString("Options"));
+    QCOMPARE(d.CheckAllTracks->text(), QString("Chec&k All"));
+    QCOMPARE(d.ClearAllTracks->text(), QString("Clea&r All"));
+    QCOMPARE(d.OptionsOk->text(), QString("OK"));
+    QStringList types;
+    for (int i = 0; i < d.ReportOptions->count(); ++i) types << d.ReportOptions->item(i)->text();
+    QCOMPARE(types, (QStringList{"(A)  Rozurazi-A", "(X)  Main Track", "(E)  Performances", "(B)  Rozurazi-B"}));
+    // Sized to its controls, every one inside.
+    for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QVERIFY2(QRect(QPoint(0, 0), d.size()).contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+  }
+
+  void optionsFillFromTheSettings() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    Settings.SelectedReportTypes = "EB";
+    Settings.SelectedGroups = "@AY";
+    Settings.emax = 9;
+    RunOptions(*form, [](TOptionsForm& d) {
+      QCOMPARE(d.TrackOptions->count(), 25);
+      QCOMPARE(d.TrackOptions->item(1)->text(), QString("(B) GGx Fer SRx Sac Fno "));  // blanks kept
+      QStringList checked;
+      for (int i = 0; i < d.TrackOptions->count(); ++i) {
+        if (d.TrackOptions->item(i)->checkState() == Qt::Checked) checked << d.TrackOptions->item(i)->text().left(3);
+      }
+      QCOMPARE(checked, (QStringList{"(A)", "(Y)"}));
+      QList<bool> types;
+      for (int i = 0; i < 4; ++i) types << (d.ReportOptions->item(i)->checkState() == Qt::Checked);
+      QCOMPARE(types, (QList<bool>{false, false, true, true}));
+      QCOMPARE(d.emaxupdown->position(), 9);
+      QCOMPARE(d.emaxpanel->text(), QString("9"));
+      // The two "All" buttons act on the track rows only.
+      QTest::mouseClick(d.ClearAllTracks, Qt::LeftButton);
+      for (int i = 0; i < d.TrackOptions->count(); ++i) QCOMPARE(d.TrackOptions->item(i)->checkState(), Qt::Unchecked);
+      QTest::mouseClick(d.CheckAllTracks, Qt::LeftButton);
+      for (int i = 0; i < d.TrackOptions->count(); ++i) QCOMPARE(d.TrackOptions->item(i)->checkState(), Qt::Checked);
+      QCOMPARE(d.ReportOptions->item(0)->checkState(), Qt::Unchecked);
+    });
+    QCOMPARE(Settings.SelectedGroups.str(), std::string("ABCDEFGHIJKLMNOPQRSTUVWXY"));  // the "@" dropped
+    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("EB"));
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+  }
+
+  // OK without a change: marks and selection as they were, no re-limit.
+  void optionsOkWithoutChanges() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    list->item(RowOf(list, "E02Bel"))->setCheckState(Qt::Unchecked);
+    list->item(RowOf(list, "X01Tam"))->setCheckState(Qt::Checked);
+    Select(*form, "A02Bel");
+    const QStringList marks = Checked(list);
+    p.Write("E9XTam", "left alone unless emax changes\r\n");
+    RunOptions(*form, [](TOptionsForm&) {});
+    QCOMPARE(Checked(list), marks);
+    QCOMPARE(list->currentItem()->text(), QString("A02Bel"));
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QVERIFY(!Settings.EmaxChanged);
+    QCOMPARE(p.Read("E9XTam"), std::string("left alone unless emax changes\r\n"));
+    QCOMPARE(form->focusWidget(), list);
+  }
+
+  void optionsFilterCarriesMarksAndSelection() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    QCOMPARE(Reports(list), (QStringList{"E01Tam", "E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
+    list->item(RowOf(list, "E02Bel"))->setCheckState(Qt::Unchecked);
+    Select(*form, "A02Bel");
+    // B listed, group A (Tam) cleared.
+    RunOptions(*form, [](TOptionsForm& d) {
+      d.ReportOptions->item(3)->setCheckState(Qt::Checked);
+      SetGroup(d, 'A', false);
+    });
+    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("AXEB"));
+    QCOMPARE(Reports(list), (QStringList{"B01Bel", "E02Bel", "A02Bel"}));
+    QCOMPARE(Checked(list), (QStringList{"B01Bel", "A02Bel"}));  // E02Bel kept unchecked, B01Bel new
+    QCOMPARE(list->currentItem()->text(), QString("A02Bel"));
+
+    // The selected report filtered out: the first report is selected and shown.
+    RunOptions(*form, [](TOptionsForm& d) {
+      SetGroup(d, 'A', true);
+      SetGroup(d, 'Y', false);
+    });
+    QCOMPARE(Reports(list), (QStringList{"E01Tam", "E9XTam", "A01Tam", "X01Tam"}));
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E01Tam")));
+    QVERIFY(errors_.isEmpty());
+  }
+
+  // No type, or no group: an empty list and the view kept; with nothing selected the last
+  // padding row of the next list ends selected, and the view still stays.
+  void optionsEmptyListAndPaddingSelection() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    const std::string shown = form->CurrentReportPath();
+    const QString memo = form->MainMemo->toPlainText();
+    RunOptions(*form, [](TOptionsForm& d) {
+      for (int i = 0; i < 4; ++i) d.ReportOptions->item(i)->setCheckState(Qt::Unchecked);
+    });
+    QCOMPARE(Settings.SelectedReportTypes.str(), std::string());
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(form->MainMemo->toPlainText(), memo);
+    RunOptions(*form, [](TOptionsForm& d) {
+      d.ReportOptions->item(0)->setCheckState(Qt::Checked);
+      d.ReportOptions->item(2)->setCheckState(Qt::Checked);
+    });
+    QVERIFY(list->count() > 0);
+    QCOMPARE(list->currentRow(), list->count() - 1);
+    QVERIFY(list->currentItem()->text().isEmpty());
+    QCOMPARE(Q(form->CurrentReportPath()), Q(shown));
+    QCOMPARE(form->MainMemo->toPlainText(), memo);
+    RunOptions(*form, [](TOptionsForm& d) { d.ClearAllTracksClick(); });
+    QCOMPARE(Settings.SelectedGroups.str(), std::string());
+    QCOMPARE(list->count(), 0);
+  }
+
+  void optionsEmaxRelimitsAndStopsAtItsLimits() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QCOMPARE(PerformanceLines(p.Read("E9XTam")), 7);
+    Select(*form, "E9XTam");
+    RunOptions(*form, [](TOptionsForm& d) {
+      ClickUpDown(d.emaxupdown, false, 4);
+      QCOMPARE(d.emaxpanel->text(), QString("3"));
+      QCOMPARE(Settings.emax, std::uint16_t{3});  // at once
+    });
+    QVERIFY(Settings.EmaxChanged);
+    QCOMPARE(PerformanceLines(p.Read("E9XTam")), 3);
+    QCOMPARE(PerformanceLines(form->MainMemo->toPlainText().toStdString()), 3);
+    RunOptions(*form, [](TOptionsForm& d) {
+      ClickUpDown(d.emaxupdown, true, 20);
+      QCOMPARE(d.emaxupdown->position(), 14);
+      QCOMPARE(d.emaxpanel->text(), QString("14"));
+      ClickUpDown(d.emaxupdown, false, 20);
+      QCOMPARE(d.emaxupdown->position(), 1);
+      QCOMPARE(d.emaxpanel->text(), QString("1"));
+    });
+    QCOMPARE(PerformanceLines(p.Read("E9XTam")), 1);
+  }
+
+  // Closed without OK: emax goes back to the value it opened with; nothing else changes.
+  void optionsClosedWithoutOk() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    Select(*form, "A01Tam");
+    const QStringList marks = Checked(list);
+    RunOptions(
+        *form,
+        [](TOptionsForm& d) {
+          ClickUpDown(d.emaxupdown, false, 2);
+          d.ReportOptions->item(3)->setCheckState(Qt::Checked);
+          d.ClearAllTracksClick();
+        },
+        false);
+    QCOMPARE(Settings.emax, std::uint16_t{7});
+    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("AXE"));
+    QCOMPARE(Reports(list), (QStringList{"E01Tam", "E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
+    QCOMPARE(Checked(list), marks);
+    QCOMPARE(PerformanceLines(p.Read("E9XTam")), 7);
+  }
+
+  // --- archives ------------------------------------------------------------------------
+
+  void archiveSaveAsksAgainInSilence() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    list->item(RowOf(list, "E01Tam"))->setCheckState(Qt::Unchecked);
+    QString caption, prompt, shown, shownAgain;
+    ModalScript script({Answer("MAY 21", nullptr, &caption, &prompt, &shown), Answer("A/B"),
+                        Answer("MAY21.TXT", nullptr, nullptr, nullptr, &shownAgain)});
+    form->FileMenuSave->trigger();
+    QCOMPARE(script.done(), std::size_t{3});
+    QCOMPARE(caption, QString("Save File"));
+    QCOMPARE(prompt, QString("Save Rozurazi.TXT as: "));
+    QCOMPARE(shown, QString());
+    QCOMPARE(shownAgain, QString());
+    QVERIFY(errors_.isEmpty());
+    // The checked reports in list order, E as limited.
+    QCOMPARE(p.Read("Archive/MAY21.TXT"), p.Read("E02Bel") + p.Read("E9XTam") + p.Read("A01Tam") + p.Read("A02Bel"));
+    QVERIFY(!p.Exists("Archive/MAY 21"));
+
+    // Cancel, or an empty answer, does nothing.
+    ModalScript cancel({Cancel(), Answer("")});
+    form->FileMenuSave->trigger();
+    form->FileMenuSave->trigger();
+    QCOMPARE(cancel.done(), std::size_t{2});
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(p.Path("Archive")), {}), 1);
+  }
+
+  void archiveSaveThenLoad() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    list->item(RowOf(list, "E01Tam"))->setCheckState(Qt::Unchecked);
+    list->item(RowOf(list, "X01Tam"))->setCheckState(Qt::Checked);
+    std::filesystem::remove(p.Path("Archive"));  // made on the first Save
+    ModalScript save({Answer("MAY21.TXT")});
+    form->FileMenuSave->trigger();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    p.Write("Archive/OTHER", Report("A09Sar", 1));
+    p.Write("Archive/bad name", "");
+
+    Select(*form, "A02Bel");
+    QStringList offers;
+    QString caption, prompt, shown;
+    ModalScript load({Answer("MAY21.TXT", &offers, &caption, &prompt, &shown)});
+    form->FileMenuLoad->trigger();
+    QCOMPARE(load.done(), std::size_t{1});
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(caption, QString("Load File"));
+    QCOMPARE(prompt, QString("Load Rozurazi.TXT from: "));
+    QCOMPARE(offers, (QStringList{"MAY21.TXT", "OTHER"}));
+    QCOMPARE(shown, QString());
+    QCOMPARE(Reports(list), (QStringList{"E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
+    QCOMPARE(Checked(list), (QStringList{"E02Bel", "E9XTam", "A01Tam", "A02Bel"}));  // the default marks
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
+    QVERIFY(!p.Exists("E01Tam"));
+    QCOMPARE(p.Read("Rozurazi.TXT"), p.Read("Archive/MAY21.TXT"));
+    QVERIFY(Settings.EmaxChanged);
+
+    // A name that no archive has: nothing happens.
+    ModalScript none({Answer("NOSUCH")});
+    form->FileMenuLoad->trigger();
+    QCOMPARE(Reports(list), (QStringList{"E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
+    QVERIFY(errors_.isEmpty());
+  }
+
+  // A Load that fails part way: the error shows once and the day's list is back with the
+  // user's marks, every listed report with its file.
+  void archiveLoadFailureKeepsTheDay() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    list->item(RowOf(list, "A01Tam"))->setCheckState(Qt::Unchecked);
+    Select(*form, "A02Bel");
+    const QStringList marks = Checked(list);
+    p.Write("Archive/BAD", Report("A03Sar", 1) + Report("A1XSar", 1));
+    {
+      FailingFiles faults;
+      faults.FailWriteAfter("A1XSar", 3);
+      ModalScript load({Answer("BAD")});
+      form->FileMenuLoad->trigger();
+    }
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("A1XSar"), qPrintable(errors_[0]));
+    QCOMPARE(Reports(list), (QStringList{"E01Tam", "E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
+    QCOMPARE(Checked(list), marks);
+    QCOMPARE(list->currentItem()->text(), QString("A02Bel"));
+    for (const QString& key : Reports(list)) QVERIFY2(p.Exists(key.toStdString()), qPrintable(key));
+    QVERIFY(!p.Exists("A03Sar"));
+    QVERIFY(p.Read("Rozurazi.TXT").find("A03Sar") == std::string::npos);
+  }
+
+  // --- the scratch editor --------------------------------------------------------------
+
+  void editorLayout() {
+    TEditForm e;
+    QCOMPARE(e.windowTitle(), QString("Edit"));
+    QCOMPARE(e.EditMemo->geometry(), QRect(118, 0, 660, 420));
+    QCOMPARE(e.EditOK->geometry(), QRect(0, 360, 108, 54));
+    QCOMPARE(e.EditOK->text(), QString("OK"));
+    QCOMPARE(e.size(), QSize(778, 420));
+    QVERIFY(!e.EditMemo->isReadOnly());
+    QCOMPARE(e.EditMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  }
+
+  // Every byte but the line ends passes through the editor unchanged.
+  void editorKeepsEveryByte() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    std::string bytes = "\x0C@A01Tam every byte\r\n";
+    for (int b = 0; b < 256; ++b) {
+      if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    }
+    bytes += "\r\n\r\n  trailing blanks and an empty line before  \r\n";
+    p.Write("A01Tam", bytes);
+    Select(*form, "A01Tam");
+    QString inEditor;
+    ModalScript script({[&](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      QVERIFY(editor != nullptr);
+      inEditor = editor->EditMemo->toPlainText();
+      QTest::mouseClick(editor->EditOK, Qt::LeftButton);
+    }});
+    form->MenuEdit->trigger();
+    QCOMPARE(script.done(), std::size_t{1});
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(inEditor.contains(QChar(0x2554)));  // box drawing shown as itself
+    QCOMPARE(p.Read("A01Tam"), bytes);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A01Tam")));
+    QCOMPARE(EditorBytes(*form->MainMemo), bytes);
+    QCOMPARE(form->focusWidget(), form->ReportListBox);
+  }
+
+  void editorScratchesAHorse() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    auto odds = [](const std::string& name, const std::string& a, char mark = ' ') {
+      std::string line(80, ' ');
+      line[0] = '\xB3';
+      line[1] = mark;
+      line.replace(6, name.size(), name);
+      line.replace(69, 4, a);
+      line[73] = '\xB3';
+      line.replace(74, 4, " 1.0");
+      line[79] = '\xB3';
+      return line;
+    };
+    std::string header(80, '\xC4');
+    header[0] = '\xDA';
+    header[71] = header[76] = '\xC2';
+    header[79] = '\xBF';
+    const std::string report = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", " 1.0") + "\r\n" +
+                               odds("Beta", " 2.0") + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
+    p.Write("A02Bel", report);
+    Select(*form, "A02Bel");
+    ModalScript script({[&](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      // The user marks Gamma scratched: "!" in its second column.
+      QTextCursor cursor = editor->EditMemo->document()->find("Gamma");
+      cursor.movePosition(QTextCursor::StartOfBlock);
+      cursor.movePosition(QTextCursor::Right);
+      cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+      cursor.insertText("!");
+      QTest::mouseClick(editor->EditOK, Qt::LeftButton);
+    }});
+    form->MenuEdit->trigger();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::string expected = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", "  .7") + "\r\n" +
+                                 odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
+    QCOMPARE(p.Read("A02Bel"), expected);
+    QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(expected));
+  }
+
+  // The close box writes nothing; an empty list or a padding row opens no editor.
+  void editorClosedOrNothingToEdit() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    Select(*form, "A01Tam");
+    const std::string before = p.Read("A01Tam");
+    ModalScript closeBox({[](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      editor->EditMemo->setPlainText("all gone");
+      editor->reject();
+    }});
+    form->MenuEdit->trigger();
+    QCOMPARE(closeBox.done(), std::size_t{1});
+    QCOMPARE(p.Read("A01Tam"), before);
+
+    ModalScript none({});
+    int padding = RowOf(form->ReportListBox, QString());
+    QVERIFY(padding >= 0);
+    form->ReportListBox->setCurrentRow(padding);
+    form->MenuEdit->trigger();
+    Profile empty;
+    Settings = SettingsRecord();
+    auto bare = Start(empty);
+    bare->MenuEdit->trigger();
+    QTest::qWait(20);
+    QCOMPARE(none.unexpected(), 0);
+    QVERIFY(errors_.isEmpty());
+  }
+
+  // A failed write of the edited text leaves the report as it was.
+  void editorFailedWriteKeepsTheReport() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    Select(*form, "A01Tam");
+    const std::string before = p.Read("A01Tam");
+    FailingFiles faults;
+    faults.FailWriteAfter("A01Tam", 10);
+    ModalScript script({[](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      editor->EditMemo->setPlainText("a new text for the report");
+      editor->accept();
+    }});
+    form->MenuEdit->trigger();
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(p.Read("A01Tam"), before);
+  }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "app_dialogs_test.moc"
