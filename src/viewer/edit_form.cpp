@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
+#include <cmath>
 
 #include "viewer/controls.h"
 #include "viewer/options_form.h"
@@ -29,8 +32,14 @@ TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
   // A report runs to hundreds of lines: the bar shows where in it the user is.
   EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   EditMemo->setUndoRedoEnabled(true);
-  // The viewer's face: 80 columns of code page 437 in the memo's width.
-  EditMemo->setFont(ViewerFont(kMemoWidth - 2 * EditMemo->frameWidth() - 16));
+  {
+    // The viewer's face: 80 columns fill the text's width inside the frame, the scroll bar,
+    // the document's margins and the cursor's pixel.
+    EditMemo->ensurePolished();
+    const int margin = static_cast<int>(std::ceil(EditMemo->document()->documentMargin()));
+    const int scrollBar = EditMemo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, EditMemo);
+    EditMemo->setFont(ViewerFont(kMemoWidth - 2 * EditMemo->frameWidth() - scrollBar - 2 * margin - 2));
+  }
   QPalette p = EditMemo->palette();
   p.setColor(QPalette::Text, QColor(0, 0, 128));      // navy
   p.setColor(QPalette::Base, QColor(227, 227, 227));  // the 3-D light colour
