@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,6 +145,26 @@ TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
   SaveArchive(ArchivePath(settings_.WorkFolder, "E"), ArchiveSources(keys_, catalogue_.Rows));
   EXPECT_EQ(dir_.Read("Archive/E"), dir_.Read("E01Tam"));
   EXPECT_LT(dir_.Read("Archive/E").size(), e.size());
+}
+
+// An archive keeps E reports as they were limited: loaded with a larger emax they still
+// show no more performance lines than when saved.
+TEST_F(ArchiveTest, ArchivedEReportKeepsItsLimitThroughALoad) {
+  std::string e = "\x0C@E01Tam title\r\n";
+  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
+  std::string perf(70, ' ');
+  perf[41] = perf[63] = '\xB3';
+  for (int i = 0; i < 8; ++i) e += perf + "\r\n";
+  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  settings_.emax = 3;
+  SplitDay(e);
+  const std::string path = ArchivePath(settings_.WorkFolder, "E3");
+  SaveArchive(path, ArchiveSources(keys_, catalogue_.Rows));
+  settings_.emax = 7;
+  ArchiveLoad load;
+  LoadArchive(path, settings_, keys_, schedule_, load);
+  const std::string shown = TempDir::ReadFile(keys_.ReportPath("E01Tam"));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\xB3'), 2 * 3);
 }
 
 TEST_F(ArchiveTest, ArchiveNamesListsValidFilesSorted) {
