@@ -49,7 +49,7 @@ TEST(ArchiveName, TypedNames) {
       {"AUX", false},
       {"COM1", false},
       {"lpt9.txt", false},
-      {"COM0", true},
+      {"COM0", false},  // refused as report keys are
       {"LPT10", true},
       {"CONSOLE", true},
       {"ACON", true},

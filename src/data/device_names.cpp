@@ -7,7 +7,7 @@ namespace rozurazi {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kDeviceNames = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::array<std::string_view, 6> kDeviceNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 constexpr std::array<std::string_view, 2> kNumberedDeviceNames = {"COM", "LPT"};
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -25,7 +25,7 @@ bool IsDeviceName(std::string_view name) {
   for (std::string_view device : kDeviceNames) {
     if (EqualIgnoringCase(stem, device)) return true;
   }
-  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
+  if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9') {
     for (std::string_view device : kNumberedDeviceNames) {
       if (EqualIgnoringCase(stem.substr(0, 3), device)) return true;
     }

@@ -5,7 +5,7 @@
 
 namespace rozurazi {
 
-// CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9, in any letter case, alone or before a dot
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-COM9 and LPT0-LPT9, in any letter case, alone or before a dot
 // ("nul.txt" names the device as well).
 bool IsDeviceName(std::string_view name);
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "data/device_names.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
 
@@ -18,10 +19,6 @@ constexpr char kFormFeed = 0x0C;
 constexpr char kSectionMark = 0x02;
 constexpr char kTwinMark = '~';
 constexpr std::size_t kTwinPosition = 2;  // the third character
-
-// Names Windows takes for devices whatever the folder, also with an extension.
-constexpr std::array<std::string_view, 6> kDeviceNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-constexpr std::array<std::string_view, 2> kNumberedDeviceNames = {"COM", "LPT"};
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -38,19 +35,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
-}
-
-bool IsDeviceName(std::string_view name) {
-  const std::string_view stem = name.substr(0, name.find('.'));
-  for (std::string_view device : kDeviceNames) {
-    if (EqualIgnoringCase(stem, device)) return true;
-  }
-  if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9') {
-    for (std::string_view device : kNumberedDeviceNames) {
-      if (EqualIgnoringCase(stem.substr(0, 3), device)) return true;
-    }
-  }
-  return false;
 }
 
 // "~" and a digit ending the name or its stem is how Windows shortens long names
