@@ -561,6 +561,24 @@ class PrintTest : public QObject {
     QCOMPARE(pclOptions_->RememberedPrinterIndex(), -1);
   }
 
+  // The schedule always draws through the printer object; in a PCL mode the label opens the
+  // PCL options, so the way to a PDF file goes through a WIN mode, and the message says so.
+  void noPrinterInstalledForTheSchedule() {
+    printerNames_ = {};
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 4);
+    form->PrintDezoClick();
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("no printer is installed") && errors_[0].contains("Choose a WIN print mode"),
+             qPrintable(errors_[0]));
+    SelectMode(*form, 2);
+    form->PrintDezoClick();
+    QCOMPARE(errors_.size(), 2);
+    QVERIFY2(errors_[1].contains("PDF") && !errors_[1].contains("Choose a WIN print mode"), qPrintable(errors_[1]));
+    QVERIFY(printer_->Sheets().empty());
+    QVERIFY(form->PrintButton->isEnabled());
+  }
+
   // With no printer installed, Qt's print dialog still offers a PDF file, and PRINT in a WIN
   // mode writes it.
   void pdfFileWithoutAnyPrinter() {
@@ -600,6 +618,25 @@ class PrintTest : public QObject {
     SelectMode(*form, 4);
     form->PrintButtonClick();
     QCOMPARE(errors_, QStringList{"Cannot print: no printer is installed."});
+    errors_.clear();
+
+    // OK in the PCL options, whose list is empty, chooses no printer: the PDF file stays
+    // chosen, for the schedule in this mode and for PRINT back in a WIN mode.
+    WhenModal([&](QWidget* modal) {
+      QCOMPARE(modal, static_cast<QWidget*>(pclOptions_));
+      pclOptions_->SelectOK->click();
+    });
+    form->SpinFontDblClick();
+    QVERIFY(!pclOptions_->isVisible());
+    std::filesystem::remove(pdf);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const std::vector<Word> schedule = ReadWords(pdf);
+    QVERIFY(!Find(schedule, "26-Nov-2015").empty() && !Find(schedule, "Tam").empty());
+    SelectMode(*form, 0);
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(PageCount(ReadWords(pdf)), 5);
   }
 
   // --- progress and cancel --------------------------------------------------------------

@@ -56,12 +56,18 @@ bool PrintsToFile(Printer& printer) {
          !qprinter->outputFileName().isEmpty();
 }
 
-// Says plainly that there is nothing to print on, before any file is written. The WIN
-// modes can still print into a PDF file chosen in the print dialog.
-void RequirePrinter(Printer& printer, bool pclMode) {
+// Says plainly that there is nothing to print on, before any file is written. A PCL job
+// needs a printer; a drawn print (a WIN mode, or the schedule in any mode) can still go into
+// a PDF file chosen in the print dialog, which the label opens in the WIN modes only.
+void RequirePrinter(Printer& printer, bool pclJob, bool pclModeSelected) {
   if (!printer.PrinterNames().empty()) return;
-  if (!pclMode && PrintsToFile(printer)) return;
-  if (pclMode) throw PrinterError("Cannot print: no printer is installed.");
+  if (!pclJob && PrintsToFile(printer)) return;
+  if (pclJob) throw PrinterError("Cannot print: no printer is installed.");
+  if (pclModeSelected) {
+    throw PrinterError(
+        "Cannot print: no printer is installed.\n"
+        "Choose a WIN print mode and click the print mode label to print into a PDF file instead.");
+  }
   throw PrinterError(
       "Cannot print: no printer is installed.\n"
       "Click the print mode label to print into a PDF file instead.");
@@ -178,7 +184,7 @@ void TMainForm::RunPrint(const PrintRequest& request) {
   printing_ = true;
   RunGuarded([&] {
     Printer& printer = PrinterObject();
-    RequirePrinter(printer, IsPclMode(request.printMode));
+    RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
     WindowProgress progress(this, progressDelayMs);
     try {
       Settings.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
@@ -351,7 +357,7 @@ void TMainForm::PrintDezoClick() {
   MainMemo->repaint();
   RunGuarded([&] {
     Printer& printer = PrinterObject();
-    RequirePrinter(printer, false);
+    RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
     const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
                                                    static_cast<unsigned>(kept.size()));
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.

@@ -172,8 +172,11 @@ std::optional<PrintDarkness> TPrinterXForm::DarknessChoice() const {
 
 void TPrinterXForm::SelectOKClick() {
   remembered_ = SelectedPrinterIndex();
-  // -1 (nothing selected) makes the system's default printer current.
-  if (printer_ != nullptr) RunGuarded([&] { printer_->SetPrinterIndex(remembered_); });
+  // -1 (nothing selected) makes the system's default printer current. With no printer
+  // installed there is nothing to make current, and a PDF file chosen in the print-setup
+  // dialog stays the printer object's.
+  if (printer_ != nullptr && !printerButtons_->buttons().isEmpty())
+    RunGuarded([&] { printer_->SetPrinterIndex(remembered_); });
   accept();
 }
 
