@@ -56,17 +56,6 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 struct Word {
   int page;
   double x, y;  // points from the paper's corner: the left edge and the top of the word
@@ -74,7 +63,7 @@ struct Word {
 };
 
 std::vector<Word> ReadWords(const std::string& pdf) {
-  std::istringstream tsv(Shell("pdftotext -tsv " + Quote(pdf) + " - 2>/dev/null"));
+  std::istringstream tsv(RunCommand("pdftotext -tsv " + Quote(pdf) + " - 2>/dev/null"));
   std::vector<Word> words;
   std::string line;
   std::getline(tsv, line);
@@ -90,7 +79,7 @@ std::vector<Word> ReadWords(const std::string& pdf) {
 }
 
 int PageCount(const std::string& pdf) {
-  std::istringstream info(Shell("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
+  std::istringstream info(RunCommand("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
   std::string line;
   while (std::getline(info, line))
     if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));

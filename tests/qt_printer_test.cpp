@@ -39,17 +39,6 @@ struct Word {
   std::string text;
 };
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // The words of a PDF with their positions, through `pdftotext -tsv`.
 std::vector<Word> ReadWords(const std::string& pdf) {
   std::istringstream tsv(RunCommand("pdftotext -tsv '" + pdf + "' - 2>/dev/null"));

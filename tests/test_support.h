@@ -1,6 +1,7 @@
 // Small helpers shared by the core tests: a temporary folder with file helpers.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,18 @@
 #include <string>
 
 namespace rozurazi {
+
+// What a shell command prints on its standard output (for the PDF read-back tools).
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
 
 class TempDir {
  public:

@@ -33,6 +33,8 @@ struct CommandName {
   const char* (*executable)(int argc, char** argv) = nullptr;
 };
 const std::vector<CommandName>& QtCommandNames();
+// The usage of the forwarded command `name` (the name itself when there is none).
+const char* UsageOfForwarded(const char* name);
 // The implementations of the Qt commands, linked into rozurazi-tool-qt only.
 std::vector<Command> QtCommands();
 

@@ -16,12 +16,6 @@
 namespace rozurazi::tool {
 namespace {
 
-const char* UsageOf(const char* name) {
-  for (const CommandName& c : QtCommandNames())
-    if (std::string(c.name) == name) return c.usage;
-  return name;
-}
-
 char LayoutLetter(const std::string& text) {
   if (text.size() != 1) throw UsageError("the layout is one letter (G, H, I or J), not \"" + text + "\"");
   return text[0];
@@ -74,7 +68,7 @@ std::unique_ptr<QGuiApplication> EnsureApplication() {
 
 std::vector<Command> QtCommands() {
   std::vector<Command> commands = {
-      {"pdf", UsageOf("pdf"), RunPdf},
+      {"pdf", UsageOfForwarded("pdf"), RunPdf},
   };
   for (const Command& c : QtPrintCommands()) commands.push_back(c);
   return commands;

@@ -46,4 +46,10 @@ const std::vector<CommandName>& QtCommandNames() {
   return names;
 }
 
+const char* UsageOfForwarded(const char* name) {
+  for (const CommandName& c : QtCommandNames())
+    if (std::string_view(c.name) == name) return c.usage;
+  return name;
+}
+
 }  // namespace rozurazi::tool

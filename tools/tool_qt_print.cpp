@@ -20,12 +20,6 @@
 namespace rozurazi::tool {
 namespace {
 
-const char* UsageOf(const char* name) {
-  for (const CommandName& c : QtCommandNames())
-    if (std::string(c.name) == name) return c.usage;
-  return name;
-}
-
 // The printer of --pdf OUT or --printer NAME, or the system's default printer.
 std::unique_ptr<Printer> ChoosePrinter(const Arguments& a, PdfPaper paper) {
   if (a.Has("--pdf") && a.Has("--printer")) throw UsageError("--printer and --pdf exclude each other");
@@ -136,9 +130,9 @@ int RunSchedule(const std::vector<std::string>& args) {
 
 std::vector<Command> QtPrintCommands() {
   return {
-      {"print", UsageOf("print"), RunPrint},
-      {"schedule", UsageOf("schedule"), RunSchedule},
-      {"print-file", UsageOf("print-file"), RunPrintFile},
+      {"print", UsageOfForwarded("print"), RunPrint},
+      {"schedule", UsageOfForwarded("schedule"), RunSchedule},
+      {"print-file", UsageOfForwarded("print-file"), RunPrintFile},
   };
 }
 

@@ -14,12 +14,6 @@ namespace {
 using namespace rozurazi;
 using namespace rozurazi::tool;
 
-const char* UsageOf(const char* name) {
-  for (const CommandName& c : QtCommandNames())
-    if (std::string(c.name) == name) return c.usage;
-  return name;
-}
-
 std::unique_ptr<Printer> NoDrawing(const Arguments&, bool) {
   throw UsageError("the WIN modes (0-3) draw through Qt: run them through rozurazi-tool");
 }
@@ -33,7 +27,7 @@ int main(int argc, char** argv) {
   std::vector<Command> commands = DataCommands();
   for (const Command& c : PrintCommands()) commands.push_back(c);
   for (const Command& c : SpoolCommands()) commands.push_back(c);
-  commands.push_back({"print", UsageOf("print"), RunPrint});
-  commands.push_back({"print-file", UsageOf("print-file"), RunPrintFile});
+  commands.push_back({"print", UsageOfForwarded("print"), RunPrint});
+  commands.push_back({"print-file", UsageOfForwarded("print-file"), RunPrintFile});
   return RunTool(argc, argv, commands, {}, nullptr);
 }
