@@ -546,6 +546,17 @@ TEST(MergeReports, SkipsMissingSourcesAndNeedsTheCombinedText) {
   EXPECT_EQ(FilesIn(gone.dir), (std::set<std::string>{"DezoDump.LST", "BFer1", "BF~r1"}));
 }
 
+// Another run on the same folder (the tool's print, say) merged the reports back and removed
+// them: merging again would leave an empty day. The text is kept and the close is told.
+TEST(MergeReports, WithEveryReportFileGoneTheTextIsKept) {
+  Day day(kFF + "@BFer1\r\nb\r\n" + kFF + "@ESAx1\r\ne\r\n");
+  day.Split();
+  const std::string text = day.dir.Read("Rozurazi.TXT");
+  for (const char* name : {"BFer1", "BF~r1", "ESAx1", "ES~x1"}) DeleteFile(day.dir.Path(name));
+  EXPECT_THROW(day.Merge(), IoError);
+  EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
+}
+
 TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
   TempDir parent;
   parent.MakeDir("work");
@@ -554,10 +565,11 @@ TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
   const std::string folder = parent.Path("work/");
   parent.Write("work/Rozurazi.TXT", "old\r\n");
   ReportKeys keys = ReportKeys::Named(folder, {"../Outside", "Rozurazi.TXT"});
-  MergeReports(folder, keys);
+  EXPECT_THROW(MergeReports(folder, keys), IoError);
   EXPECT_EQ(parent.Read("Outside"), "outside\r\n");
   EXPECT_EQ(parent.Read("Ou~side"), "outside twin\r\n");
-  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), "");  // neither report's own files exist
+  // Neither report's own files exist: nothing of the day would be left, so the text is kept.
+  EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), "old\r\n");
 }
 
 // A split that stopped part way (or never ran) holds only part of the day: the merge-back

@@ -341,6 +341,12 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportKeys& keys) {
     in.Close();
     merged.emplace_back(std::move(source), std::move(companion));
   }
+  // Not one report file of a split that found reports is left (another run on the same folder
+  // merged them back already, or they were removed): the new text would hold nothing of the
+  // day, so the text stays as it is.
+  if (merged.empty() && keys.Count() > 0)
+    throw IoError("Cannot merge the reports back into", textPath,
+                  "none of the day's report files is left in the folder, so the text is kept as it is");
   out.Commit();
   // The new text holds every report: merging again would only lose them.
   keys.Reset(keys.Folder);
