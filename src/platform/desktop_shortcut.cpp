@@ -6,7 +6,8 @@
 #include <shobjidl.h>
 #include <windows.h>
 
-#include <stdexcept>
+#include "data/error.h"
+#include "platform/win_text.h"
 #else
 #include <sys/stat.h>
 
@@ -31,43 +32,92 @@ std::string FolderOf(const std::string& path) {
 
 #ifdef _WIN32
 
+namespace {
+
+// Releases a COM interface when it goes out of scope.
+template <typename T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() {
+    if (p_ != nullptr) p_->Release();
+  }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  void** out() { return reinterpret_cast<void**>(&p_); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// COM for the calling thread, for as long as the shortcut is being made. A thread that has
+// it already (the window thread of the desktop program) keeps it as it was.
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+}  // namespace
+
 std::string DesktopFolder() {
   HKEY key;
   std::string folder;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                    KEY_READ, &key) == ERROR_SUCCESS) {
-    char buffer[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH;
-    DWORD type = 0;
-    if (RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-      folder = buffer;
-    }
-    RegCloseKey(key);
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS) {
+    return folder;
   }
+  // The value's size first: a folder path may be longer than MAX_PATH.
+  DWORD type = 0;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key, L"Desktop", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, L"Desktop", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) ==
+        ERROR_SUCCESS) {
+      value.resize(wcsnlen(value.c_str(), bytes / sizeof(wchar_t)));
+      if (type == REG_EXPAND_SZ) {
+        DWORD size = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+        std::wstring expanded(size, L'\0');
+        if (size > 0 && ExpandEnvironmentStringsW(value.c_str(), expanded.data(), size) == size) {
+          expanded.resize(size - 1);
+          value = expanded;
+        }
+      }
+      folder = Narrow(value);
+    }
+  }
+  RegCloseKey(key);
   return folder;
 }
 
 void CreateDesktopShortcut(const std::string& target, const std::string& caption) {
-  IShellLinkA* link = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link));
-  if (FAILED(hr) || link == nullptr) throw std::runtime_error("Cannot create the shell link object");
-  IPersistFile* file = nullptr;
-  hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (FAILED(hr) || file == nullptr) {
-    link->Release();
-    throw std::runtime_error("Cannot create the shell link object");
+  ComScope com;
+  ComRef<IShellLinkW> link;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out());
+  if (FAILED(hr) || link.get() == nullptr) {
+    throw Error("Cannot create the shell link object", {}, SystemMessage(static_cast<unsigned long>(hr)));
   }
-  link->SetPath(target.c_str());
-  link->SetWorkingDirectory(FolderOf(target).c_str());
-  std::string path = DesktopFolder() + "\\" + caption + ".lnk";
-  int wide = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  std::wstring wpath(static_cast<std::size_t>(wide > 0 ? wide : 1), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wpath.data(), wide);
-  file->Save(wpath.c_str(), TRUE);
-  file->Release();
-  link->Release();
+  ComRef<IPersistFile> file;
+  hr = link->QueryInterface(IID_IPersistFile, file.out());
+  if (FAILED(hr) || file.get() == nullptr) {
+    throw Error("Cannot create the shell link object", {}, SystemMessage(static_cast<unsigned long>(hr)));
+  }
+  // Setting and saving the link are not checked: a shortcut that cannot be made is missing.
+  link->SetPath(WidePath(target).c_str());
+  link->SetWorkingDirectory(WidePath(FolderOf(target)).c_str());
+  const std::string path = DesktopFolder() + "\\" + caption + ".lnk";
+  file->Save(WidePath(path).c_str(), TRUE);
 }
 
 #else

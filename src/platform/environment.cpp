@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win_text.h"
 #endif
 
 namespace rozurazi {
@@ -12,13 +14,16 @@ namespace {
 
 std::string Variable(const char* name) {
 #ifdef _WIN32
-  // The value may be longer than any fixed buffer: ask for its size first.
-  DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  // The wide call: the ANSI one gives the profile in the local code page, where a name
+  // such as "Zoë" may not even be representable. The value may be longer than any fixed
+  // buffer, so its size is asked first.
+  const std::wstring wname = Widen(name);
+  DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
   if (size == 0) return {};
-  std::string value(size, '\0');
-  DWORD got = GetEnvironmentVariableA(name, value.data(), size);
+  std::wstring value(size, L'\0');
+  DWORD got = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
   value.resize(got < size ? got : 0);
-  return value;
+  return Narrow(value);
 #else
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win_text.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,9 +24,11 @@ namespace rozurazi {
 
 bool AcquireInstanceGuard(const std::string& name, int waitMs) {
   // The handle is never closed: the system releases the mutex when the process ends.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  // A name without a "Global\\" prefix lives in the session's own namespace.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, Widen(name).c_str());
+  if (mutex == nullptr) return true;
   DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(waitMs));
-  // Acquired, abandoned by an owner that ended, or no mutex at all: the start goes on.
+  // Acquired, or abandoned by an owner that ended: the start goes on.
   return result != WAIT_TIMEOUT;
 }
 

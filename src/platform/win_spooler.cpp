@@ -9,22 +9,10 @@
 #include <string>
 
 #include "platform/system_spooler.h"
+#include "platform/win_text.h"
 
 namespace rozurazi {
 namespace {
-
-std::string SystemMessage(DWORD code) {
-  char* text = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message;
-}
 
 class WinSpooler final : public RawSpooler {
  public:
@@ -38,15 +26,19 @@ class WinSpooler final : public RawSpooler {
     printer_ = printer;
     title_ = title;
     if (printer.empty()) throw SpoolError(printer, "no printer was named");
-    if (!OpenPrinterA(const_cast<char*>(printer_.c_str()), &handle_, nullptr)) {
+    // The wide calls: a printer's name may hold any character, and the program keeps it in UTF-8.
+    std::wstring name = Widen(printer_);
+    if (!OpenPrinterW(name.data(), &handle_, nullptr)) {
       handle_ = nullptr;
       Fail();
     }
-    DOC_INFO_1A info = {};
-    info.pDocName = const_cast<char*>(title_.c_str());
+    std::wstring document = Widen(title_);
+    wchar_t raw[] = L"RAW";
+    DOC_INFO_1W info = {};
+    info.pDocName = document.data();
     info.pOutputFile = nullptr;
-    info.pDatatype = const_cast<char*>("RAW");
-    if (StartDocPrinterA(handle_, 1, reinterpret_cast<BYTE*>(&info)) == 0) Fail();
+    info.pDatatype = raw;
+    if (StartDocPrinterW(handle_, 1, reinterpret_cast<BYTE*>(&info)) == 0) Fail();
     docStarted_ = true;
     if (!StartPagePrinter(handle_)) Fail();
     pageStarted_ = true;
