@@ -21,3 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe each: the C++ runtime and winpthread linked in, so nothing has to
 # be copied beside the program (and Wine finds no stray DLL of the build machine).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# A release build at -O2: at -O3 this compiler's std::string inlining raises false
+# -Wrestrict alarms, and the warnings stay at zero.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a release build")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a release build")

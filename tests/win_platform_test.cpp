@@ -148,6 +148,8 @@ struct GuardCase {
   int minMs, maxMs;  // how long AcquireInstanceGuard may take
 };
 
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.what; }
+
 class InstanceGuardTest : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(InstanceGuardTest, SecondProcess) {
@@ -160,7 +162,9 @@ TEST_P(InstanceGuardTest, SecondProcess) {
   ASSERT_TRUE(child.started());
   ASSERT_EQ(WaitForSingleObject(readyEvent, 20000), WAIT_OBJECT_0) << "the child never took the guard";
   CloseHandle(readyEvent);
-  if (c.waitForChildEnd) ASSERT_EQ(child.Wait(20000), std::optional<DWORD>(0));
+  if (c.waitForChildEnd) {
+    ASSERT_EQ(child.Wait(20000), std::optional<DWORD>(0));
+  }
 
   const auto start = std::chrono::steady_clock::now();
   const bool taken = AcquireInstanceGuard(Narrow(guard), kInstanceGuardWaitMs);
@@ -189,6 +193,8 @@ struct ProfileCase {
   std::optional<std::string> value;  // nothing: USERPROFILE unset
   std::string expected;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.what; }
 
 class UserProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 
@@ -368,6 +374,8 @@ struct ShortcutCase {
   std::string exec;     // the program's folder, under the test's folder
 };
 
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.what; }
+
 class DesktopShortcutTest : public ::testing::TestWithParam<ShortcutCase> {};
 
 TEST_P(DesktopShortcutTest, MadeWhereTheRegistryPointsWithItsTargetAndCaption) {
@@ -384,13 +392,13 @@ TEST_P(DesktopShortcutTest, MadeWhereTheRegistryPointsWithItsTargetAndCaption) {
   EXPECT_EQ(DesktopFolder(), U8String(desktop));
 
   // Made twice, as two starts make it: one shortcut, the second replacing the first.
-  CreateDesktopShortcut(execFolder + "old.exe", kShortcutCaption);
-  CreateDesktopShortcut(target, kShortcutCaption);
+  CreateDesktopShortcut(execFolder + "old.exe", std::string(names::kShortcutCaption));
+  CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(desktop)) files.push_back(U8String(entry.path().filename()));
-  EXPECT_EQ(files, std::vector<std::string>{std::string(kShortcutCaption) + ".lnk"});
+  EXPECT_EQ(files, std::vector<std::string>{std::string(std::string(names::kShortcutCaption)) + ".lnk"});
 
-  const std::optional<LinkFields> link = ReadLink(desktop / (std::string(kShortcutCaption) + ".lnk"));
+  const std::optional<LinkFields> link = ReadLink(desktop / (std::string(std::string(names::kShortcutCaption)) + ".lnk"));
   ASSERT_TRUE(link.has_value()) << "no readable shell link";
   EXPECT_EQ(fs::path(link->path), U8Path(target).make_preferred());
   EXPECT_EQ(fs::path(link->workingDirectory), U8Path(execFolder).make_preferred());
@@ -406,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopShortcutTest,
 TEST(DesktopShortcut, AFolderThatCannotTakeItLeavesItMissingQuietly) {
   TempFolder dir;
   DesktopValue value((dir / "no such folder").wstring());
-  EXPECT_NO_THROW(CreateDesktopShortcut(U8String(dir / "Rozurazi.EXE"), kShortcutCaption));
+  EXPECT_NO_THROW(CreateDesktopShortcut(U8String(dir / "Rozurazi.EXE"), std::string(names::kShortcutCaption)));
   EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }
 

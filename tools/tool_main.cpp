@@ -12,8 +12,12 @@
 #include "tools/tool_commands.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <process.h>
 #include <windows.h>
+// after windows.h, which it builds on
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -31,7 +35,7 @@ void PrintUsage(std::ostream& out, const std::vector<Command>& commands, const s
 }
 
 // This executable's own folder.
-std::filesystem::path OwnFolder(const char* argv0) {
+std::filesystem::path OwnFolder([[maybe_unused]] const char* argv0) {
 #ifdef _WIN32
   std::wstring path(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -93,8 +97,43 @@ int HandOver(const char* program, char** argv) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The arguments in UTF-8, as the program keeps every path, taken from the wide command line:
+// the argv of main holds them in the local code page, which cannot spell every name.
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 0; i < count; ++i) {
+    const int wlen = static_cast<int>(wcslen(wide[i]));
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], wlen, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(n), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], wlen, arg.data(), n, nullptr, nullptr);
+    args.push_back(arg);
+  }
+  LocalFree(wide);
+  return args;
+}
+#endif
+
 int RunTool(int argc, char** argv, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded,
             const char* forwardTo) {
+#ifdef _WIN32
+  std::vector<std::string> utf8 = Utf8Arguments();
+  std::vector<char*> utf8argv;
+  for (std::string& a : utf8) utf8argv.push_back(a.data());
+  utf8argv.push_back(nullptr);
+  if (!utf8.empty()) {
+    argc = static_cast<int>(utf8.size());
+    argv = utf8argv.data();
+  }
+  // What the tool prints is the same bytes as on every other system (LF line ends, report
+  // text unchanged), so scripts compare outputs across systems; a console shows UTF-8.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleOutputCP(CP_UTF8);
+#endif
 #ifdef SIGXFSZ
   // A file-size limit makes a write fail with a clear error instead of killing the process.
   std::signal(SIGXFSZ, SIG_IGN);

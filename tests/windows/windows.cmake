@@ -14,10 +14,42 @@ set_tests_properties(wine.prefix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 FIXT
 
 # The Win32 platform pieces: guard, profile, embedded files and version, shell link.
 add_executable(win_platform_tests ${CMAKE_CURRENT_LIST_DIR}/../win_platform_test.cpp)
-target_link_libraries(win_platform_tests PRIVATE rozurazi_platform GTest::gtest version ole32 uuid shell32)
-target_sources(win_platform_tests PRIVATE $<TARGET_OBJECTS:rozurazi_win_resources>)
+target_link_libraries(win_platform_tests PRIVATE rozurazi_platform rozurazi_test_support GTest::gtest version)
 target_compile_definitions(win_platform_tests PRIVATE
   ROZURAZI_RESOURCES="Z:${CMAKE_SOURCE_DIR}/resources"
   ROZURAZI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR})
-gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 120)
+gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "-*Shortcut*" DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120)
+# The shortcut tests point the prefix's one Desktop folder value elsewhere: one at a time.
+gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "*Shortcut*" DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120
+             RESOURCE_LOCK wine_desktop_folder)
+
+# rozurazi-tool for Windows against the Linux build of the same sources, byte for byte. The
+# Linux tool comes from a native build of this tree (scripts/test builds that first).
+set(ROZURAZI_HOST_TOOL "${PROJECT_SOURCE_DIR}/build/tools/rozurazi-tool" CACHE FILEPATH
+    "rozurazi-tool of a native (Linux) build, the reference of the Windows tool's outputs")
+add_test(NAME windows.tool_matches_linux
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tool-check.sh ${ROZURAZI_HOST_TOOL} $<TARGET_FILE:rozurazi-tool>
+                 ${ROZURAZI_WINE_RUN})
+set_tests_properties(windows.tool_matches_linux PROPERTIES
+  FIXTURES_REQUIRED wine_prefix SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# spool through winspool: Wine hands its printers to CUPS, so the private scheduler of the
+# tests (tests/cups/) gives the prefix its raw queues, and the capture backend gets the bytes.
+string(MD5 _rz_build_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${_rz_build_hash}" 0 10 _rz_build_hash)
+set(ROZURAZI_WIN_CUPS_DIR "/tmp/rozurazi-cups-${_rz_build_hash}")
+set(_rz_cups_fixture ${CMAKE_CURRENT_LIST_DIR}/../cups/cupsd-fixture.sh)
+add_test(NAME windows.cupsd.start COMMAND sh ${_rz_cups_fixture} start ${ROZURAZI_WIN_CUPS_DIR})
+add_test(NAME windows.cupsd.stop COMMAND sh ${_rz_cups_fixture} stop ${ROZURAZI_WIN_CUPS_DIR})
+set_tests_properties(windows.cupsd.start PROPERTIES FIXTURES_SETUP windows_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(windows.cupsd.stop PROPERTIES FIXTURES_CLEANUP windows_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
+add_test(NAME windows.spool_through_winspool
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/spool-check.sh $<TARGET_FILE:rozurazi-tool> ${ROZURAZI_WINE_RUN})
+set_tests_properties(windows.spool_through_winspool PROPERTIES
+  FIXTURES_REQUIRED "wine_prefix;windows_cupsd"
+  RESOURCE_LOCK windows_cupsd_queues
+  SKIP_RETURN_CODE 77
+  TIMEOUT 180
+  ENVIRONMENT "CUPS_SERVER=${ROZURAZI_WIN_CUPS_DIR}/cups.sock")
