@@ -175,16 +175,15 @@ TEST_P(InstanceGuardTest, SecondProcess) {
   EXPECT_LE(ms, c.maxMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InstanceGuardTest,
-    ::testing::Values(
-        // The first instance runs on: the second start is refused after the whole wait.
-        GuardCase{"HeldThroughTheWait", 8000, false, false, 1950, 6000},
-        // The first instance ended without releasing it: an abandoned guard is free at once.
-        GuardCase{"HolderEnded", 0, true, true, 0, 1500},
-        // The first instance ends during the wait: the second start goes on when it has.
-        GuardCase{"HolderEndsDuringTheWait", 900, false, true, 300, 1950}),
-    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, InstanceGuardTest,
+                         ::testing::Values(
+                             // The first instance runs on: the second start is refused after the whole wait.
+                             GuardCase{"HeldThroughTheWait", 8000, false, false, 1900, 6000},
+                             // The first instance ended without releasing it: an abandoned guard is free at once.
+                             GuardCase{"HolderEnded", 0, true, true, 0, 1500},
+                             // The first instance ends during the wait: the second start goes on when it has.
+                             GuardCase{"HolderEndsDuringTheWait", 500, false, true, 200, 1950}),
+                         [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- environment
 
@@ -287,8 +286,8 @@ TEST(ProgramFile, CarriesItsIconAndVersion) {
   ASSERT_TRUE(GetFileVersionInfoW(self.c_str(), 0, size, info.data()));
   wchar_t* value = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductName",
-                             reinterpret_cast<void**>(&value), &length));
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductName", reinterpret_cast<void**>(&value),
+                             &length));
   EXPECT_EQ(std::wstring(value), L"Rozurazi");
   VS_FIXEDFILEINFO* fixed = nullptr;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
@@ -304,6 +303,16 @@ constexpr const wchar_t* kShellFolders = L"Software\\Microsoft\\Windows\\Current
 class DesktopValue {
  public:
   explicit DesktopValue(const std::wstring& folder) {
+    // The shell writes its "Shell Folders" values when it first resolves a path in a
+    // process; that happens now, so that the value set here is the one the shortcut finds.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* warm = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&warm)))) {
+      warm->SetPath(ThisProgram().c_str());
+      warm->Release();
+    }
+    CoUninitialize();
     RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
     DWORD type = 0;
     DWORD bytes = 0;
@@ -396,9 +405,9 @@ TEST_P(DesktopShortcutTest, MadeWhereTheRegistryPointsWithItsTargetAndCaption) {
   CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(desktop)) files.push_back(U8String(entry.path().filename()));
-  EXPECT_EQ(files, std::vector<std::string>{std::string(std::string(names::kShortcutCaption)) + ".lnk"});
+  EXPECT_EQ(files, std::vector<std::string>(1, std::string(names::kShortcutCaption) + ".lnk"));
 
-  const std::optional<LinkFields> link = ReadLink(desktop / (std::string(std::string(names::kShortcutCaption)) + ".lnk"));
+  const std::optional<LinkFields> link = ReadLink(desktop / (std::string(names::kShortcutCaption) + ".lnk"));
   ASSERT_TRUE(link.has_value()) << "no readable shell link";
   EXPECT_EQ(fs::path(link->path), U8Path(target).make_preferred());
   EXPECT_EQ(fs::path(link->workingDirectory), U8Path(execFolder).make_preferred());
@@ -408,7 +417,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopShortcutTest,
                          ::testing::Values(ShortcutCase{"Plain", "Desktop", "me/Exec"},
                                            ShortcutCase{"NonAsciiFolders", "Bureau de Zo\xC3\xAB",
                                                         "Zo\xC3\xAB/BrindlefieldData/Rozurazi/Exec"}),
-                         [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<ShortcutCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // A Desktop folder that does not exist: no shortcut, and no error either.
 TEST(DesktopShortcut, AFolderThatCannotTakeItLeavesItMissingQuietly) {

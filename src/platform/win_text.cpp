@@ -37,8 +37,8 @@ std::string SystemMessage(unsigned long code) {
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length > 0 && text != nullptr ? Narrow(std::wstring_view(text, length))
-                                                      : "error " + std::to_string(code);
+  std::string message =
+      length > 0 && text != nullptr ? Narrow(std::wstring_view(text, length)) : "error " + std::to_string(code);
   if (text != nullptr) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
     message.pop_back();

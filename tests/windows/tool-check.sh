@@ -113,8 +113,8 @@ both options options @/Rozurazi.OPT
 expect_failure=yes
 both "decode of a missing file" decode @/none.DAT @/none.TXT
 both "split of a missing folder" split @/none
-both "pcl with a bad letter" pcl @/Rozurazi.PRN @/x.pcl Q
-[ "$(cat rc.windows)" = 2 ] || fail "pcl with a bad letter: exit $(cat rc.windows), not 2"
+both "pcl with a two-letter layout" pcl @/Rozurazi.PRN @/x.pcl GH
+[ "$(cat rc.windows)" = 2 ] || fail "pcl with a two-letter layout: exit $(cat rc.windows), not 2"
 grep -q '^rozurazi-tool: ' err.windows || fail "the error line: $(cat err.windows)"
 
 [ "$failed" -eq 0 ] && echo "the Windows tool's outputs match the Linux tool's byte for byte"
