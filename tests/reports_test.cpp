@@ -21,8 +21,9 @@ const std::string kMark = "\x02";
 // The files of a folder, by name.
 std::set<std::string> FilesIn(const TempDir& dir) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Folder())) {
     names.insert(entry.path().filename().string());
+  }
   return names;
 }
 
