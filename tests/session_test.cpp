@@ -202,7 +202,7 @@ TEST_F(Session, WithoutADataFileTheTextOfTheLastCloseIsUsed) {
 
 TEST_F(Session, AFailingStepEndsTheSequenceThereKeepingWhatWentBefore) {
   profile.MakeDir(Rel(""));
-  std::filesystem::remove_all(work + "Help");
+  std::filesystem::remove_all(TempDir::FsPath(work + "Help"));
   Write("Data/Rozurazi.DAT", DataFileOf(kDay));
   EXPECT_THROW(Start(), IoError);
   // The shortcut and the print controls were set; nothing was decoded or listed.

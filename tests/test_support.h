@@ -41,22 +41,32 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // Paths are UTF-8 text, as the program keeps them; a std::string given to
+  // std::filesystem::path or a file stream directly would be read in the local code page
+  // on Windows.
+  static std::filesystem::path FsPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  }
+
   // The folder with a trailing separator, as WorkFolder holds it.
-  std::string Folder() const { return path_.string() + "/"; }
+  std::string Folder() const {
+    const std::u8string folder = path_.u8string();
+    return std::string(folder.begin(), folder.end()) + "/";
+  }
   std::string Path(const std::string& name) const { return Folder() + name; }
-  void MakeDir(const std::string& name) const { std::filesystem::create_directories(path_ / name); }
+  void MakeDir(const std::string& name) const { std::filesystem::create_directories(FsPath(Path(name))); }
 
   std::string Write(const std::string& name, const std::string& bytes) const { return WriteFile(Path(name), bytes); }
   std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(FsPath(Path(name))); }
 
   static std::string WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     return path;
   }
   static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 

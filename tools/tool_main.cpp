@@ -1,5 +1,6 @@
 // The entry shared by rozurazi-tool and rozurazi-tool-qt: the usage, the dispatch, the one
 // form of error line, and the hand-over of the Qt commands.
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <filesystem>
@@ -90,8 +91,12 @@ int HandOver(const char* program, char** argv) {
 #else
   ::execv(target.c_str(), argv);
 #endif
-  std::cerr << kToolName << ": cannot start \"" << target.string() << "\" for the command \"" << argv[1]
-            << "\": " << std::generic_category().message(errno) << "\n";
+  const int err = errno;
+  // The path in UTF-8 like every other path the tool prints (string() would take the
+  // local code page on Windows).
+  const std::u8string shown = target.u8string();
+  std::cerr << kToolName << ": cannot start \"" << std::string(shown.begin(), shown.end()) << "\" for the command \""
+            << argv[1] << "\": " << std::generic_category().message(err) << "\n";
   return 1;
 }
 

@@ -15,6 +15,8 @@ fi
 win=$(realpath "$win")
 run=$(realpath "$run")
 sh "$run" --prefix || exit $?
+# A first program that loads the spooler now that the scheduler runs: the prefix takes its queues.
+sh "$run" "$win" date 1 > /dev/null 2>&1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -3,6 +3,10 @@
 # program of the Windows build (the core tests included) runs through Wine, and its tests
 # are listed when ctest starts rather than at build time: the build needs no Wine.
 set(ROZURAZI_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
+# The private CUPS scheduler of this build (tests/cups/), which gives the prefix its printers.
+string(MD5 _rz_build_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${_rz_build_hash}" 0 10 _rz_build_hash)
+set(ROZURAZI_WIN_CUPS_DIR "/tmp/rozurazi-cups-${_rz_build_hash}")
 set(ROZURAZI_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${ROZURAZI_WINE_RUN} @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR sh ${ROZURAZI_WINE_RUN})
@@ -37,9 +41,6 @@ set_tests_properties(windows.tool_matches_linux PROPERTIES
 
 # spool through winspool: Wine hands its printers to CUPS, so the private scheduler of the
 # tests (tests/cups/) gives the prefix its raw queues, and the capture backend gets the bytes.
-string(MD5 _rz_build_hash "${PROJECT_BINARY_DIR}")
-string(SUBSTRING "${_rz_build_hash}" 0 10 _rz_build_hash)
-set(ROZURAZI_WIN_CUPS_DIR "/tmp/rozurazi-cups-${_rz_build_hash}")
 set(_rz_cups_fixture ${CMAKE_CURRENT_LIST_DIR}/../cups/cupsd-fixture.sh)
 add_test(NAME windows.cupsd.start COMMAND sh ${_rz_cups_fixture} start ${ROZURAZI_WIN_CUPS_DIR})
 add_test(NAME windows.cupsd.stop COMMAND sh ${_rz_cups_fixture} stop ${ROZURAZI_WIN_CUPS_DIR})
