@@ -76,7 +76,11 @@ std::string RaceDateOf(const std::string& folder) {
       std::filesystem::temp_directory_path() / ("rozurazi-date-" + std::to_string(std::random_device{}()) + ".txt");
   std::string date;
   try {
-    date = DecodeDataFile(data, scratch.string(), SettingsRecord().SubscriberTag.str()).RaceDate;
+    // The path as UTF-8, like every path the core takes (string() is the local code page on Windows).
+    const std::u8string scratchName = scratch.u8string();
+    date =
+        DecodeDataFile(data, std::string(scratchName.begin(), scratchName.end()), SettingsRecord().SubscriberTag.str())
+            .RaceDate;
   } catch (...) {
     std::error_code ec;
     std::filesystem::remove(scratch, ec);
