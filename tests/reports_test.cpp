@@ -420,7 +420,9 @@ TEST_F(HostileKeys, SplitAndMergedBackInsideTheWorkFolder) {
   EXPECT_TRUE(outcome.Clean());
   EXPECT_EQ(parent.Read("work/Rozurazi.TXT"), merged);
   std::set<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(work)) left.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(TempDir::FsPath(work))) {
+    left.insert(entry.path().filename().string());
+  }
   EXPECT_EQ(left, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST", "Exec", "Data", "Help", "Archive"}));
   EXPECT_EQ(parent.Read("work/Exec/Rozurazi.OPT"), "options\r\n");
   EXPECT_EQ(parent.Read("x"), "outside\r\n");

@@ -222,7 +222,7 @@ TEST_F(Session, CloseAfterAnIncompleteStartLeavesTheText) {
     std::function<void(FailingFiles&)> prepare;
   };
   const std::vector<Case> cases = {
-      {"Help/ is missing", [this](FailingFiles&) { std::filesystem::remove_all(work + "Help"); }},
+      {"Help/ is missing", [this](FailingFiles&) { std::filesystem::remove_all(TempDir::FsPath(work + "Help")); }},
       {"a report cannot be created", [](FailingFiles& f) { f.FailCreate("EP~Tam1128"); }},
       {"the disk fills up during the split", [](FailingFiles& f) { f.FailWriteAfter("AR~Tam1128", 5); }},
   };
