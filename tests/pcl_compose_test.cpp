@@ -130,6 +130,18 @@ TEST_F(PclComposeTest, StartOfAPageIsByteExact) {
             kReset + kEsc + "&l0O" + largeFont + kPc8 + At(90, 540) + "ab" + At(210, 540) + "cd" + "\x0c" + kReset);
 }
 
+// A report's text cannot start a printer command: an escape byte in it prints as a blank, so a
+// data file cannot reset or reconfigure the printer, or reach its job language.
+TEST_F(PclComposeTest, AnEscapeInTheTextPrintsAsABlank) {
+  const std::string injected = Compose(
+      "a\x1b%-12345X@PJL RESET\x1b"
+      "E\r\nz\r\n",
+      'J');
+  const std::string plain = Compose("a %-12345X@PJL RESET E\r\nz\r\n", 'J');
+  EXPECT_EQ(injected, plain);
+  EXPECT_EQ(injected.find("\x1b%-12345X"), std::string::npos);
+}
+
 TEST_F(PclComposeTest, ComposesPagesByteForByte) {
   struct Case {
     const char* name;

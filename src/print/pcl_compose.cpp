@@ -15,6 +15,7 @@ using namespace print_detail;
 
 // Every layout prints the fixed-pitch line printer face in the PC-8 symbol set, which holds
 // the reports' box-drawing characters, so the text goes out as it is stored.
+constexpr unsigned char kEscape = 0x1B;
 constexpr std::string_view kReset =
     "\x1b"
     "E";
@@ -130,7 +131,10 @@ void PclCompose(const std::string& printFilePath, const std::string& pclFilePath
   PageWriter writer(out, layout, legal);
 
   while (!reader.AtEnd()) {
-    reader.ReadPage<false>(*page, [](unsigned char b) { return b; });
+    // The text reaches the printer as text: an escape byte in a report would start a printer
+    // command (a data file could reset, reconfigure or address the printer's job language), so
+    // it prints as a blank. Every other byte goes out as it is stored.
+    reader.ReadPage<false>(*page, [](unsigned char b) { return b == kEscape ? static_cast<unsigned char>(' ') : b; });
     if (page->lineCount == 0) continue;
     BuildParagraphs(*page, *paragraphs);
     // Blank lines only: nothing to print, not even the page's set-up.
