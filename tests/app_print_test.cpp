@@ -30,6 +30,7 @@
 
 #include "app_support.h"
 #include "data/settings.h"
+#include "pdf_words.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
 #include "print/driver_compose.h"
@@ -91,29 +92,9 @@ bool Has(const std::vector<std::string>& calls, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-struct Word {
-  int page;
-  double left;  // points from the paper's left edge
-  double top;   // points from the paper's top edge
-  std::string text;
-};
+using Word = PdfWord;
 
-// The words of a PDF, through `pdftotext -tsv`.
-std::vector<Word> ReadWords(const std::string& pdf) {
-  std::istringstream tsv(RunCommand("pdftotext -tsv '" + pdf + "' - 2>/dev/null"));
-  std::vector<Word> words;
-  std::string line;
-  std::getline(tsv, line);
-  while (std::getline(tsv, line)) {
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, '\t')) f.push_back(field);
-    if (f.size() < 12 || f[0] != "5") continue;
-    words.push_back({std::stoi(f[1]), std::stod(f[6]), std::stod(f[7]), f[11]});
-  }
-  return words;
-}
+std::vector<Word> ReadWords(const std::string& pdf) { return ReadPdfWords(pdf); }
 
 int PageCount(const std::vector<Word>& words) {
   int pages = 0;

@@ -17,6 +17,7 @@
 #include "data/reports.h"
 #include "data/settings.h"
 #include "data/work_folder.h"
+#include "pdf_words.h"
 #include "platform/system_spooler.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
@@ -56,27 +57,9 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   return r;
 }
 
-struct Word {
-  int page;
-  double x, y;  // points from the paper's corner: the left edge and the top of the word
-  std::string text;
-};
+using Word = PdfWord;
 
-std::vector<Word> ReadWords(const std::string& pdf) {
-  std::istringstream tsv(RunCommand("pdftotext -tsv " + Quote(pdf) + " - 2>/dev/null"));
-  std::vector<Word> words;
-  std::string line;
-  std::getline(tsv, line);
-  while (std::getline(tsv, line)) {
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, '\t')) f.push_back(field);
-    if (f.size() < 12 || f[0] != "5") continue;
-    words.push_back({std::stoi(f[1]), std::stod(f[6]), std::stod(f[7]), f[11]});
-  }
-  return words;
-}
+std::vector<Word> ReadWords(const std::string& pdf) { return ReadPdfWords(pdf); }
 
 int PageCount(const std::string& pdf) {
   std::istringstream info(RunCommand("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
@@ -211,8 +194,8 @@ TEST_F(ToolPrint, WinModeIntoAPdfPutsTheReportsOnTheLayoutGrid) {
   // quarter-inch margin, so at (1230 + 180) / 10 and (90 + 180) / 10 points.
   const Word& first = words.front();
   EXPECT_EQ(first.page, 1);
-  EXPECT_NEAR(first.x, 141.0, 0.05);
-  EXPECT_NEAR(first.y, 27.0, 0.05);
+  EXPECT_NEAR(first.left, 141.0, 0.05);
+  EXPECT_NEAR(first.top, 27.0, 0.05);
   // The report's first line is its section-start line, from the "@" on.
   EXPECT_EQ(first.text, "@" + key);
   ExpectDayUnchanged();
@@ -263,7 +246,7 @@ TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
     // The header at (525, 75) of each page or half page, the right half from 5760 / 2 on.
     std::vector<std::pair<int, double>> headers;
     for (const Word& w : words)
-      if (w.text == "Fri") headers.push_back({w.page, w.x});
+      if (w.text == "Fri") headers.push_back({w.page, w.left});
     const std::vector<std::pair<int, double>> expected =
         c.twoUp ? std::vector<std::pair<int, double>>{{1, 70.5}, {1, 358.5}}
                 : std::vector<std::pair<int, double>>{{1, 70.5}, {2, 70.5}};
@@ -280,12 +263,12 @@ TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
     for (const Word& w : words)
       if (w.text == time && line == nullptr) line = &w;
     ASSERT_NE(line, nullptr) << time;
-    EXPECT_NEAR(line->y, (325 + step / 4 / 2 + 180) / 10.0, 0.05);
+    EXPECT_NEAR(line->top, (325 + step / 4 / 2 + 180) / 10.0, 0.05);
     // The 33rd line opens the second page or the right half.
     const std::string time33 = kept[32].substr(8, 5).substr(kept[32].substr(8, 5).find_first_not_of(' '));
     bool found = false;
     for (const Word& w : words)
-      if (w.text == time33 && (c.twoUp ? w.page == 1 && w.x > 288 : w.page == 2)) found = true;
+      if (w.text == time33 && (c.twoUp ? w.page == 1 && w.left > 288 : w.page == 2)) found = true;
     EXPECT_TRUE(found) << time33;
     // The day's schedule stays whole for the next split.
     ExpectDayUnchanged({std::string(names::kSchedulePrint)});
