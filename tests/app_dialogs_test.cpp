@@ -30,15 +30,6 @@ using namespace rozurazi::test;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-int RowOf(QListWidget* list, const QString& text) {
-  for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->text() == text) return i;
-  }
-  return -1;
-}
-
 QStringList Reports(QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) {

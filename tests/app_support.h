@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QListWidget>
 #include <QString>
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +61,16 @@ class Profile {
   std::string work_;
   std::string home_;
 };
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The index of the report list's row showing `text`, or -1.
+inline int RowOf(QListWidget* list, const QString& text) {
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == text) return i;
+  }
+  return -1;
+}
 
 // One report: its section-start line (form feed, "@" key, title) and a few body lines.
 inline std::string Report(const std::string& key, int bodyLines) {

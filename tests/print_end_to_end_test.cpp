@@ -85,18 +85,23 @@ class SampleDay : public ::testing::Test {
     work_.Write(std::string(names::kSchedule), day.schedule);
   }
 
-  // The keys the report list shows with the default settings, checked or not.
-  std::vector<CatalogueRow> Rows() {
-    TempDir copy;
+  // The day split and listed with the default settings in the separate folder `copy`.
+  std::vector<CatalogueRow> ListInCopy(const TempDir& copy, ReportKeys& keys) {
     copy.Write(std::string(names::kCombinedText), text_);
     copy.Write(std::string(names::kSchedule), work_.Read(std::string(names::kSchedule)));
-    ReportKeys keys;
     ScheduleLines schedule;
     SplitReports(copy.Folder(), keys, schedule);
     SettingsRecord settings;
     settings.WorkFolder = copy.Folder();
     settings.EmaxChanged = true;
-    std::vector<CatalogueRow> rows = BuildCatalogue(settings, keys).Rows;
+    return BuildCatalogue(settings, keys).Rows;
+  }
+
+  // The keys the report list shows with the default settings, checked or not.
+  std::vector<CatalogueRow> Rows() {
+    TempDir copy;
+    ReportKeys keys;
+    std::vector<CatalogueRow> rows = ListInCopy(copy, keys);
     MergeReports(copy.Folder(), keys);
     return rows;
   }
@@ -105,16 +110,9 @@ class SampleDay : public ::testing::Test {
   // would gather them in a separate copy of the day.
   std::string ExpectedPcl(const std::vector<std::string>& only, char letter, bool legal, bool duplex) {
     TempDir copy;
-    copy.Write(std::string(names::kCombinedText), text_);
-    copy.Write(std::string(names::kSchedule), work_.Read(std::string(names::kSchedule)));
     ReportKeys keys;
-    ScheduleLines schedule;
-    SplitReports(copy.Folder(), keys, schedule);
-    SettingsRecord settings;
-    settings.WorkFolder = copy.Folder();
-    settings.EmaxChanged = true;
     std::vector<std::string> sources;
-    for (const CatalogueRow& row : BuildCatalogue(settings, keys).Rows) {
+    for (const CatalogueRow& row : ListInCopy(copy, keys)) {
       const bool wanted = only.empty() ? row.Checked : std::find(only.begin(), only.end(), row.Text) != only.end();
       if (wanted && !row.Text.empty()) sources.push_back(RowReportPath(keys, row));
     }
