@@ -80,7 +80,7 @@ void BM_CoreSplitAndCatalogue(benchmark::State& state) {
     RemoveReportFiles(profile);
     CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
     state.ResumeTiming();
-    ReportKeys keys;
+    ReportStore keys;
     ScheduleLines schedule;
     SplitReports(Settings.WorkFolder, keys, schedule);
     Settings.EmaxChanged = true;
@@ -101,7 +101,7 @@ void BM_CoreDecodeSplitAndCatalogue(benchmark::State& state) {
     CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
     state.ResumeTiming();
     DecodeDataFile(Settings);
-    ReportKeys keys;
+    ReportStore keys;
     ScheduleLines schedule;
     SplitReports(Settings.WorkFolder, keys, schedule);
     Settings.EmaxChanged = true;

@@ -227,7 +227,7 @@ void BM_SplitCatalogueLimit(benchmark::State& state) {
   settings.WorkFolder = folder;
   settings.emax = 3;
   settings.EmaxChanged = true;
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   std::size_t rows = 0;
   for (auto _ : state) {
@@ -254,7 +254,7 @@ void BM_SplitOnly(benchmark::State& state) {
   RemoveAllBut(folder, {});
   WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
   WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   for (auto _ : state) {
     state.PauseTiming();
@@ -272,7 +272,7 @@ void BM_CatalogueAndLimit(benchmark::State& state) {
   RemoveAllBut(folder, {});
   WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
   WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   SplitReports(folder, keys, schedule);
   SettingsRecord settings;

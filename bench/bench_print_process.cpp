@@ -65,7 +65,7 @@ class Setup {
     std::ofstream(folder + std::string(names::kCombinedText), std::ios::binary)
         << sample::WithSubscriberTag(day.text, SettingsRecord().SubscriberTag.str());
     std::ofstream(folder + std::string(names::kSchedule), std::ios::binary) << day.schedule;
-    ReportKeys keys;
+    ReportStore keys;
     ScheduleLines schedule;
     SplitReports(folder, keys, schedule);
     SettingsRecord settings;

@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const WorkFolderWatch watch(f);
 
   // The split.
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   try {
     SplitReports(f.work, keys, schedule);

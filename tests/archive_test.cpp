@@ -107,7 +107,7 @@ class ArchiveTest : public ::testing::Test {
 
   TempDir dir_;
   SettingsRecord settings_;
-  ReportKeys keys_;
+  ReportStore keys_;
   ScheduleLines schedule_;
   Catalogue catalogue_;
 };

@@ -38,8 +38,8 @@ SettingsRecord Listing(const char* types) {
 }
 
 // The store a split of a text with these keys fills, in `folder`.
-ReportKeys Keys(const std::vector<std::string>& keys, const std::string& folder = "") {
-  return ReportKeys::Named(folder, keys);
+ReportStore Keys(const std::vector<std::string>& keys, const std::string& folder = "") {
+  return ReportStore::Named(folder, keys);
 }
 
 TEST(TrackCode, CharactersFourToSix) {
@@ -326,7 +326,7 @@ TEST(LimitPerformanceLines, ALargerLimitBringsLinesBack) {
   block.push_back(Ending());
   dir.Write("E01Kee", Lines(block));
   dir.Write("E0~Kee", Lines(block));
-  const ReportKeys keys = Keys({"E01Kee"}, dir.Folder());
+  const ReportStore keys = Keys({"E01Kee"}, dir.Folder());
   LimitPerformanceLines(keys, 0, 2);
   EXPECT_EQ(dir.Read("E01Kee"), Lines({Heading("Delta"), Performance(1), Performance(2), Ending()}));
   LimitPerformanceLines(keys, 0, 9);
@@ -336,7 +336,7 @@ TEST(LimitPerformanceLines, ALargerLimitBringsLinesBack) {
 TEST(LimitPerformanceLines, MissingTwinOrUnknownReportIsAnError) {
   TempDir dir;
   dir.Write("E01Kee", "report\r\n");
-  const ReportKeys keys = Keys({"E01Kee"}, dir.Folder());
+  const ReportStore keys = Keys({"E01Kee"}, dir.Folder());
   EXPECT_THROW(LimitPerformanceLines(keys, 0, 3), IoError);
   EXPECT_EQ(dir.Read("E01Kee"), "report\r\n");  // the report is not truncated first
   EXPECT_THROW(LimitPerformanceLines(keys, 1, 3), std::out_of_range);
@@ -348,7 +348,7 @@ TEST(LimitPerformanceLines, ReachesEachReportThroughTheStore) {
   TempDir parent;
   parent.MakeDir("work");
   const std::string folder = parent.Path("work/");
-  const ReportKeys keys = Keys({"EPFAqu1128", "EPGAqu1128", "../E01Kee"}, folder);
+  const ReportStore keys = Keys({"EPFAqu1128", "EPGAqu1128", "../E01Kee"}, folder);
   std::vector<std::string> block = {Heading("Delta")};
   for (int i = 1; i <= 5; ++i) block.push_back(Performance(i));
   block.push_back(Ending());

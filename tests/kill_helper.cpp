@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   settings.WorkFolder = argv[2];
   try {
     if (operation == "merge") {
-      ReportKeys keys;
+      ReportStore keys;
       ScheduleLines schedule;
       SplitReports(settings.WorkFolder, keys, schedule);
       Say("ready");

@@ -135,7 +135,7 @@ TEST_F(KillTest, MergeBackLeavesTheOldTextWithEveryReportOrTheNewText) {
   // The report files a split of the day leaves, to compare with what a kill leaves.
   MemoryFolder reference;
   prepare(reference);
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   SplitReports(reference.Folder(), keys, schedule);
   const auto splitFiles = FilesIn(reference);

@@ -86,7 +86,7 @@ class SampleDay : public ::testing::Test {
   }
 
   // The day split and listed with the default settings in the separate folder `copy`.
-  std::vector<CatalogueRow> ListInCopy(const TempDir& copy, ReportKeys& keys) {
+  std::vector<CatalogueRow> ListInCopy(const TempDir& copy, ReportStore& keys) {
     copy.Write(std::string(names::kCombinedText), text_);
     copy.Write(std::string(names::kSchedule), work_.Read(std::string(names::kSchedule)));
     ScheduleLines schedule;
@@ -100,7 +100,7 @@ class SampleDay : public ::testing::Test {
   // The keys the report list shows with the default settings, checked or not.
   std::vector<CatalogueRow> Rows() {
     TempDir copy;
-    ReportKeys keys;
+    ReportStore keys;
     std::vector<CatalogueRow> rows = ListInCopy(copy, keys);
     MergeReports(copy.Folder(), keys);
     return rows;
@@ -110,7 +110,7 @@ class SampleDay : public ::testing::Test {
   // would gather them in a separate copy of the day.
   std::string ExpectedPcl(const std::vector<std::string>& only, char letter, bool legal, bool duplex) {
     TempDir copy;
-    ReportKeys keys;
+    ReportStore keys;
     std::vector<std::string> sources;
     for (const CatalogueRow& row : ListInCopy(copy, keys)) {
       const bool wanted = only.empty() ? row.Checked : std::find(only.begin(), only.end(), row.Text) != only.end();

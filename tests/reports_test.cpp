@@ -30,7 +30,7 @@ std::set<std::string> FilesIn(const TempDir& dir) {
 // A work folder with a schedule and a combined text.
 struct Day {
   TempDir dir;
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
 
   explicit Day(const std::string& text, const std::string& scheduleText = "R1 08:00\r\n") {
@@ -211,7 +211,7 @@ TEST(SplitReports, LoadsTheSchedule) {
   EXPECT_EQ(full.schedule.Lines.back(), "line 511");
   EXPECT_EQ(full.schedule.Dropped, 4u);
   EXPECT_NE(SplitCapacityWarning(full.keys, full.schedule).find("4 schedule line(s)"), std::string::npos);
-  EXPECT_EQ(SplitCapacityWarning(ReportKeys{}, ScheduleLines{}), "");
+  EXPECT_EQ(SplitCapacityWarning(ReportStore{}, ScheduleLines{}), "");
 }
 
 TEST(SplitReports, MissingScheduleFailsBeforeAnyReportFile) {
@@ -223,7 +223,7 @@ TEST(SplitReports, MissingScheduleFailsBeforeAnyReportFile) {
 
 // Which files each report gets, for a sequence of keys: its own key while that is a plain
 // name no earlier report took (in any case, twin names included), else names of the store.
-TEST(ReportKeys, EveryReportGetsFilesOfItsOwn) {
+TEST(ReportStore, EveryReportGetsFilesOfItsOwn) {
   struct Case {
     const char* name;
     std::vector<std::string> keys;
@@ -269,7 +269,7 @@ TEST(ReportKeys, EveryReportGetsFilesOfItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReportKeys keys = ReportKeys::Named("/w/", c.keys);
+    const ReportStore keys = ReportStore::Named("/w/", c.keys);
     ASSERT_EQ(keys.Count(), c.files.size());
     for (std::size_t i = 0; i < keys.Count(); ++i) {
       EXPECT_EQ(keys.FilesAt(i).Report, c.files[i].Report) << i;
@@ -282,7 +282,7 @@ TEST(ReportKeys, EveryReportGetsFilesOfItsOwn) {
     EXPECT_EQ(keys.FullKeys(), c.keys);
   }
   // A key is listed cut to 15 characters; the path by key is that of the last report so listed.
-  const ReportKeys cut = ReportKeys::Named("/w/", {"A0-Tam123456789", "A0-Tam1234567890"});
+  const ReportStore cut = ReportStore::Named("/w/", {"A0-Tam123456789", "A0-Tam1234567890"});
   EXPECT_EQ(cut.Keys, (std::vector<std::string>{"A0-Tam123456789", "A0-Tam123456789"}));
   EXPECT_EQ(cut.ReportPath("A0-Tam123456789"), "/w/Report 0002");
   EXPECT_EQ(cut.TwinPath("A0-Tam123456789"), "/w/Report 0002 twin");
@@ -383,7 +383,7 @@ TEST_F(HostileKeys, SplitAndMergedBackInsideTheWorkFolder) {
     return i;
   };
 
-  ReportKeys store;
+  ReportStore store;
   ScheduleLines schedule;
   SplitReports(work, store, schedule);
   ASSERT_TRUE(store.Complete());
@@ -456,11 +456,11 @@ TEST_F(HostileKeys, RoundTripWithoutRepeatedKeys) {
 
 // The naming is a function of the keys alone: a store named from the keys a split found
 // reaches the very files that split wrote.
-TEST(ReportKeys, NamedFromTheKeysFindsTheFilesOfTheSplit) {
+TEST(ReportStore, NamedFromTheKeysFindsTheFilesOfTheSplit) {
   Day day(kFF + "@EPFAqu1128\r\na\r\n" + kFF + "@EPGAqu1128\r\nb\r\n" + kFF + "@../x\r\nc\r\n" + kFF +
           "@A0-Tam1234567890\r\nd\r\n" + kFF + "@A0-Tam123456789\r\ne\r\n");
   day.Split();
-  ReportKeys named = ReportKeys::Named(day.dir.Folder(), day.keys.FullKeys());
+  ReportStore named = ReportStore::Named(day.dir.Folder(), day.keys.FullKeys());
   ASSERT_EQ(named.Count(), day.keys.Count());
   for (std::size_t i = 0; i < named.Count(); ++i) {
     EXPECT_EQ(named.ReportPathAt(i), day.keys.ReportPathAt(i));
@@ -568,7 +568,7 @@ TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
   parent.Write("Ou~side", "outside twin\r\n");
   const std::string folder = parent.Path("work/");
   parent.Write("work/Rozurazi.TXT", "old\r\n");
-  ReportKeys keys = ReportKeys::Named(folder, {"../Outside", "Rozurazi.TXT"});
+  ReportStore keys = ReportStore::Named(folder, {"../Outside", "Rozurazi.TXT"});
   EXPECT_THROW(MergeReports(folder, keys), IoError);
   EXPECT_EQ(parent.Read("Outside"), "outside\r\n");
   EXPECT_EQ(parent.Read("Ou~side"), "outside twin\r\n");

@@ -228,7 +228,7 @@ TEST(PrintDezoSchedule, PrintsTheCheckedTracksAndLeavesTheDaysScheduleWhole) {
   for (int i = 0; i < 30; ++i) day += RaceLine(i, i % 3 == 0 ? "Tam" : i % 3 == 1 ? "GPx" : "Lrl") + "\r\n";
   dir.Write(std::string(names::kSchedule), day);
   dir.Write(std::string(names::kCombinedText), "\x0c@A01Tam\r\nTampa\r\n\x0c@A02GPx\r\nGulf\r\n");
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   SplitReports(dir.Folder(), keys, schedule);
   ASSERT_EQ(schedule.Count(), 30u);

@@ -34,7 +34,7 @@ char Stored(unsigned char b) { return static_cast<char>(~((b << 4) | (b >> 4)));
 struct Workday {
   TempDir dir;
   SettingsRecord settings;
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
 
   Workday() {

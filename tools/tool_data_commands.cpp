@@ -55,7 +55,7 @@ int Date(const std::vector<std::string>& args) {
   return 0;
 }
 
-void WarnAboutSplit(const ReportKeys& keys, const ScheduleLines& schedule) {
+void WarnAboutSplit(const ReportStore& keys, const ScheduleLines& schedule) {
   for (const std::string& warning : {SplitCapacityWarning(keys, schedule), SplitNamingWarning(keys)}) {
     if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
   }
@@ -67,7 +67,7 @@ constexpr std::string_view kScheduleLine = "schedule ";
 
 int Split(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {}, {});
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   try {
     SplitReports(Folder(a.positional[0]), keys, schedule);
@@ -107,7 +107,7 @@ int Merge(const std::vector<std::string>& args) {
     }
     fullKeys.push_back(line);
   }
-  ReportKeys keys = ReportKeys::Named(folder, fullKeys);
+  ReportStore keys = ReportStore::Named(folder, fullKeys);
   // What a failed split wrote is only part of the day: the merge removes it and keeps the text.
   if (incomplete) keys.SetComplete(false);
   // A merge that would leave an empty text of a day is a mistake (keys of another folder, a
@@ -145,7 +145,7 @@ int CatalogueCommand(const std::vector<std::string>& args) {
   if (a.Has("--groups")) settings.SelectedGroups = a.Value("--groups");
   if (a.Has("--emax")) settings.emax = static_cast<std::uint16_t>(Integer(a.Value("--emax"), 0, 0xFFFF, "emax"));
   settings.EmaxChanged = a.flags.count("--no-limit") == 0;
-  ReportKeys keys;
+  ReportStore keys;
   ScheduleLines schedule;
   SplitReports(settings.WorkFolder, keys, schedule);
   WarnAboutSplit(keys, schedule);

@@ -81,7 +81,7 @@ std::optional<PrintDarkness> DarknessOf(const Arguments& a) {
 
 // The rows the window would show, checked by the default marks or, with --keys, just the
 // rows of those keys; a key the list does not show is an error.
-std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportKeys& keys, const Arguments& a) {
+std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportStore& keys, const Arguments& a) {
   Catalogue catalogue = BuildCatalogue(settings, keys);
   const std::string full = ListCapacityWarning(catalogue);
   if (!full.empty()) std::cerr << "rozurazi-tool: " << full << "\n";
@@ -100,8 +100,8 @@ std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const Repo
 
 // Splits the folder, runs `body` on the split and merges the reports back however it ends,
 // as closing the window would.
-void WithSplit(const std::string& folder, const std::function<void(const ReportKeys&, const ScheduleLines&)>& body) {
-  ReportKeys keys;
+void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body) {
+  ReportStore keys;
   ScheduleLines schedule;
   try {
     SplitReports(folder, keys, schedule);
@@ -144,7 +144,7 @@ int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawi
   std::unique_ptr<Printer> printer = IsPclMode(mode) ? ChooseDestination(a) : drawing(a, request.legal);
   auto spooler = MakeSystemSpooler();
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
-  WithSplit(settings.WorkFolder, [&](const ReportKeys& keys, const ScheduleLines&) {
+  WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines&) {
     int reports = 0;
     for (const CatalogueRow& row : CheckedRows(settings, keys, a)) {
       if (!row.Checked) continue;

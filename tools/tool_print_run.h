@@ -27,11 +27,11 @@ std::optional<PrintDarkness> DarknessOf(const Arguments& a);
 
 // The rows the window would show, checked by the default marks or, with --keys K,..., just
 // the rows of those keys (UsageError for a key the list does not show).
-std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportKeys& keys, const Arguments& a);
+std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportStore& keys, const Arguments& a);
 
 // Splits `folder`, runs `body` on the split and merges the reports back however it ends, as
 // closing the window would.
-void WithSplit(const std::string& folder, const std::function<void(const ReportKeys&, const ScheduleLines&)>& body);
+void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body);
 
 // print DIR --mode N ... and print-file PRN --mode N ...
 int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing);

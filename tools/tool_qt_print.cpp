@@ -117,7 +117,7 @@ int RunSchedule(const std::vector<std::string>& args) {
 
   auto printer = QtDrawingPrinter(a, false);
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
-  WithSplit(settings.WorkFolder, [&](const ReportKeys& keys, const ScheduleLines& schedule) {
+  WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines& schedule) {
     const SchedulePrint printed = PrintDezoSchedule(settings.WorkFolder, schedule, CheckedRows(settings, keys, a),
                                                     header, settings, a.Flag("--x2"), *printer);
     if (printed.lines.empty()) {

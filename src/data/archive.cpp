@@ -41,7 +41,7 @@ void CopyLines(const std::string& from, LineWriter& to) {
 }
 
 // The files a split that did not complete has created; the text stays as it is.
-void RemoveSplitFiles(const std::string& folder, ReportKeys& keys) {
+void RemoveSplitFiles(const std::string& folder, ReportStore& keys) {
   if (!keys.Complete()) MergeReports(folder, keys);
   keys.Reset(folder);
 }
@@ -93,7 +93,7 @@ std::vector<std::string> ArchiveNames(const std::string& workFolder) {
   return found;
 }
 
-std::vector<std::string> ArchiveSources(const ReportKeys& keys, const std::vector<CatalogueRow>& rows) {
+std::vector<std::string> ArchiveSources(const ReportStore& keys, const std::vector<CatalogueRow>& rows) {
   std::vector<std::string> sources;
   for (const CatalogueRow& row : rows) {
     if (!row.Checked || row.Text.empty()) continue;
@@ -111,7 +111,7 @@ void SaveArchive(const std::string& archivePath, const std::vector<std::string>&
   out.Commit();
 }
 
-void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportKeys& keys, ScheduleLines& schedule,
+void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule,
                  ArchiveLoad& result) {
   result = ArchiveLoad();
   if (!FileExists(archivePath)) return;

@@ -26,7 +26,7 @@ std::vector<std::string> ArchiveNames(const std::string& workFolder);
 
 // The report files of the checked rows in list order, those that exist (padding rows and
 // missing reports are left out).
-std::vector<std::string> ArchiveSources(const ReportKeys& keys, const std::vector<CatalogueRow>& rows);
+std::vector<std::string> ArchiveSources(const ReportStore& keys, const std::vector<CatalogueRow>& rows);
 
 // Writes the lines of `sources` one after another into the archive at `archivePath`,
 // creating the archive folder when it is missing. The archive replaces any earlier one of
@@ -48,7 +48,7 @@ struct ArchiveLoad {
 // A failure part way leaves the day as it was: up to the merge-back nothing has changed;
 // after it the day's text is put back and split again. The error then propagates, with
 // `result` describing the list that agrees with the report files.
-void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportKeys& keys, ScheduleLines& schedule,
+void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule,
                  ArchiveLoad& result);
 
 }  // namespace rozurazi

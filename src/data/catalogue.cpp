@@ -110,7 +110,7 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows) {
   for (CatalogueRow& row : rows) row.Checked = !row.Text.empty() && row.Text.front() != 'X';
 }
 
-Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys) {
+Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys) {
   const std::vector<std::string_view> groupRows = ConsultedGroupRows(settings);
   const std::string_view types = settings.SelectedReportTypes;
   const std::string_view groups = settings.SelectedGroups;
@@ -203,12 +203,12 @@ void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string
   out.Commit();
 }
 
-void LimitPerformanceLines(const ReportKeys& keys, std::size_t index, int limit) {
+void LimitPerformanceLines(const ReportStore& keys, std::size_t index, int limit) {
   if (index >= keys.Count()) throw std::out_of_range("no report " + std::to_string(index) + " in the store");
   LimitPerformanceLinesBetween(keys.TwinPathAt(index), keys.ReportPathAt(index), limit);
 }
 
-std::string RowReportPath(const ReportKeys& keys, const CatalogueRow& row) {
+std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row) {
   if (row.Report < keys.Count() && keys.Keys[row.Report] == row.Text) return keys.ReportPathAt(row.Report);
   return keys.ReportPath(row.Text);
 }

@@ -20,7 +20,7 @@ constexpr int kPerformanceLimitMax = 14;
 struct CatalogueRow {
   std::string Text;  // a report key, or empty for a padding row
   bool Checked = false;
-  // The report's index in the store (ReportKeys), or kNoReport: two reports whose keys
+  // The report's index in the store (ReportStore), or kNoReport: two reports whose keys
   // are equal once cut to 15 characters are listed under one text, each with its own.
   std::size_t Report = kNoReport;
 };
@@ -39,18 +39,18 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 
 // The report file of a row: the row's own report in the store, or for a row that names
 // none, the last report listed under its text; empty for a padding row.
-std::string RowReportPath(const ReportKeys& keys, const CatalogueRow& row);
+std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row);
 
 // Builds the list from `keys` with the settings' report types, groups and track group
 // table; when EmaxChanged is set every listed E report is limited to emax first.
-Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportKeys& keys);
+Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys);
 
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);
 
 // Rewrites the report file of the E report at `index` of the store from its twin,
 // keeping at most `limit` (clamped to 1..14) performance lines per horse block.
-void LimitPerformanceLines(const ReportKeys& keys, std::size_t index, int limit);
+void LimitPerformanceLines(const ReportStore& keys, std::size_t index, int limit);
 // The same between two explicit files.
 void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit);
 

@@ -79,7 +79,7 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 // file and its twin file receive every line until the next section starts.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportKeys& keys) : folder_(workFolder), keys_(keys) {}
+  Splitter(const std::string& workFolder, ReportStore& keys) : folder_(workFolder), keys_(keys) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
@@ -107,7 +107,7 @@ class Splitter {
 
  private:
   const std::string& folder_;
-  ReportKeys& keys_;
+  ReportStore& keys_;
   std::optional<LineWriter> report_;
   std::optional<LineWriter> twin_;
 };
@@ -124,9 +124,9 @@ void DeleteNoting(const std::string& path, MergeOutcome& outcome) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- ReportKeys
+// ---------------------------------------------------------------- ReportStore
 
-void ReportKeys::Reset(const std::string& folder) {
+void ReportStore::Reset(const std::string& folder) {
   Keys.clear();
   ExtraSections = 0;
   Folder = folder;
@@ -140,7 +140,7 @@ void ReportKeys::Reset(const std::string& folder) {
   complete_ = false;
 }
 
-std::size_t ReportKeys::Add(std::string_view fullKey) {
+std::size_t ReportStore::Add(std::string_view fullKey) {
   const std::size_t index = Keys.size();
   const std::string key(fullKey.substr(0, kReportKeyLength));
   const auto [first, isNew] = first_.try_emplace(std::string(fullKey), index);
@@ -164,27 +164,27 @@ std::size_t ReportKeys::Add(std::string_view fullKey) {
   return index;
 }
 
-std::size_t ReportKeys::IndexOf(std::string_view key) const {
+std::size_t ReportStore::IndexOf(std::string_view key) const {
   for (std::size_t i = Keys.size(); i-- > 0;) {
     if (Keys[i] == key) return i;
   }
   return kNoReport;
 }
 
-std::string ReportKeys::ReportPathAt(std::size_t index) const {
+std::string ReportStore::ReportPathAt(std::size_t index) const {
   return index < files_.size() ? Folder + files_[index].Report : std::string();
 }
 
-std::string ReportKeys::TwinPathAt(std::size_t index) const {
+std::string ReportStore::TwinPathAt(std::size_t index) const {
   return index < files_.size() ? Folder + files_[index].Twin : std::string();
 }
 
-std::string ReportKeys::ReportPath(std::string_view key) const { return ReportPathAt(IndexOf(key)); }
+std::string ReportStore::ReportPath(std::string_view key) const { return ReportPathAt(IndexOf(key)); }
 
-std::string ReportKeys::TwinPath(std::string_view key) const { return TwinPathAt(IndexOf(key)); }
+std::string ReportStore::TwinPath(std::string_view key) const { return TwinPathAt(IndexOf(key)); }
 
-ReportKeys ReportKeys::Named(const std::string& folder, const std::vector<std::string>& fullKeys) {
-  ReportKeys keys;
+ReportStore ReportStore::Named(const std::string& folder, const std::vector<std::string>& fullKeys) {
+  ReportStore keys;
   keys.Reset(folder);
   for (const std::string& key : fullKeys) {
     const ReportFiles& files = keys.FilesAt(keys.Add(key));
@@ -241,7 +241,7 @@ std::string InvalidKeyReason(std::string_view key) {
 
 // ---------------------------------------------------------------- split and merge
 
-void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines& schedule) {
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule) {
   keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
@@ -268,7 +268,7 @@ void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines
   keys.SetComplete(true);
 }
 
-std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule) {
+std::string SplitCapacityWarning(const ReportStore& keys, const ScheduleLines& schedule) {
   std::string warning;
   if (keys.ExtraSections > 0) {
     warning = std::to_string(keys.ExtraSections) + " report(s) beyond the first " + std::to_string(kReportKeyCapacity) +
@@ -282,7 +282,7 @@ std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& sc
   return warning;
 }
 
-std::string SplitNamingWarning(const ReportKeys& keys) {
+std::string SplitNamingWarning(const ReportStore& keys) {
   std::string warning;
   if (keys.GeneratedNames() > 0) {
     warning = std::to_string(keys.GeneratedNames()) +
@@ -308,7 +308,7 @@ std::string MergeWarning(const MergeOutcome& outcome) {
   return warning;
 }
 
-MergeOutcome MergeReports(const std::string& workFolder, ReportKeys& keys) {
+MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   MergeOutcome outcome;
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,

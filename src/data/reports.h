@@ -34,7 +34,7 @@ struct ReportFiles {
 // here, which hold a blank and so can never be a key. The naming depends on nothing but
 // the sequence of keys, so the same keys name the same files wherever they are named.
 // A section whose key repeats an earlier one exactly takes over that report's files.
-class ReportKeys {
+class ReportStore {
  public:
   // The listed keys in text order, each the key cut to 15 characters.
   std::vector<std::string> Keys;
@@ -82,7 +82,7 @@ class ReportKeys {
   // A complete store for `fullKeys` in `folder`, named as a split of a text with these
   // keys names them, every file counted as created (for the tool's merge, which is told
   // the keys).
-  static ReportKeys Named(const std::string& folder, const std::vector<std::string>& fullKeys);
+  static ReportStore Named(const std::string& folder, const std::vector<std::string>& fullKeys);
 
  private:
   std::vector<ReportFiles> files_;
@@ -119,14 +119,14 @@ std::string InvalidKeyReason(std::string_view key);
 // "Rozurazi.TXT" into report and twin files, recording them in `keys`. On an IoError the
 // files of the earlier reports are complete, `keys` names every report begun and every
 // file created, and `keys` is not complete.
-void SplitReports(const std::string& workFolder, ReportKeys& keys, ScheduleLines& schedule);
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule);
 
 // What a split could not hold (sections beyond the key table, schedule lines beyond the
 // schedule table), as one line for the user; empty when everything fitted.
-std::string SplitCapacityWarning(const ReportKeys& keys, const ScheduleLines& schedule);
+std::string SplitCapacityWarning(const ReportStore& keys, const ScheduleLines& schedule);
 // How many reports got file names of the store's own, and how many sections replaced an
 // earlier one of the same key, as one line for the user; empty when there were none.
-std::string SplitNamingWarning(const ReportKeys& keys);
+std::string SplitNamingWarning(const ReportStore& keys);
 
 // What a merge-back could not finish: files that could not be deleted once the new text
 // was in place (each an error message). They are left in the work folder.
@@ -144,6 +144,6 @@ std::string MergeWarning(const MergeOutcome& outcome);
 // After an incomplete split (or none): leaves "Rozurazi.TXT" as it is and removes only the
 // files the split created. A failure before the new text is in place raises IoError and
 // leaves the old text, every report file and `keys` as they were.
-MergeOutcome MergeReports(const std::string& workFolder, ReportKeys& keys);
+MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
 
 }  // namespace rozurazi

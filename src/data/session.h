@@ -47,7 +47,7 @@ struct StartupInputs {
 // The state the start-up sequence fills for the main window.
 struct MainState {
   int PrintMode = 0;
-  ReportKeys Keys;
+  ReportStore Keys;
   ScheduleLines Schedule;
 };
 
