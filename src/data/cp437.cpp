@@ -34,7 +34,7 @@ namespace {
 struct ReverseTable {
   std::array<std::pair<char16_t, unsigned char>, 256> entries;
   ReverseTable() {
-    for (int b = 0; b < 256; ++b) entries[b] = {kCp437ToUnicode[b], static_cast<unsigned char>(b)};
+    for (std::size_t b = 0; b < 256; ++b) entries[b] = {kCp437ToUnicode[b], static_cast<unsigned char>(b)};
     std::sort(entries.begin(), entries.end());
   }
 };

@@ -169,9 +169,9 @@ void TMainForm::FontSelectClick(bool) {
   state_.PrintMode = PrintModeAt(FontSelect->position());
   SpinFont->setText(Caption(state_.PrintMode));
   PrintButton->setEnabled(true);
-  const TPrinterXForm& options = PclOptions();
-  const bool legal = options.LegalBox->isChecked();
-  const bool duplex = options.DuplexBox->isChecked();
+  const TPrinterXForm& pcl = PclOptions();
+  const bool legal = pcl.LegalBox->isChecked();
+  const bool duplex = pcl.DuplexBox->isChecked();
   Settings.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
   Settings.LegalFlag = legal;
   Settings.DuplexFlag = duplex;
@@ -212,14 +212,14 @@ void TMainForm::PrintButtonClick() {
     PrintButton->setEnabled(true);
     return;
   }
-  const TPrinterXForm& options = PclOptions();
-  Settings.LegalFlag = options.LegalBox->isChecked();
-  Settings.DuplexFlag = options.DuplexBox->isChecked();
+  const TPrinterXForm& pcl = PclOptions();
+  Settings.LegalFlag = pcl.LegalBox->isChecked();
+  Settings.DuplexFlag = pcl.DuplexBox->isChecked();
   request.workFolder = Settings.WorkFolder;
   request.printMode = state_.PrintMode;
   request.legal = Settings.LegalFlag;
   request.duplex = Settings.DuplexFlag;
-  request.darkness = options.DarknessChoice();
+  request.darkness = pcl.DarknessChoice();
   RunPrint(request);
 }
 
@@ -246,9 +246,9 @@ void TMainForm::SpinFontDblClick() {
     OpenPrintSetup();
     return;
   }
-  TPrinterXForm& options = PclOptions();
-  RunGuarded([&] { options.FormCreate(PrinterObject()); });
-  options.exec();
+  TPrinterXForm& pcl = PclOptions();
+  RunGuarded([&] { pcl.FormCreate(PrinterObject()); });
+  pcl.exec();
 }
 
 void TMainForm::OpenPrintSetup() {
