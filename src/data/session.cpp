@@ -18,7 +18,7 @@ std::string MainCaption(const std::string& programPath, const std::string& build
 std::string FirstStartNotice(const std::string& workFolder) {
   return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
          "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
-         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+         "\n\nPut it there and start Rozurazi again:\nthe day's reports are then listed on the left.\n";
 }
 
 std::string NoDataFileNotice(const std::string& workFolder) {
