@@ -164,8 +164,9 @@ TEST_F(Session, AnExistingWorkFolderIsUsedAsItIs) {
   Start();
   EXPECT_FALSE(std::filesystem::exists(TempDir::FsPath(work + "Archive")));
   EXPECT_EQ(host.Of("notice"), std::vector<std::string>{});
-  EXPECT_EQ(host.Of("shortcut"), std::vector<std::string>{"shortcut " + work + "Exec/" +
-                                                          std::string(names::kProgramFile) + " | Brindlefield DEVEROZI"});
+  EXPECT_EQ(host.Of("shortcut"),
+            std::vector<std::string>{"shortcut " + work + "Exec/" + std::string(names::kProgramFile) +
+                                     " | Brindlefield DEVEROZI"});
 
   // A text left by the last close is listed without a data file: no notice either; a text
   // that lists nothing gets one.

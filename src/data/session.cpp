@@ -48,8 +48,9 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   // A package installs the program outside the work folder: the shortcut then starts it there.
   const std::string execProgram =
       settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile);
-  host.CreateDesktopShortcut(FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
-                             std::string(names::kShortcutCaption));
+  host.CreateDesktopShortcut(
+      FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
+      std::string(names::kShortcutCaption));
 
   state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
   settings.LegalFlag = (settings.OptionFlags & kOptionLegal) != 0;
