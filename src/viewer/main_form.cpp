@@ -314,6 +314,9 @@ void TMainForm::ShowFirstRowReport() {
   if (ReportListBox->count() > 0) ShowRow(0);
 }
 
+// Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
+
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
     event->ignore();  // the report files stay until the print has read them
