@@ -49,9 +49,10 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   }
 
   if (FileExists(textPath)) {
-    SplitReports(settings.WorkFolder, state.Keys, state.Schedule);
+    // The listed E reports are written limited by the split itself: no second pass over them.
+    SplitReportsLimited(settings, state.Keys, state.Schedule);
     settings.EmaxChanged = true;
-    const Catalogue catalogue = BuildCatalogue(settings, state.Keys);
+    const Catalogue catalogue = BuildCatalogue(settings, state.Keys, EReports::LimitedBySplit);
     host.LoadCatalogue(catalogue);
     // A day larger than the tables: say what is not shown on its own, then go on.
     for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
