@@ -130,9 +130,14 @@ int CatalogueCommand(const Arguments& a) {
   settings.EmaxChanged = !a.Flag("--no-limit");
   ReportStore keys;
   ScheduleLines schedule;
-  SplitReports(settings.WorkFolder, keys, schedule);
+  // As the window's start does: the listed E reports written limited by the split.
+  if (settings.EmaxChanged) {
+    SplitReportsLimited(settings, keys, schedule);
+  } else {
+    SplitReports(settings.WorkFolder, keys, schedule);
+  }
   WarnAboutSplit(keys, schedule);
-  Catalogue catalogue = BuildCatalogue(settings, keys);
+  Catalogue catalogue = BuildCatalogue(settings, keys, EReports::LimitedBySplit);
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";
   const std::string full = ListCapacityWarning(catalogue);
