@@ -134,6 +134,9 @@ class StartupRun::Recorder : public StartupHost {
   void ShowFirstRowReport() override {
     Keep([](StartupHost& h) { h.ShowFirstRowReport(); });
   }
+  void ShowNotice(const std::string& text) override {
+    Keep([text](StartupHost& h) { h.ShowNotice(text); });
+  }
 
  private:
   void Keep(std::function<void(StartupHost&)> call) { run_.shown_.push_back(std::move(call)); }

@@ -98,6 +98,7 @@ class StartupFiles : public StartupHost {
   void LoadCatalogue(const Catalogue&) override {}
   void ApplyDefaultCheckMarks() override {}
   void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
 };
 
 StartupFiles& TheStartupFiles() {
