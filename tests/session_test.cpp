@@ -2,6 +2,7 @@
 // which conditions, and what each hands to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -340,6 +341,84 @@ TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
   CleanUp(settings, state);
   const std::string later = CloseAnywayQuestion("Cannot create file", settings, state);
   EXPECT_EQ(later.find("report files"), std::string::npos) << later;
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// The sequence run ahead of its window shows the window exactly what DirtyUp shows, in the
+// same order, and sets the same state; the file steps happen before the window takes it
+// over; an error comes after the calls of the steps before it.
+TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
+  struct Case {
+    const char* name;
+    bool dataFile;
+    bool helpMissing;
+  };
+  const std::vector<Case> cases = {{"first start", false, false}, {"a day", true, false}, {"no Help", true, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> calls[2];
+    std::size_t keys[2] = {0, 0};
+    bool failed[2] = {false, false};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      TempDir run;
+      const std::string runWork = WorkFolderOf(run.Folder() + "Zoë");
+      for (const char* sub : {"Exec", "Data", "Help"}) run.MakeDir(runWork.substr(run.Folder().size()) + sub);
+      if (c.helpMissing) std::filesystem::remove_all(TempDir::FsPath(runWork + "Help"));
+      if (c.dataFile) TempDir::WriteFile(runWork + "Data/Rozurazi.DAT", DataFileOf(kDay));
+      const StartupInputs runInputs{"/opt/r/Exec/Rozurazi", run.Folder() + "Zoë", "1468363032"};
+      SettingsRecord runSettings;
+      MainState runState;
+      RecordingHost files, window;
+      try {
+        if (ahead) {
+          StartupRun startup(runSettings, runInputs, files);
+          startup.TakeOver(runSettings, runState, window);
+        } else {
+          DirtyUp(runSettings, runState, runInputs, window);
+        }
+      } catch (const IoError&) {
+        failed[ahead] = true;
+      }
+      // The file steps ran on the run's host, at once; everything else on the window.
+      for (const std::string& call : files.calls) {
+        EXPECT_TRUE(call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0) << call;
+      }
+      window.calls.insert(window.calls.end(), files.calls.begin(), files.calls.end());
+      for (std::string& call : window.calls) {
+        if (const std::size_t at = call.find(run.Folder()); at != std::string::npos)
+          call.erase(at, run.Folder().size());
+      }
+      calls[ahead] = window.calls;
+      keys[ahead] = runState.Keys.Count();
+      EXPECT_EQ(runSettings.WorkFolder, runWork) << c.name;
+      if (!failed[ahead]) {
+        EXPECT_TRUE(runState.Keys.Complete() || !c.dataFile) << c.name;
+      }
+    }
+    EXPECT_EQ(failed[1], failed[0]) << c.name;
+    EXPECT_EQ(failed[0], c.helpMissing) << c.name;
+    EXPECT_EQ(keys[1], keys[0]) << c.name;
+    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing ? 2u : 0u) << c.name;
+    // Screen calls in the same order; the file calls are the same ones.
+    auto screen = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0;
+      });
+      return all;
+    };
+    auto fileCalls = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) != 0 && call.rfind("resource", 0) != 0;
+      });
+      return all;
+    };
+    EXPECT_EQ(screen(calls[1]), screen(calls[0])) << c.name;
+    EXPECT_EQ(fileCalls(calls[1]), fileCalls(calls[0])) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "data/session.h"
 
+#include <system_error>
+#include <utility>
+
 #include "data/decode.h"
 #include "data/file.h"
 #include "data/text_io.h"
@@ -74,9 +77,10 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   }
 
   if (FileExists(textPath)) {
-    SplitReports(settings.WorkFolder, state.Keys, state.Schedule);
+    // The listed E reports are written limited by the split itself: no second pass over them.
+    SplitReportsLimited(settings, state.Keys, state.Schedule);
     settings.EmaxChanged = true;
-    const Catalogue catalogue = BuildCatalogue(settings, state.Keys);
+    const Catalogue catalogue = BuildCatalogue(settings, state.Keys, EReports::LimitedBySplit);
     host.LoadCatalogue(catalogue);
     listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
@@ -94,6 +98,82 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   } else if (!dataFile && !listed) {
     host.ShowNotice(NoDataFileNotice(settings.WorkFolder));
   }
+}
+
+// What the sequence shows, kept for the window; the file steps done at once.
+class StartupRun::Recorder : public StartupHost {
+ public:
+  explicit Recorder(StartupRun& run) : run_(run) {}
+
+  void SetCaption(const std::string& caption) override {
+    Keep([caption](StartupHost& h) { h.SetCaption(caption); });
+  }
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    run_.files_.CreateDesktopShortcut(target, caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    run_.files_.CopyResourceToFile(resource, path);
+  }
+  void ApplyPrintMode(int printMode) override {
+    Keep([printMode](StartupHost& h) { h.ApplyPrintMode(printMode); });
+  }
+  void SetArchiveButtonsEnabled(bool enabled) override {
+    Keep([enabled](StartupHost& h) { h.SetArchiveButtonsEnabled(enabled); });
+  }
+  void SetRaceDate(const std::string& date) override {
+    Keep([date](StartupHost& h) { h.SetRaceDate(date); });
+  }
+  void WarnIncompleteData(const std::string& warning) override {
+    Keep([warning](StartupHost& h) { h.WarnIncompleteData(warning); });
+  }
+  void LoadCatalogue(const Catalogue& catalogue) override {
+    Keep([catalogue](StartupHost& h) { h.LoadCatalogue(catalogue); });
+  }
+  void ApplyDefaultCheckMarks() override {
+    Keep([](StartupHost& h) { h.ApplyDefaultCheckMarks(); });
+  }
+  void ShowFirstRowReport() override {
+    Keep([](StartupHost& h) { h.ShowFirstRowReport(); });
+  }
+  void ShowNotice(const std::string& text) override {
+    Keep([text](StartupHost& h) { h.ShowNotice(text); });
+  }
+
+ private:
+  void Keep(std::function<void(StartupHost&)> call) { run_.shown_.push_back(std::move(call)); }
+  StartupRun& run_;
+};
+
+StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files)
+    : files_(files), settings_(settings) {
+  try {
+    thread_ = std::thread(&StartupRun::Run, this, inputs);
+  } catch (const std::system_error&) {
+    Run(inputs);  // no thread to be had: the sequence runs here, before the window takes it
+  }
+}
+
+StartupRun::~StartupRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void StartupRun::Run(StartupInputs inputs) {
+  Recorder recorder(*this);
+  try {
+    DirtyUp(settings_, state_, inputs, recorder);
+  } catch (...) {
+    error_ = std::current_exception();
+  }
+}
+
+void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {
+  if (thread_.joinable()) thread_.join();
+  settings = settings_;
+  state = std::move(state_);
+  std::vector<std::function<void(StartupHost&)>> shown = std::move(shown_);
+  shown_.clear();
+  for (const auto& call : shown) call(host);
+  if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
