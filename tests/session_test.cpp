@@ -52,6 +52,7 @@ class RecordingHost : public StartupHost {
   void ShowFirstRowReport() override {
     if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
+  void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {
@@ -115,7 +116,8 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
   EXPECT_EQ(settings.WorkFolder, work);
   const std::vector<std::string> expected = {
       "caption /opt/r/Exec/Rozurazi        Build :  1468363032",
-      "shortcut " + work + "Exec/" + std::string(names::kProgramFile) + " | Brindlefield DEVEROZI",
+      // No program in the work folder's Exec/: the shortcut starts the one running.
+      "shortcut /opt/r/Exec/Rozurazi | Brindlefield DEVEROZI",
       "print mode 2",
       "archive off",
       "resource A",
@@ -124,12 +126,59 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
       "resource B",
       "resource Z",
       "default marks",
+      "notice " + NoDataFileNotice(work),
   };
   EXPECT_EQ(host.calls, expected);
   // No options file: the defaults are written.
   EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
   EXPECT_TRUE(Exists("Help/X-Report.HLP"));
   EXPECT_TRUE(Exists("DezoDump.LST"));
+}
+
+// A new user's first start: no work folder yet. It is laid out, and the viewer says where
+// the day's data file goes; the starts after it find the folder and say which file is missing.
+TEST_F(Session, AMissingWorkFolderIsLaidOutAndTheViewerSaysWhereTheDataGoes) {
+  std::filesystem::remove_all(TempDir::FsPath(profile.Folder() + "Zoë Ünïcode"));
+  Start();
+  for (const char* sub : {"Exec", "Data", "Help", "Archive"})
+    EXPECT_TRUE(std::filesystem::is_directory(TempDir::FsPath(work + sub))) << sub;
+  EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  EXPECT_TRUE(Exists("Help/E-Report.HLP"));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{"notice " + FirstStartNotice(work)});
+  EXPECT_EQ(host.calls.back().rfind("notice", 0), 0u);
+  const std::string notice = FirstStartNotice(work);
+  EXPECT_NE(notice.find(work + "Data/Rozurazi.DAT"), std::string::npos) << notice;
+
+  RecordingHost again;
+  MainState st;
+  DirtyUp(settings, st, inputs, again);
+  EXPECT_EQ(again.Of("notice"), std::vector<std::string>{"notice " + NoDataFileNotice(work)});
+  EXPECT_NE(NoDataFileNotice(work).find(work + "Data/Rozurazi.DAT"), std::string::npos);
+}
+
+// A work folder that exists is used as it is: nothing is added to it, a day's reports need no
+// notice, and the shortcut starts the program the folder holds.
+TEST_F(Session, AnExistingWorkFolderIsUsedAsItIs) {
+  std::filesystem::remove_all(TempDir::FsPath(work + "Archive"));
+  Write("Exec/" + std::string(names::kProgramFile), "program");
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(TempDir::FsPath(work + "Archive")));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{});
+  EXPECT_EQ(host.Of("shortcut"), std::vector<std::string>{"shortcut " + work + "Exec/" +
+                                                          std::string(names::kProgramFile) + " | Brindlefield DEVEROZI"});
+
+  // A text left by the last close is listed without a data file: no notice either; a text
+  // that lists nothing gets one.
+  std::filesystem::remove(TempDir::FsPath(work + "Data/Rozurazi.DAT"));
+  for (const std::string& text : {kDay, std::string("no report here\r\n")}) {
+    SCOPED_TRACE(text);
+    Write("Rozurazi.TXT", text);
+    RecordingHost h;
+    MainState st;
+    DirtyUp(settings, st, inputs, h);
+    EXPECT_EQ(h.Of("notice").size(), text == kDay ? 0u : 1u);
+  }
 }
 
 TEST_F(Session, OptionFlagsGiveThePrintModeAndThePaperFlags) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/decode.h"
+#include "data/file.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
 
@@ -17,10 +18,28 @@ std::string MainCaption(const std::string& programPath, const std::string& build
   return programPath + "        Build :  " + buildText;
 }
 
+std::string FirstStartNotice(const std::string& workFolder) {
+  return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
+         "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
+         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+}
+
+std::string NoDataFileNotice(const std::string& workFolder) {
+  return "No data file for the day.\n\nRozurazi reads the day's reports from\n    " + workFolder +
+         std::string(names::kDataFile) + "\n\nPut the data file there and start Rozurazi again.\n";
+}
+
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host) {
   settings.ProgramPath = inputs.programPath;
   host.SetCaption(MainCaption(settings.ProgramPath, inputs.buildText));
   settings.WorkFolder = WorkFolderOf(inputs.userProfile);
+
+  // A user's first start: the folders an installer lays out on Windows.
+  const bool laidOut = !FolderExists(settings.WorkFolder);
+  if (laidOut) {
+    for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
+      CreateFolders(settings.WorkFolder + std::string(folder));
+  }
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
@@ -29,7 +48,10 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     WriteOptions(settings, optionsPath);
   }
 
-  host.CreateDesktopShortcut(settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile),
+  // A package installs the program outside the work folder: the shortcut then starts it there.
+  const std::string execProgram =
+      settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile);
+  host.CreateDesktopShortcut(FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
                              std::string(names::kShortcutCaption));
 
   state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
@@ -44,7 +66,9 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.CopyResourceToFile(std::string(target.resource), settings.WorkFolder + std::string(target.path));
   }
 
-  if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {
+  const bool dataFile = FileExists(settings.WorkFolder + std::string(names::kDataFile));
+  bool listed = false;
+  if (dataFile) {
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
@@ -57,6 +81,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     settings.EmaxChanged = true;
     const Catalogue catalogue = BuildCatalogue(settings, state.Keys, EReports::LimitedBySplit);
     host.LoadCatalogue(catalogue);
+    listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
     for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
                                        ListCapacityWarning(catalogue)})
@@ -66,6 +91,12 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   host.ApplyDefaultCheckMarks();
 
   host.ShowFirstRowReport();
+
+  if (laidOut) {
+    host.ShowNotice(FirstStartNotice(settings.WorkFolder));
+  } else if (!dataFile && !listed) {
+    host.ShowNotice(NoDataFileNotice(settings.WorkFolder));
+  }
 }
 
 // What the sequence shows, kept for the window; the file steps done at once.
@@ -102,6 +133,9 @@ class StartupRun::Recorder : public StartupHost {
   }
   void ShowFirstRowReport() override {
     Keep([](StartupHost& h) { h.ShowFirstRowReport(); });
+  }
+  void ShowNotice(const std::string& text) override {
+    Keep([text](StartupHost& h) { h.ShowNotice(text); });
   }
 
  private:

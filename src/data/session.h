@@ -39,6 +39,8 @@ class StartupHost {
   virtual void ApplyDefaultCheckMarks() = 0;
   // Shows the report of the list's first row, when the list has one and its file exists.
   virtual void ShowFirstRowReport() = 0;
+  // Shows `text` (UTF-8) in the viewer where a report would be; it names no report file.
+  virtual void ShowNotice(const std::string& text) = 0;
 };
 
 struct StartupInputs {
@@ -46,6 +48,11 @@ struct StartupInputs {
   std::string userProfile;  // as read at load
   std::string buildText;
 };
+
+// What the viewer says at the start that laid out the missing work folder `workFolder`, and
+// at a start that finds no data file and lists nothing.
+std::string FirstStartNotice(const std::string& workFolder);
+std::string NoDataFileNotice(const std::string& workFolder);
 
 // The state the start-up sequence fills for the main window.
 struct MainState {
@@ -57,7 +64,10 @@ struct MainState {
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);
-// what the earlier steps set stays.
+// what the earlier steps set stays. A work folder that is missing is laid out first (Exec/,
+// Data/, Help/, Archive/); one that exists is used as it is, whatever it lacks. The desktop
+// shortcut starts the program in the work folder's Exec/ when it is there, else the
+// running program.
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host);
 
 // The start-up sequence run ahead of its window, on a thread of its own, while the window

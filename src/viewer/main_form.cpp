@@ -98,6 +98,7 @@ class StartupFiles : public StartupHost {
   void LoadCatalogue(const Catalogue&) override {}
   void ApplyDefaultCheckMarks() override {}
   void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
 };
 
 StartupFiles& TheStartupFiles() {
@@ -351,6 +352,9 @@ void TMainForm::ApplyDefaultCheckMarks() {
 void TMainForm::ShowFirstRowReport() {
   if (ReportListBox->count() > 0) ShowRow(0);
 }
+
+// Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {

@@ -120,6 +120,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   void LoadCatalogue(const Catalogue& catalogue) override;
   void ApplyDefaultCheckMarks() override;
   void ShowFirstRowReport() override;
+  void ShowNotice(const std::string& text) override;
   // Puts the file at `path` into the viewer when it exists; otherwise nothing changes.
   void ShowFile(const std::string& path);
 
