@@ -315,6 +315,31 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
 }
 
+// The first half of the close puts the text and the options on disk and leaves the report
+// files; the second deletes them. After a split that stopped part way the text is kept and
+// the second half removes what the split wrote.
+TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
+  struct Case {
+    const char* name;
+    bool splitComplete;
+  };
+  for (const Case& c : std::vector<Case>{{"complete", true}, {"incomplete", false}}) {
+    Write("Rozurazi.TXT", "before\r\n" + kDay);
+    Start();
+    state.Keys.SetComplete(c.splitComplete);
+    std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
+    CommitClose(settings, state);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
+    EXPECT_EQ(state.MergedFiles.size(), 4u) << c.name;
+    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
+        << c.name;
+    EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
+  }
+}
+
 TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
   Write("Rozurazi.TXT", kDay);
   Start();

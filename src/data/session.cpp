@@ -177,9 +177,19 @@ void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHos
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
-  const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
+  CommitClose(settings, state);
+  return FinishClose(state);
+}
+
+void CommitClose(const SettingsRecord& settings, MainState& state) {
+  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   WriteOptions(settings, OptionsFilePath(settings));
-  return MergeWarning(merged);
+}
+
+std::string FinishClose(MainState& state) {
+  const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
+  state.MergedFiles.clear();
+  return MergeWarning(deleted);
 }
 
 std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state) {

@@ -362,19 +362,24 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   std::string failure;
-  std::string left;
   try {
-    left = rozurazi::CleanUp(Settings, state_);
+    rozurazi::CommitClose(Settings, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
+    // The day's text and the options are on disk: the window goes now, and the merged
+    // report files after it (the process ends once they are gone).
+    hide();
+    const std::string left = rozurazi::FinishClose(state_);
     if (!left.empty()) ShowWarningBox(Text(left));
     event->accept();
     return;
   }
+  // Report files merged into a text committed before the failure are not needed any more.
+  rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
   if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
