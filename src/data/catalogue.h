@@ -40,6 +40,11 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 // The report file of a row: the row's own report in the store, or for a row that names
 // none, the last report listed under its text; empty for a padding row.
 std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row);
+// The report files of the checked rows, in list order: what PRINT, the preview and an archive
+// take. A checked padding row, or a key this split does not know, has none and is skipped.
+std::vector<std::string> CheckedReportPaths(const ReportStore& keys, const std::vector<CatalogueRow>& rows);
+// Whether any row is checked, a padding row included.
+bool AnyChecked(const std::vector<CatalogueRow>& rows);
 
 // Builds the list from `keys` with the settings' report types, groups and track group
 // table; when EmaxChanged is set every listed E report is limited to emax first.
@@ -47,6 +52,10 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys
 
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);
+// What the user is told of a day split and listed, in the order shown: SplitWarnings, then
+// the list's; only those that say something.
+std::vector<std::string> DayWarnings(const ReportStore& keys, const ScheduleLines& schedule,
+                                     const Catalogue& catalogue);
 
 // Rewrites the report file of the E report at `index` of the store from its twin,
 // keeping at most `limit` (clamped to 1..14) performance lines per horse block.

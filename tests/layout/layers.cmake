@@ -18,7 +18,7 @@ function(rank_of folder out)
 endfunction()
 
 # The Qt half of the platform layer, as src/platform/CMakeLists.txt builds it.
-set(_platform_qt qt_printer.cpp qt_printer.h error_report.cpp error_report.h)
+set(_platform_qt qt_printer.cpp qt_printer.h error_report.cpp error_report.h qt_text.h)
 # The standard library's headers have no extension; any other in angle brackets is the
 # system's or a library's.
 set(_failures "")
