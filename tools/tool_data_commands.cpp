@@ -128,8 +128,13 @@ int CatalogueCommand(const Arguments& a) {
   settings.EmaxChanged = !a.Flag("--no-limit");
   ReportStore keys;
   ScheduleLines schedule;
-  SplitReports(settings.WorkFolder, keys, schedule);
-  const Catalogue catalogue = BuildCatalogue(settings, keys);
+  // As the window's start does: the listed E reports written limited by the split.
+  if (settings.EmaxChanged) {
+    SplitReportsLimited(settings, keys, schedule);
+  } else {
+    SplitReports(settings.WorkFolder, keys, schedule);
+  }
+  const Catalogue catalogue = BuildCatalogue(settings, keys, EReports::LimitedBySplit);
   Warn(DayWarnings(keys, schedule, catalogue));
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";
