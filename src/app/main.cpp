@@ -11,7 +11,6 @@
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/instance_guard.h"
-#include "viewer/dialogs.h"
 #include "viewer/main_form.h"
 
 int main(int argc, char** argv) {
@@ -49,14 +48,6 @@ int main(int argc, char** argv) {
 
   // The main window first: its creation completes the start-up sequence.
   auto mainForm = std::make_unique<TMainForm>(*startup);
-  TOptionsForm optionsForm(mainForm.get());
-  TEditForm editForm(mainForm.get());
-  TPrinterXForm printerXForm(Settings, mainForm.get());
-  TDezoOpts dezoOpts(mainForm.get());
-  OptionsForm = &optionsForm;
-  EditForm = &editForm;
-  PrinterXForm = &printerXForm;
-  DezoOpts = &dezoOpts;
 
   splash.hide();
   mainForm->show();
