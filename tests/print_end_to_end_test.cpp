@@ -123,9 +123,11 @@ class SampleDay : public ::testing::Test {
     return pcl;
   }
 
-  // The folder holds the day as before: merged back, no temporary file left.
+  // The folder holds the day as before: merged back, no temporary file left (the folder's
+  // lock file stays, free).
   void ExpectDayUnchanged(const std::set<std::string>& extra = {}) {
-    std::set<std::string> expected = {std::string(names::kCombinedText), std::string(names::kSchedule)};
+    std::set<std::string> expected = {std::string(names::kCombinedText), std::string(names::kSchedule),
+                                      std::string(names::kLockFile)};
     expected.insert(extra.begin(), extra.end());
     EXPECT_EQ(Listing(work_), expected);
     EXPECT_EQ(work_.Read(std::string(names::kCombinedText)), text_);
@@ -151,6 +153,37 @@ TEST_F(ToolPrint, PclModeReachesTheQueueAsPclComposeWritesIt) {
   EXPECT_TRUE(*got == expected) << "the queue received " << got->size() << " bytes, PclCompose wrote "
                                 << expected.size();
   ExpectDayUnchanged();
+}
+
+// Two prints of one folder at once: the second waits for the first's lock, or, when it
+// waits too long, is refused naming the holder; the day's text stays whole either way.
+TEST_F(ToolPrint, ConcurrentPrintsOfOneFolderLoseNothing) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  TempDir io;
+  for (int pair = 0; pair < 10; ++pair) {
+    SCOPED_TRACE(pair);
+    std::string command;
+    for (const char* side : {"a", "b"}) {
+      command += "(" + Quote(ROZURAZI_TOOL) + " print " + Quote(work_.Folder()) + " --mode 4 --printer " +
+                 kSecondQueue + " >/dev/null 2>" + Quote(io.Path(side)) + "; echo $? >" +
+                 Quote(io.Path(std::string(side) + ".rc")) + ") & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int printed = 0;
+    for (const char* side : {"a", "b"}) {
+      const std::string rc = io.Read(std::string(side) + ".rc");
+      const std::string err = io.Read(side);
+      if (rc == "0\n") {
+        ++printed;
+      } else {
+        EXPECT_EQ(rc, "1\n");
+        EXPECT_NE(err.find("the work folder is in use by Rozurazi (pid "), std::string::npos) << err;
+      }
+    }
+    EXPECT_GE(printed, 1);
+    ExpectDayUnchanged();
+  }
 }
 
 TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {

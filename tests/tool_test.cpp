@@ -10,10 +10,14 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "data/catalogue.h"
 #include "data/decode.h"
+#include "platform/folder_lock.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
 
@@ -131,7 +135,49 @@ TEST_F(ToolTest, SplitAndMergeNameEveryReportAlike) {
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), sections);
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(work_.Folder())) files.insert(entry.path().filename());
-  EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST"}));
+  EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST", "Rozurazi.LCK"}));
+}
+
+// The commands that write a work folder wait a while for its lock and then refuse, naming
+// the holder; the day is left as it is. A lock let go during the wait lets the command run.
+TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
+  DecodeSampleDay();
+  const std::string before = work_.Read("Rozurazi.TXT");
+  const std::string holder = "the work folder is in use by Rozurazi (pid " + std::to_string(::getpid()) + ")";
+  {
+    const FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
+    ASSERT_TRUE(held.Held());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"split", work_.Folder()}, {"merge", work_.Folder()}, {"catalogue", work_.Folder()}}) {
+      SCOPED_TRACE(testing::PrintToString(args));
+      Result r = Run(args, "ARAAqu1128\n");
+      EXPECT_EQ(r.exit, 1);
+      EXPECT_NE(r.err.find(holder), std::string::npos) << r.err;
+      EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    }
+    EXPECT_FALSE(work_.Exists("ARAAqu1128"));
+    EXPECT_TRUE(work_.Read("Rozurazi.TXT") == before);
+  }
+  FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    held.Release();
+  });
+  Result split = Run({"split", work_.Folder()});
+  release.join();
+  EXPECT_EQ(split.exit, 0) << split.err;
+  EXPECT_TRUE(work_.Exists("ARAAqu1128"));
+  EXPECT_EQ(Run({"merge", work_.Folder()}, split.out).exit, 0);
+  EXPECT_TRUE(work_.Read("Rozurazi.TXT") == sample::WithSubscriberTag(sample::MakeSampleDay({}).text, "0000"));
+
+  // A link in the lock file's place is not followed, and the command does not run.
+  std::filesystem::remove(work_.Path("Rozurazi.LCK"));
+  std::filesystem::create_symlink(io_.Path("elsewhere"), work_.Path("Rozurazi.LCK"));
+  Result linked = Run({"split", work_.Folder()});
+  EXPECT_EQ(linked.exit, 1);
+  EXPECT_NE(linked.err.find("Rozurazi.LCK"), std::string::npos) << linked.err;
+  EXPECT_FALSE(std::filesystem::exists(io_.Path("elsewhere")));
+  EXPECT_FALSE(work_.Exists("ARAAqu1128"));
 }
 
 // A split that fails part way prints the keys it wrote and says it is incomplete; merge,

@@ -16,6 +16,7 @@
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
+#include "platform/folder_lock.h"
 #include "tools/sample_day.h"
 #include "tools/tool_args.h"
 #include "tools/tool_commands.h"
@@ -67,6 +68,7 @@ constexpr std::string_view kScheduleLine = "schedule ";
 
 int Split(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {}, {});
+  const FolderLock lock = FolderLock::Acquire(Folder(a.positional[0]));
   ReportStore keys;
   ScheduleLines schedule;
   try {
@@ -88,6 +90,7 @@ int Split(const std::vector<std::string>& args) {
 int Merge(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {}, {"--allow-empty"});
   const std::string folder = Folder(a.positional[0]);
+  const FolderLock lock = FolderLock::Acquire(folder);
   std::vector<std::string> fullKeys;
   bool incomplete = false;
   std::string line;
@@ -145,6 +148,7 @@ int CatalogueCommand(const std::vector<std::string>& args) {
   if (a.Has("--groups")) settings.SelectedGroups = a.Value("--groups");
   if (a.Has("--emax")) settings.emax = static_cast<std::uint16_t>(Integer(a.Value("--emax"), 0, 0xFFFF, "emax"));
   settings.EmaxChanged = a.flags.count("--no-limit") == 0;
+  const FolderLock lock = FolderLock::Acquire(settings.WorkFolder);
   ReportStore keys;
   ScheduleLines schedule;
   SplitReports(settings.WorkFolder, keys, schedule);

@@ -6,9 +6,12 @@
 
 #include "app/build_text.h"
 #include "app/splash.h"
+#include "data/error.h"
+#include "data/session.h"
 #include "data/settings.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
+#include "platform/folder_lock.h"
 #include "platform/instance_guard.h"
 #include "viewer/dialogs.h"
 #include "viewer/main_form.h"
@@ -22,11 +25,31 @@ int main(int argc, char** argv) {
 #endif
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
-  bool guarded = AcquireInstanceGuard();
+  bool guarded = false;
+  std::string guardError;
+  try {
+    guarded = AcquireInstanceGuard();
+  } catch (const Error& error) {
+    guardError = error.what();
+  }
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
+  if (!guardError.empty()) {
+    ShowErrorBox(QString::fromStdString(guardError));
+    return 1;
+  }
   if (!guarded) {
     ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
+    return 1;
+  }
+
+  // One writer per work folder, whatever the instance guard saw: a tool command working on
+  // the folder, or a second copy started with another runtime folder, keeps this start out.
+  FolderLock folderLock;
+  try {
+    folderLock = FolderLock::Acquire(WorkFolderOf(UserProfile()));
+  } catch (const std::exception& error) {
+    ReportError(error);
     return 1;
   }
 
