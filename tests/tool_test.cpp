@@ -209,6 +209,23 @@ TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), "");
 }
 
+// `split | head -2 | merge`: a key list that leaves out reports of the text is refused and
+// every file stays; --partial merges just the reports listed.
+TEST_F(ToolTest, AMergeOfPartOfTheKeysIsRefusedUnlessPartial) {
+  const std::string text = "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n\x0C@CCCx\r\nthree\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  ASSERT_EQ(Run({"split", work_.Folder()}).exit, 0);
+  Result cut = Run({"merge", work_.Folder()}, "AAAx\nBBBx\n");
+  EXPECT_EQ(cut.exit, 1);
+  EXPECT_NE(cut.err.find("1 of the text's 3 reports are not in the key list"), std::string::npos) << cut.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_TRUE(work_.Exists("AAAx") && work_.Exists("BBBx") && work_.Exists("CCCx"));
+  Result partial = Run({"merge", work_.Folder(), "--partial"}, "AAAx\nBBBx\n");
+  ASSERT_EQ(partial.exit, 0) << partial.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n");
+}
+
 TEST_F(ToolTest, CatalogueListsRowsWithTheirCheckMarks) {
   DecodeSampleDay();
   struct Case {

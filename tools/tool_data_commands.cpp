@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ namespace {
 constexpr const char* kDecodeUsage = "decode DAT TXT [--tag T]";
 constexpr const char* kDateUsage = "date N";
 constexpr const char* kSplitUsage = "split DIR";
-constexpr const char* kMergeUsage = "merge DIR [--allow-empty]  (report keys on standard input, as split prints them)";
+constexpr const char* kMergeUsage =
+    "merge DIR [--allow-empty] [--partial]  (report keys on standard input, as split prints them)";
 constexpr const char* kCatalogueUsage = "catalogue DIR [--types T] [--groups G] [--emax N] [--no-limit]";
 constexpr const char* kLimitUsage = "limit TWIN OUT N";
 constexpr const char* kOptionsUsage = "options FILE";
@@ -88,7 +90,7 @@ int Split(const std::vector<std::string>& args) {
 }
 
 int Merge(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {"--allow-empty"});
+  Arguments a = Parse(args, 1, {}, {"--allow-empty", "--partial"});
   const std::string folder = Folder(a.positional[0]);
   const FolderLock lock = FolderLock::Acquire(folder);
   std::vector<std::string> fullKeys;
@@ -132,6 +134,25 @@ int Merge(const std::vector<std::string>& args) {
                   "none of the " + std::to_string(keys.Count()) +
                       " report keys names a report file in the folder; the text is left as it is (--allow-empty "
                       "merges anyway)");
+    }
+  }
+  // A list that leaves out reports of the text (a list cut short, another day's keys) would
+  // rewrite the day without them: refused unless asked for.
+  if (!incomplete && textHoldsSomething && !fullKeys.empty() && !a.Flag("--partial")) {
+    const std::set<std::string> listed(fullKeys.begin(), fullKeys.end());
+    std::size_t sections = 0, missing = 0;
+    LineReader text(textPath);
+    for (std::string textLine; text.ReadLine(textLine);) {
+      const std::string key = SectionStartKey(textLine);
+      if (key.empty()) continue;
+      ++sections;
+      if (listed.count(key) == 0) ++missing;
+    }
+    if (missing > 0) {
+      throw Error("Cannot merge", textPath,
+                  std::to_string(missing) + " of the text's " + std::to_string(sections) +
+                      " reports are not in the key list; the text is left as it is (--partial merges only the "
+                      "reports listed)");
     }
   }
   const MergeOutcome outcome = MergeReports(folder, keys);
