@@ -246,6 +246,17 @@ TEST_F(Session, CloseAfterAnIncompleteStartLeavesTheText) {
   }
 }
 
+// A text without a section-start line lists no report; the close keeps it whole.
+TEST_F(Session, CloseKeepsATextWithoutAnySection) {
+  const std::string note = "a note with no report in it\r\nsecond line\r\n";
+  Write("Rozurazi.TXT", note);
+  Start();
+  EXPECT_TRUE(state.Keys.Complete());
+  EXPECT_EQ(state.Keys.Count(), 0u);
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), note);
+}
+
 TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   Write("Rozurazi.TXT", "before\r\n" + kDay);
   Start();

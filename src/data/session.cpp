@@ -65,6 +65,9 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
+  // A text without a single section (a note, another program's file) makes no report: a
+  // merge-back would replace it with nothing. It stays as it is.
+  if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
   const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
   WriteOptions(settings, OptionsFilePath(settings));
   return MergeWarning(merged);
