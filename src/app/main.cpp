@@ -1,6 +1,7 @@
 // Program entry: one instance at a time, the splash while the main window starts, the
 // five windows, the message loop.
 #include <QApplication>
+#include <QIcon>
 #include <csignal>
 #include <memory>
 
@@ -25,31 +26,38 @@ int main(int argc, char** argv) {
 #endif
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
+  // Then the work folder's lock: one writer per folder, whatever the instance guard saw (a
+  // tool command working on the folder, a second copy started with another runtime folder).
+  // A lock that cannot be taken refuses the start with the reason.
   bool guarded = false;
-  std::string guardError;
+  std::string refusal;
+  FolderLock folderLock;
+  const std::string workFolder = WorkFolderOf(UserProfile());
   try {
     guarded = AcquireInstanceGuard();
-  } catch (const Error& error) {
-    guardError = error.what();
+    if (guarded) folderLock = FolderLock::Acquire(workFolder);
+  } catch (const std::exception& error) {
+    refusal = error.what();
   }
+  // The start-up sequence's file work (options, help texts, decode, split, list) runs while
+  // the window system starts and the splash shows; the main window takes it over once
+  // built. The program's own path, the profile read at load, the build; paths are UTF-8.
+  std::unique_ptr<StartupRun> startup;
+  if (guarded && refusal.empty()) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
-  if (!guardError.empty()) {
-    ShowErrorBox(QString::fromStdString(guardError));
+#ifndef _WIN32
+  // The desktop ties the windows to the menu entry by its id, and they show its icon (none
+  // where the package is not installed).
+  QGuiApplication::setDesktopFileName(QStringLiteral(ROZURAZI_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID)));
+#endif
+  if (!refusal.empty()) {
+    ShowErrorBox(QString::fromStdString(refusal));
     return 1;
   }
   if (!guarded) {
     ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
-    return 1;
-  }
-
-  // One writer per work folder, whatever the instance guard saw: a tool command working on
-  // the folder, or a second copy started with another runtime folder, keeps this start out.
-  FolderLock folderLock;
-  try {
-    folderLock = FolderLock::Acquire(WorkFolderOf(UserProfile()));
-  } catch (const std::exception& error) {
-    ReportError(error);
     return 1;
   }
 
@@ -58,13 +66,10 @@ int main(int argc, char** argv) {
   splash.repaint();
   QApplication::processEvents();
 
-  // The main window first: its creation runs the start-up sequence.
-  // The program's own path, the profile read at load, the build; paths are UTF-8.
-  StartupInputs inputs;
-  inputs.programPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-  inputs.userProfile = UserProfile();
-  inputs.buildText = kBuildText;
-  auto mainForm = std::make_unique<TMainForm>(inputs);
+  // The main window first: its creation completes the start-up sequence.
+  auto mainForm = std::make_unique<TMainForm>(*startup);
+  // A first start lays the work folder out: its lock is taken once the folder is there.
+  if (!folderLock.Held()) RunGuarded([&] { folderLock = FolderLock::Acquire(workFolder, 0); });
   TOptionsForm optionsForm(mainForm.get());
   TEditForm editForm(mainForm.get());
   TPrinterXForm printerXForm(Settings, mainForm.get());

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -79,11 +80,14 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 // file and its twin file receive every line until the next section starts.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportStore& keys) : folder_(workFolder), keys_(keys) {}
+  Splitter(const std::string& workFolder, ReportStore& keys, const ReportFilterFor& filterFor)
+      : folder_(workFolder), keys_(keys), filterFor_(filterFor) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
-    const ReportFiles& files = keys_.FilesAt(keys_.Add(key));
+    const std::size_t index = keys_.Add(key);
+    const ReportFiles& files = keys_.FilesAt(index);
+    if (filterFor_) filter_ = filterFor_(keys_.Keys[index]);
     report_.emplace(folder_ + files.Report);
     keys_.NoteCreated(files.Report);
     twin_.emplace(folder_ + files.Twin);
@@ -92,8 +96,9 @@ class Splitter {
 
   void WriteLine(std::string_view line) {
     if (!report_) return;
-    report_->WriteLine(line);
     twin_->WriteLine(line);
+    if (filter_ && !filter_->Keep(line)) return;
+    report_->WriteLine(line);
   }
 
   void CloseReport() {
@@ -102,12 +107,15 @@ class Splitter {
       twin_->Close();
       report_.reset();
       twin_.reset();
+      filter_.reset();
     }
   }
 
  private:
   const std::string& folder_;
   ReportStore& keys_;
+  const ReportFilterFor& filterFor_;
+  std::unique_ptr<ReportLineFilter> filter_;
   std::optional<LineWriter> report_;
   std::optional<LineWriter> twin_;
 };
@@ -241,12 +249,13 @@ std::string InvalidKeyReason(std::string_view key) {
 
 // ---------------------------------------------------------------- split and merge
 
-void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule) {
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
+                  const ReportFilterFor& filterFor) {
   keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   LineReader text(workFolder + std::string(names::kCombinedText));
-  Splitter splitter(workFolder, keys);
+  Splitter splitter(workFolder, keys, filterFor);
   std::string line;
   while (text.ReadLine(line)) {
     if (HoldsSectionMark(line)) {
@@ -308,23 +317,34 @@ std::string MergeWarning(const MergeOutcome& outcome) {
   return warning;
 }
 
-MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths) {
   MergeOutcome outcome;
+  for (const std::string& path : paths) DeleteNoting(path, outcome);
+  return outcome;
+}
+
+MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+  std::vector<std::string> pending;
+  MergeReportsDeferred(workFolder, keys, pending);
+  return DeleteReportFiles(pending);
+}
+
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
-    for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
+    for (const std::string& name : keys.Created()) pending.push_back(workFolder + name);
     keys.Reset(keys.Folder);
-    return outcome;
+    return;
   }
 
   const std::string textPath = workFolder + std::string(names::kCombinedText);
-  if (!FileExists(textPath)) return outcome;
+  if (!FileExists(textPath)) return;
 
   // The merged text replaces the old one only when complete, and the report files go only
   // after that: a failure part way loses neither.
   ReplacingWriter out(textPath);
-  std::vector<std::pair<std::string, std::string>> merged;  // source, companion
+  std::vector<std::string> merged;  // sources and companions, in turn
   std::unordered_set<std::string> seen;
   std::string line;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
@@ -339,7 +359,8 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
     LineReader in(source);
     while (in.ReadLine(line)) out.WriteLine(line);
     in.Close();
-    merged.emplace_back(std::move(source), std::move(companion));
+    merged.push_back(std::move(source));
+    merged.push_back(std::move(companion));
   }
   // Not one report file of a split that found reports is left (another run on the same folder
   // merged them back already, or they were removed): the new text would hold nothing of the
@@ -350,12 +371,7 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   out.Commit();
   // The new text holds every report: merging again would only lose them.
   keys.Reset(keys.Folder);
-
-  for (const auto& [source, companion] : merged) {
-    DeleteNoting(source, outcome);
-    DeleteNoting(companion, outcome);
-  }
-  return outcome;
+  pending.insert(pending.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 }  // namespace rozurazi

@@ -81,9 +81,50 @@ void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString());
 }
 
+// The file steps of the start-up sequence, safe on any thread: they touch no window.
+class StartupFiles : public StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    rozurazi::CreateDesktopShortcut(target, caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    rozurazi::CopyResourceToFile(resource, path);
+  }
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+};
+
+StartupFiles& TheStartupFiles() {
+  static StartupFiles files;
+  return files;
+}
+
 }  // namespace
 
+std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
+  return std::make_unique<StartupRun>(Settings, inputs, TheStartupFiles());
+}
+
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
+  // The file work runs while the window is built.
+  StartupRun startup(Settings, inputs, TheStartupFiles());
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+}
+
+TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent) {
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+}
+
+void TMainForm::Build() {
   setObjectName("MainForm");
   BuildControls();
   BuildMenu();
@@ -96,8 +137,6 @@ TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow
     QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
-
-  RunGuarded([&] { rozurazi::DirtyUp(Settings, state_, inputs, *this); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -314,25 +353,33 @@ void TMainForm::ShowFirstRowReport() {
   if (ReportListBox->count() > 0) ShowRow(0);
 }
 
+// Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
+
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
     event->ignore();  // the report files stay until the print has read them
     return;
   }
   std::string failure;
-  std::string left;
   try {
-    left = rozurazi::CleanUp(Settings, state_);
+    rozurazi::CommitClose(Settings, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
+    // The day's text and the options are on disk: the window goes now, and the merged
+    // report files after it (the process ends once they are gone).
+    hide();
+    const std::string left = rozurazi::FinishClose(state_);
     if (!left.empty()) ShowWarningBox(Text(left));
     event->accept();
     return;
   }
+  // Report files merged into a text committed before the failure are not needed any more.
+  rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
   if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
