@@ -10,6 +10,7 @@
 #include "data/error.h"
 #include "data/session.h"
 #include "data/settings.h"
+#include "platform/close_signals.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/folder_lock.h"
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
   EditForm = &editForm;
   PrinterXForm = &printerXForm;
   DezoOpts = &dezoOpts;
+
+  // A shutdown, a logout or `kill` closes the window as its close box does: the day is
+  // merged back before the process ends.
+  TMainForm* form = mainForm.get();
+  RouteCloseSignals(form, [form] { form->close(); });
 
   splash.hide();
   mainForm->show();
