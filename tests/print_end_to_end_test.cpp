@@ -4,6 +4,10 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +188,34 @@ TEST_F(ToolPrint, ConcurrentPrintsOfOneFolderLoseNothing) {
     EXPECT_GE(printed, 1);
     ExpectDayUnchanged();
   }
+}
+
+// A print server that stopped answering (its process stopped) ends the print with an
+// error naming the printer once the timeout has passed without an answer; the day is merged
+// back whole. The timeout is shortened here; the program's own is 30 seconds.
+TEST_F(ToolPrint, AStoppedPrintServerEndsThePrintWithAnError) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  const std::string pidText = TempDir::ReadFile((scheduler.folder / "cupsd.pid").string());
+  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+  } resume{pid};
+  const auto started = std::chrono::steady_clock::now();
+  ::setenv("ROZURAZI_PRINT_SERVER_TIMEOUT", "2", 1);
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", kSecondQueue});
+  ::unsetenv("ROZURAZI_PRINT_SERVER_TIMEOUT");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.err.find("The printer \"rozurazi-second\" did not take the job: the print server did not answer for 2 "
+                       "seconds"),
+            std::string::npos)
+      << r.err;
+  EXPECT_LT(took, std::chrono::seconds(20));
+  ::kill(pid, SIGCONT);
+  ExpectDayUnchanged();
 }
 
 TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
