@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/archive.h"
 #include "data/decode.h"
 #include "data/file.h"
 #include "data/text_io.h"
@@ -40,6 +41,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
       CreateFolders(settings.WorkFolder + std::string(folder));
   }
+  // An archive load the last run did not finish is finished or undone before the day is read.
+  RecoverInterruptedLoad(settings.WorkFolder);
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
