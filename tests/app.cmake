@@ -8,8 +8,9 @@ foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print
   set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   rozurazi_label(gui ${_rz_test})
 endforeach()
-target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
-add_dependencies(app_process_test Rozurazi)
+target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
+                           ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
+add_dependencies(app_process_test Rozurazi rozurazi-tool)
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake
 # starts it).
