@@ -3,8 +3,10 @@
 # has a non-ASCII name sees them, on a private virtual display and in a fresh Wine prefix:
 #   - an older version installed silently (/S) lays out the work folder, the Start-menu entry,
 #     the desktop shortcut and the Add/Remove Programs entry;
-#   - the program started from Exec\ decodes, splits and lists the day; a second start is
-#     refused with the message; closed as the window manager closes it, the day is merged back;
+#   - the program started from Exec\ decodes, splits and lists the day; PRINT in a PCL mode
+#     sends the composer's stream through winspool to the private CUPS queue; a second start
+#     is refused with the message; closed as the window manager closes it, the day is merged
+#     back;
 #   - this version installed over it keeps the options file;
 #   - the silent uninstall removes the program and its shortcuts and entry, and keeps Data\,
 #     Archive\ and the options file.
@@ -81,6 +83,14 @@ WINEPREFIX="$prefix" wineserver -p
 user="Zo$(printf '\303\253')"
 wine_run reg add 'HKCU\Volatile Environment' /v USERPROFILE /d "C:\\users\\$user" /f > /dev/null ||
   fail "cannot set the profile"
+# The faces a Windows machine has, as TrueType: Wine would otherwise pick URW's OpenType
+# faces for them, whose glyphs its PostScript printer driver sends as empty outlines.
+for pair in "Courier New=Liberation Mono" "Lucida Console=DejaVu Sans Mono" "Consolas=DejaVu Sans Mono" \
+  "Lucida Sans=DejaVu Sans" "Lucida Sans Unicode=DejaVu Sans" "MS Sans Serif=Liberation Sans" \
+  "Arial=Liberation Sans" "Times New Roman=Liberation Serif"; do
+  wine_run reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f > /dev/null ||
+    fail "cannot set the font replacement $pair"
+done
 profile="$prefix/drive_c/users/$user"
 work="$profile/BrindlefieldData/Rozurazi"
 desktop="$prefix/drive_c/users/$(id -un)/Desktop"
@@ -111,6 +121,10 @@ cp "$tmp/day/Rozurazi.DAT" "$work/Data/Rozurazi.DAT"
 "$host" decode "$tmp/day/Rozurazi.DAT" "$tmp/decoded.txt" > /dev/null 2>&1 || exit 1
 # The day's text as the program keeps it: the decoded blocks without their end-of-file fill.
 perl -0777 -pe 's/\x1a+\z//' "$tmp/decoded.txt" > "$tmp/expected.txt"
+cp "$tmp/day/DezoDump.LST" "$tmp/"
+# PRINT in mode 6 (PCL Portrait 6pt), into the scheduler's default queue through winspool.
+printf '0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n67\r\n' > "$work/Exec/Rozurazi.OPT"
+queues=$(dirname "${CUPS_SERVER:-/nonexistent/cups.sock}")/out
 export ROZURAZI_UNATTENDED=1
 wine_run "$work/Exec/Rozurazi.EXE" > "$tmp/first.out" 2> "$tmp/first.err" &
 first=$!
@@ -127,6 +141,28 @@ if wait_until 600 xdotool search --onlyvisible --name 'Build :'; then
   [ -f "$work/Rozurazi.TXT" ] || fail "the day was not decoded"
   reports=$(find "$work" -maxdepth 1 -type f ! -name 'Rozurazi.*' ! -name 'Dezo*.LST' | wc -l)
   [ "$reports" -gt 0 ] || fail "the day was not split into report files"
+
+  # PRINT (Alt+P) in the PCL mode: the stream that reaches the queue is the one the Linux
+  # tool composes for the same day, options and default marks.
+  if [ -S "${CUPS_SERVER:-}" ]; then
+    rm -f "$queues/rozurazi-raw.out" "$queues/rozurazi-second.out"
+    xdotool windowfocus --sync "$window" 2> /dev/null
+    xdotool key --clearmodifiers alt+p
+    mkdir -p "$tmp/linux/Exec"
+    cp "$tmp/expected.txt" "$tmp/linux/Rozurazi.TXT"
+    cp "$tmp/DezoDump.LST" "$tmp/linux/"
+    cp "$work/Exec/Rozurazi.OPT" "$tmp/linux/Exec/"
+    "$host" print "$tmp/linux" --mode 6 --printer rozurazi-second > /dev/null || fail "the Linux tool's print failed"
+    if wait_until 300 test -s "$queues/rozurazi-raw.out" && wait_until 100 test -s "$queues/rozurazi-second.out"; then
+      sleep 0.5
+      cmp -s "$queues/rozurazi-second.out" "$queues/rozurazi-raw.out" ||
+        fail "PRINT's PCL stream ($(wc -c < "$queues/rozurazi-raw.out") bytes) is not the composer's ($(wc -c < "$queues/rozurazi-second.out") bytes)"
+    else
+      fail "PRINT in mode 6 sent nothing to the queue: $(cat "$tmp/first.err")"
+    fi
+  else
+    echo "the private CUPS scheduler is not running: PRINT is not checked"
+  fi
 
   start=$(date +%s%N)
   wine_run "$work/Exec/Rozurazi.EXE" > /dev/null 2> "$tmp/second.err"
@@ -156,8 +192,7 @@ else
   fail "the program showed no window: $(cat "$tmp/first.err")"
   kill "$first" 2> /dev/null
 fi
-[ -f "$work/Exec/Rozurazi.OPT" ] || fail "the program wrote no options file"
-printf '0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n57\r\n' > "$work/Exec/Rozurazi.OPT"
+[ -f "$work/Exec/Rozurazi.OPT" ] || fail "the program left no options file"
 cp "$work/Exec/Rozurazi.OPT" "$tmp/options"
 
 echo "== silent install of version $version over 0.9"
@@ -165,6 +200,42 @@ wine_run "$installer" /S || fail "the installer exited with an error"
 cmp -s "$tmp/options" "$work/Exec/Rozurazi.OPT" || fail "the install over the older one changed the options file"
 wine_run reg query "$key" /v DisplayVersion 2> /dev/null | grep -qF "$version" ||
   fail "the Add/Remove Programs entry does not show $version"
+
+# PRINT in mode 0 (WIN Portrait 7pt) through Qt's Windows printing and the Windows printer
+# driver (Wine's PostScript driver) to the same queue: the job's first page, rendered and
+# read back by OCR (the driver draws text as outlines), starts with the first checked report.
+if [ -S "${CUPS_SERVER:-}" ] && command -v gs > /dev/null 2>&1 && command -v tesseract > /dev/null 2>&1; then
+  echo "== PRINT in a WIN mode"
+  printf '0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n07\r\n' > "$work/Exec/Rozurazi.OPT"
+  first_key=$("$host" catalogue "$tmp/linux" | sed -n 's/^\[x\] //p' | head -n 1)
+  rm -f "$queues/rozurazi-raw.out"
+  wine_run "$work/Exec/Rozurazi.EXE" > /dev/null 2> "$tmp/win.err" &
+  program=$!
+  if wait_until 600 xdotool search --onlyvisible --name 'Build :'; then
+    window=$(xdotool search --onlyvisible --name 'Build :' | head -n 1)
+    xdotool windowfocus --sync "$window" 2> /dev/null
+    xdotool key --clearmodifiers alt+p
+    if wait_until 600 grep -q '^%%EOF' "$queues/rozurazi-raw.out"; then
+      gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r300 -dFirstPage=1 -dLastPage=1 \
+        -sOutputFile="$tmp/win-page.png" "$queues/rozurazi-raw.out"
+      # The reading's usual slips in these faces, made on both sides: O for 0, i or l for 1.
+      text=$(tesseract "$tmp/win-page.png" - --psm 6 2> /dev/null | tr 'OxilI' '0X111')
+      read_key=$(printf '%s' "$first_key" | tr 'OxilI' '0X111')
+      case "$text" in
+        *"@$read_key"*) ;;
+        *) fail "the WIN job's first page does not read @$first_key: $(printf '%s' "$text" | head -n 2)" ;;
+      esac
+    else
+      fail "PRINT in mode 0 sent no finished job to the queue: $(cat "$tmp/win.err")"
+    fi
+    xdotool windowfocus --sync "$window" 2> /dev/null
+    xdotool key --clearmodifiers alt+F4
+  else
+    fail "the program showed no window: $(cat "$tmp/win.err")"
+  fi
+  wait_until 300 sh -c "! kill -0 $program" || kill "$program" 2> /dev/null
+  cp "$work/Exec/Rozurazi.OPT" "$tmp/options"
+fi
 
 echo "== silent uninstall"
 wine_run "$work/Exec/Uninstall.exe" /S || fail "the uninstaller exited with an error"

@@ -27,11 +27,12 @@ gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r300 -sOutputFile="$work/page-
 page=0
 for key in "$@"; do
   page=$((page + 1))
-  # The reading's usual slips in this face: letter O for zero, lower-case x.
-  text=$(tesseract "$work/page-$page.png" - --psm 6 2> /dev/null | tr 'Ox' '0X')
+  # The reading's usual slips in these faces, made on both sides: O for 0, i or l for 1.
+  text=$(tesseract "$work/page-$page.png" - --psm 6 2> /dev/null | tr 'OxilI' '0X111')
   track=$(printf '%s' "$key" | cut -c4-)
+  line=$(printf '@%s report of %s' "$key" "$track" | tr 'OxilI' '0X111')
   case "$text" in
-    *"@$key report of $track"*) ;;
+    *"$line"*) ;;
     *)
       echo "FAIL: page $page does not read \"@$key report of $track\": $(printf '%s' "$text" | head -n 2)"
       failed=1

@@ -84,11 +84,14 @@ if(NOT ROZURAZI_GUI)
   set_tests_properties(windows.desktop_program PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
-# The installer and the installed program, in a fresh prefix on a private display.
+# The installer and the installed program, in a fresh prefix on a private display; its
+# PRINT into the private scheduler's queues.
 if(ROZURAZI_GUI AND ROZURAZI_INSTALLER)
   add_test(NAME windows.installed_program
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program-check.sh ${ROZURAZI_INSTALLER} ${ROZURAZI_NSIS_SCRIPT}
                    $<TARGET_FILE:Rozurazi> ${PROJECT_VERSION} ${ROZURAZI_HOST_TOOL} ${ROZURAZI_WINE_RUN})
   set_tests_properties(windows.installed_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
-                       ENVIRONMENT "ROZURAZI_SHOT_DIR=${CMAKE_BINARY_DIR}")
+    FIXTURES_REQUIRED windows_cupsd
+    RESOURCE_LOCK windows_cupsd_queues
+    ENVIRONMENT "ROZURAZI_SHOT_DIR=${CMAKE_BINARY_DIR};CUPS_SERVER=${ROZURAZI_WIN_CUPS_DIR}/cups.sock")
 endif()
