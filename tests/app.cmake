@@ -18,6 +18,7 @@ foreach(_rz_test ${_rz_app_tests})
   else()
     add_test(NAME ${_rz_test} COMMAND ${_rz_test})
     set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    rozurazi_label(gui ${_rz_test})
   endif()
 endforeach()
 if(NOT WIN32)
@@ -55,4 +56,6 @@ else()
     SKIP_REGULAR_EXPRESSION "SKIP   : "
     TIMEOUT 120
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  # Both lanes: it needs the scheduler and the windows.
+  set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")
 endif()
