@@ -136,9 +136,13 @@ class MainFormTest : public QObject {
     QCOMPARE(shown, QString::fromStdString(FirstStartNotice(p.work())));
     QVERIFY(shown.contains(QString::fromStdString(p.work() + "Data/Rozurazi.DAT")));
     QVERIFY(form->CurrentReportPath().empty());
-    const std::string launcher = TempDir::ReadFile(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop");
+#ifdef _WIN32
+    QVERIFY(std::filesystem::exists(p.Shortcut()));  // the shell link; its fields: win_platform_tests
+#else
+    const std::string launcher = TempDir::ReadFile(p.Shortcut());
     QVERIFY2(launcher.find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos, launcher.c_str());
     QVERIFY2(launcher.find("\nIcon=") != std::string::npos, launcher.c_str());
+#endif
     form->close();
     form.reset();
 
