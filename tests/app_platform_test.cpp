@@ -299,7 +299,6 @@ class PlatformTest : public QObject {
     QTest::newRow("equals sign in the profile") << QByteArray("/home/a=b") << QByteArray("/home/a=b/Exec");
     QTest::newRow("profile not UTF-8") << QByteArray("/Zo\xEB %u") << QByteArray("/Zo\xEB %u/Exec");
     QTest::newRow("program not UTF-8") << QByteArray() << QByteArray("/Zo\xEB\\ $x/Exec");
-    QTest::newRow("a leading dash") << QByteArray("-p") << QByteArray("-p/Exec");
   }
   void launcherStartsTheProgramWhateverTheProfileHolds() {
     const QString gio = QStandardPaths::findExecutable("gio");

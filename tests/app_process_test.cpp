@@ -148,8 +148,7 @@ class ProcessTest : public QObject {
       std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::replace);
       p.Write("Rozurazi.TXT", SmallDay());
-      std::string profileDir =
-          p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+      std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
       QProcess program;
       auto stop = qScopeGuard([&] {
         program.kill();
@@ -200,7 +199,8 @@ class ProcessTest : public QObject {
         },
         15000));
     QVERIFY2(err.contains(QString::fromStdString(std::generic_category().message(EFBIG))), qPrintable(err));
-    QTest::qWait(200);
+    // It goes on running: the wait ends at once if it exits.
+    QVERIFY(!program.waitForFinished(500));
     QCOMPARE(program.state(), QProcess::Running);
     QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
   }

@@ -11,6 +11,7 @@ add_test(NAME cupsd.start COMMAND sh ${ROZURAZI_CUPS_FIXTURE} start ${ROZURAZI_C
 add_test(NAME cupsd.stop COMMAND sh ${ROZURAZI_CUPS_FIXTURE} stop ${ROZURAZI_CUPS_DIR})
 set_tests_properties(cupsd.start PROPERTIES FIXTURES_SETUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
 set_tests_properties(cupsd.stop PROPERTIES FIXTURES_CLEANUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
+rozurazi_label(cups cupsd.start cupsd.stop)
 
 add_executable(cups_spool_test ${CMAKE_CURRENT_LIST_DIR}/cups_spool_test.cpp)
 target_link_libraries(cups_spool_test PRIVATE rozurazi_platform_qt rozurazi_test_support GTest::gtest GTest::gtest_main)
@@ -18,13 +19,13 @@ target_link_libraries(cups_spool_test PRIVATE rozurazi_platform_qt rozurazi_test
 add_executable(qt_printer_test ${CMAKE_CURRENT_LIST_DIR}/qt_printer_test.cpp)
 target_link_libraries(qt_printer_test PRIVATE rozurazi_platform_qt rozurazi_test_support Qt6::Gui GTest::gtest)
 
-# Print requests refused by the print server, and rozurazi-tool's print and schedule on a
-# sample day.
+# Print requests refused by the print server, and rozurazi-tool's print, print-file and
+# schedule on a sample day.
 add_executable(print_end_to_end_test ${CMAKE_CURRENT_LIST_DIR}/print_end_to_end_test.cpp)
 target_link_libraries(print_end_to_end_test PRIVATE rozurazi_platform rozurazi_sample_day rozurazi_test_support
                       GTest::gtest GTest::gtest_main)
 target_compile_definitions(print_end_to_end_test PRIVATE ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
-add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-qt)
+add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-raw rozurazi-tool-qt)
 
 # One ctest entry per program: they share the scheduler's queues, so they run one at a time.
 foreach(t cups_spool_test qt_printer_test print_end_to_end_test)
@@ -35,6 +36,7 @@ foreach(t cups_spool_test qt_printer_test print_end_to_end_test)
     SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}"
     TIMEOUT 180
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  rozurazi_label(cups ${t})
 endforeach()
 
 # rozurazi-tool's pcl, pdf and spool commands end to end, once the tool is built.
@@ -46,4 +48,5 @@ if(TARGET rozurazi-tool)
     SKIP_RETURN_CODE 77
     TIMEOUT 120
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  rozurazi_label(cups tool_print_commands)
 endif()

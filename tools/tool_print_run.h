@@ -1,6 +1,6 @@
-// What rozurazi-tool's print commands share, with or without Qt: the checked rows of a work
-// folder, the split merged back however a command ends, and print and print-file, whose PCL
-// modes need no drawing printer.
+// What print, print-file and schedule share in rozurazi-tool-raw (the PCL modes) and in
+// rozurazi-tool-qt (every mode): the checked rows of a work folder, the split merged back
+// however a command ends, and print and print-file, whose PCL modes need no drawing printer.
 #pragma once
 
 #include <functional>

@@ -15,7 +15,6 @@
 #include "platform/error_report.h"
 #include "platform/folder_lock.h"
 #include "platform/instance_guard.h"
-#include "viewer/dialogs.h"
 #include "viewer/main_form.h"
 
 int main(int argc, char** argv) {
@@ -71,14 +70,6 @@ int main(int argc, char** argv) {
   auto mainForm = std::make_unique<TMainForm>(*startup);
   // A first start lays the work folder out: its lock is taken once the folder is there.
   if (!folderLock.Held()) RunGuarded([&] { folderLock = FolderLock::Acquire(workFolder, 0); });
-  TOptionsForm optionsForm(mainForm.get());
-  TEditForm editForm(mainForm.get());
-  TPrinterXForm printerXForm(Settings, mainForm.get());
-  TDezoOpts dezoOpts(mainForm.get());
-  OptionsForm = &optionsForm;
-  EditForm = &editForm;
-  PrinterXForm = &printerXForm;
-  DezoOpts = &dezoOpts;
 
   // A shutdown, a logout or `kill` closes the window as its close box does: the day is
   // merged back before the process ends.

@@ -87,9 +87,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.LoadCatalogue(catalogue);
     listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
-    for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
-                                       ListCapacityWarning(catalogue)})
-      if (!warning.empty()) host.WarnIncompleteData(warning);
+    for (const std::string& warning : DayWarnings(state.Keys, state.Schedule, catalogue))
+      host.WarnIncompleteData(warning);
   }
 
   host.ApplyDefaultCheckMarks();

@@ -21,8 +21,8 @@ std::string TimeoutReason() {
 // when the server cannot be reached.
 http_t* ConnectToServer() {
   const int seconds = PrintServerTimeoutSeconds();
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, seconds * 1000,
-                              nullptr);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, seconds * 1000, nullptr);
   if (http != nullptr) httpSetTimeout(http, seconds, nullptr, nullptr);
   return http;
 }

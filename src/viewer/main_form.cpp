@@ -24,6 +24,8 @@
 #include "platform/embedded_files.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
+#include "platform/qt_text.h"
+#include "print/print_modes.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/print_dialogs.h"
@@ -38,9 +40,6 @@ constexpr int kClientWidth = 984;
 constexpr int kClientHeight = 542;
 constexpr int kRowHeight = 18;
 constexpr int kListColumns = 2;
-
-// Paths, captions and messages are UTF-8 inside the program.
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Windows' standard colours the window was drawn with.
 const QColor kInactiveBorder(244, 247, 252);
@@ -109,19 +108,19 @@ StartupFiles& TheStartupFiles() {
 }  // namespace
 
 std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
-  return std::make_unique<StartupRun>(Settings, inputs, TheStartupFiles());
+  return std::make_unique<StartupRun>(SettingsRecord(), inputs, TheStartupFiles());
 }
 
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
   // The file work runs while the window is built.
-  StartupRun startup(Settings, inputs, TheStartupFiles());
+  StartupRun startup(settings_, inputs, TheStartupFiles());
   Build();
-  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
 }
 
 TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent) {
   Build();
-  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
 }
 
 void TMainForm::Build() {
@@ -209,7 +208,7 @@ void TMainForm::BuildControls() {
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
   connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
-  SpinFont = new ClickLabel(Text(Settings.PrintModeTable[2].str()), client);
+  SpinFont = new ClickLabel(FromUtf8(settings_.PrintModeTable[2].str()), client);
   SpinFont->setObjectName("SpinFont");
   SpinFont->setGeometry(0, 429, 169, 18);
   SpinFont->setFont(buttonFont);
@@ -313,7 +312,7 @@ void TMainForm::BuildMenu() {
 
 // --- start-up and close --------------------------------------------------------------
 
-void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
 
 void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   rozurazi::CreateDesktopShortcut(target, caption);
@@ -325,8 +324,8 @@ void TMainForm::CopyResourceToFile(const std::string& resource, const std::strin
 
 void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
-  FontSelect->setPosition(7 - printMode);
-  SpinFont->setText(Text(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+  FontSelect->setPosition(SelectorPositionOf(printMode));
+  SpinFont->setText(FromUtf8(settings_.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
 }
 
 void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
@@ -334,9 +333,9 @@ void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
   LoadButton->setEnabled(enabled);
 }
 
-void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(Text(date)); }
+void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(FromUtf8(date)); }
 
-void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(Text(warning)); }
+void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(FromUtf8(warning)); }
 
 void TMainForm::LoadCatalogue(const Catalogue& catalogue) {
   SetRows(catalogue.Rows);
@@ -354,7 +353,7 @@ void TMainForm::ShowFirstRowReport() {
 }
 
 // Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
-void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(FromUtf8(text)); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
@@ -363,7 +362,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   std::string failure;
   try {
-    rozurazi::CommitClose(Settings, state_);
+    rozurazi::CommitClose(settings_, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
@@ -374,7 +373,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // report files after it (the process ends once they are gone).
     hide();
     const std::string left = rozurazi::FinishClose(state_);
-    if (!left.empty()) ShowWarningBox(Text(left));
+    if (!left.empty()) ShowWarningBox(FromUtf8(left));
     event->accept();
     return;
   }
@@ -382,7 +381,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
-  if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
+  if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, settings_, state_)))) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again
@@ -437,7 +436,7 @@ void TMainForm::SelectRowQuietly(int row) {
 }
 
 void TMainForm::ShowReportFile(const std::string& name) {
-  ShowFile(name.empty() ? std::string() : Settings.WorkFolder + name);
+  ShowFile(name.empty() ? std::string() : settings_.WorkFolder + name);
 }
 
 void TMainForm::ShowRow(int row) {
@@ -479,7 +478,7 @@ void TMainForm::ReportListBoxKeyPress() {
 }
 
 void TMainForm::ListBox1MouseDown() {
-  rozurazi::CreateDesktopShortcut(Settings.ProgramPath, std::string(names::kShortcutCaption));
+  rozurazi::CreateDesktopShortcut(settings_.ProgramPath, std::string(names::kShortcutCaption));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

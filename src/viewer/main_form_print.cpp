@@ -32,8 +32,9 @@
 #include "print/schedule.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 namespace rozurazi {
@@ -45,9 +46,7 @@ PrintDeviceFactory& Factory() {
   return factory;
 }
 
-QString Caption(int printMode) {
-  return QString::fromLatin1(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str());
-}
+QString Caption(int printMode) { return QString::fromLatin1(kPrintModeCaptions[static_cast<std::size_t>(printMode)]); }
 
 // True when the printer object writes a PDF file chosen in Qt's print dialog.
 bool PrintsToFile(Printer& printer) {
@@ -152,15 +151,13 @@ RawSpooler& TMainForm::Spooler() {
 }
 
 TPrinterXForm& TMainForm::PclOptions() {
-  if (PrinterXForm != nullptr) return *PrinterXForm;
-  if (!ownPclOptions_) ownPclOptions_ = std::make_unique<TPrinterXForm>(Settings, this);
-  return *ownPclOptions_;
+  if (!pclOptions_) pclOptions_ = std::make_unique<TPrinterXForm>(settings_, this);
+  return *pclOptions_;
 }
 
 TDezoOpts& TMainForm::ScheduleOptions() {
-  if (DezoOpts != nullptr) return *DezoOpts;
-  if (!ownScheduleOptions_) ownScheduleOptions_ = std::make_unique<TDezoOpts>(this);
-  return *ownScheduleOptions_;
+  if (!scheduleOptions_) scheduleOptions_ = std::make_unique<TDezoOpts>(this);
+  return *scheduleOptions_;
 }
 
 // --- the print mode selector ------------------------------------------------------------
@@ -172,9 +169,9 @@ void TMainForm::FontSelectClick(bool) {
   const TPrinterXForm& pcl = PclOptions();
   const bool legal = pcl.LegalBox->isChecked();
   const bool duplex = pcl.DuplexBox->isChecked();
-  Settings.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
-  Settings.LegalFlag = legal;
-  Settings.DuplexFlag = duplex;
+  settings_.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
+  settings_.LegalFlag = legal;
+  settings_.DuplexFlag = duplex;
 }
 
 // --- PRINT and the current view ---------------------------------------------------------
@@ -187,7 +184,7 @@ void TMainForm::RunPrint(const PrintRequest& request) {
     RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
     WindowProgress progress(this, progressDelayMs);
     try {
-      Settings.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
+      settings_.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
     } catch (const PrintCancelled&) {
       // Stopped by the user: the document was dropped, nothing more to say.
     }
@@ -199,26 +196,20 @@ void TMainForm::RunPrint(const PrintRequest& request) {
 void TMainForm::PrintButtonClick() {
   if (printing_) return;
   PrintButton->setEnabled(false);
-  bool anyChecked = false;
+  const std::vector<CatalogueRow> rows = Rows();
   PrintRequest request;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    // A padding row, or a key this split does not know, has no file: it is skipped.
-    std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) request.sources.push_back(std::move(path));
-  }
-  if (!anyChecked) {
+  request.sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     PrintButton->setEnabled(true);
     return;
   }
   const TPrinterXForm& pcl = PclOptions();
-  Settings.LegalFlag = pcl.LegalBox->isChecked();
-  Settings.DuplexFlag = pcl.DuplexBox->isChecked();
-  request.workFolder = Settings.WorkFolder;
+  settings_.LegalFlag = pcl.LegalBox->isChecked();
+  settings_.DuplexFlag = pcl.DuplexBox->isChecked();
+  request.workFolder = settings_.WorkFolder;
   request.printMode = state_.PrintMode;
-  request.legal = Settings.LegalFlag;
-  request.duplex = Settings.DuplexFlag;
+  request.legal = settings_.LegalFlag;
+  request.duplex = settings_.DuplexFlag;
   request.darkness = pcl.DarknessChoice();
   RunPrint(request);
 }
@@ -226,13 +217,13 @@ void TMainForm::PrintButtonClick() {
 void TMainForm::Quickie() {
   if (printing_) return;
   PrintRequest request;
-  request.workFolder = Settings.WorkFolder;
+  request.workFolder = settings_.WorkFolder;
   // A view that names no file prints an empty print file.
   if (!currentReportPath_.empty()) request.sources.push_back(currentReportPath_);
   request.printMode = state_.PrintMode;
   // The flags as they stand: the boxes are read by PRINT and the mode selector only.
-  request.legal = Settings.LegalFlag;
-  request.duplex = Settings.DuplexFlag;
+  request.legal = settings_.LegalFlag;
+  request.duplex = settings_.DuplexFlag;
   request.darkness = PclOptions().DarknessChoice();
   RunPrint(request);
 }
@@ -281,15 +272,9 @@ void TMainForm::PreviewClick() {
     ShowWarningBox("The print preview shows the WIN print modes.\nChoose one with the print mode selector first.");
     return;
   }
-  std::vector<std::string> sources;
-  bool anyChecked = false;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) sources.push_back(std::move(path));
-  }
-  if (!anyChecked) {
+  const std::vector<CatalogueRow> rows = Rows();
+  const std::vector<std::string> sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     ShowWarningBox("Nothing to preview: no report is checked.");
     return;
   }
@@ -299,7 +284,7 @@ void TMainForm::PreviewClick() {
     QPrinter* current = QtPrinterOf(printer);
     QPrinter own(QPrinter::HighResolution);
     QPrinter* target = current != nullptr ? current : &own;
-    TemporaryFile printFile(Settings.WorkFolder + std::string(names::kPrintFile));
+    TemporaryFile printFile(settings_.WorkFolder + std::string(names::kPrintFile));
     BuildPrintFile(printFile.path(), sources);
 
     QPrintPreviewDialog dialog(target, this);
@@ -308,7 +293,7 @@ void TMainForm::PreviewClick() {
     dialog.resize(900, 720);
     const char letter = LayoutLetterOf(state_.PrintMode);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* pages) {
-      bool legal = Settings.LegalFlag;  // a preview leaves the paper flag as it is
+      bool legal = settings_.LegalFlag;  // a preview leaves the paper flag as it is
       RunGuarded([&] {
         std::unique_ptr<Printer> preview = MakePrinterOn(*pages);
         DriverCompose(*preview, printFile.path(), letter, legal);
@@ -340,17 +325,15 @@ void TMainForm::ReloadCurrentView() {
 
 void TMainForm::PrintDezoClick() {
   if (printing_) return;
-  const std::string path = Settings.WorkFolder + std::string(names::kSchedulePrint);
-  std::vector<std::string> kept;
+  SchedulePrint prepared;
   // The lines of the checked rows' tracks, written and shown; the day's schedule file
   // stays whole for the next split.
   const bool shown = RunGuarded([&] {
-    kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
-    WriteScheduleFile(path, kept);
-    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+    prepared = PrepareDezoSchedule(settings_.WorkFolder, state_.Schedule, Rows(), settings_);
+    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(prepared.path)));
   });
   // Nothing kept: nothing prints, and the empty schedule stays in view.
-  if (!shown || kept.empty()) return;
+  if (!shown || prepared.lines.empty()) return;
 
   printing_ = true;
   PrintButton->setEnabled(false);
@@ -358,17 +341,15 @@ void TMainForm::PrintDezoClick() {
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
-    const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
-                                                   static_cast<unsigned>(kept.size()));
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.
     const bool twoUp = ScheduleOptions().x2->isChecked();
-    PrintSchedule(printer, path, RaceDate->text().toLatin1().toStdString(), plan, twoUp);
+    PrintPreparedSchedule(prepared, RaceDate->text().toLatin1().toStdString(), twoUp, printer);
   });
   printing_ = false;
   PrintButton->setEnabled(true);
   ReloadCurrentView();
 }
 
-void TMainForm::optionsClick() { ScheduleOptions().Open(Settings); }
+void TMainForm::optionsClick() { ScheduleOptions().Open(settings_); }
 
 }  // namespace rozurazi
