@@ -165,6 +165,11 @@ class QtPrinter final : public Printer {
     return printer_->height();
   }
 
+  int Resolution() override {
+    Bind();
+    return printer_->resolution();
+  }
+
   void BeginDoc() override {
     RequireIdle("begin a document");
     Bind();
