@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,8 +157,18 @@ class PrintCupsTest : public QObject {
     const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
     std::filesystem::remove(queue);
     form->CheckAllClick();
+    // PRINT asks which file it writes, offering the folder of the one chosen.
+    QString preset;
+    QTimer::singleShot(200, form.get(), [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(files != nullptr);
+      preset = files->selectedFiles().value(0);
+      files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pdf));
+      static_cast<QDialog*>(files)->accept();
+    });
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(QFileInfo(preset).absolutePath(), QFileInfo(QString::fromStdString(pdf)).absolutePath());
     QVERIFY(std::filesystem::exists(pdf));
     const std::string text = TempDir::ReadFile(pdf);
     QVERIFY(text.rfind("%PDF", 0) == 0);

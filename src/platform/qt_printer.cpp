@@ -103,6 +103,7 @@ class QtPrinter final : public Printer {
   }
 
   QPrinter* qprinter() { return printer_; }
+  bool printsToChosenPdfFile() const { return ChosenPdfFile(); }
 
   ~QtPrinter() override { Abort(); }
 
@@ -391,6 +392,11 @@ std::unique_ptr<Printer> MakePrinterOn(QPrinter& target) { return std::make_uniq
 QPrinter* QtPrinterOf(Printer& printer) {
   auto* qt = dynamic_cast<QtPrinter*>(&printer);
   return qt != nullptr ? qt->qprinter() : nullptr;
+}
+
+bool PrintsToChosenPdfFile(Printer& printer) {
+  auto* qt = dynamic_cast<QtPrinter*>(&printer);
+  return qt != nullptr && qt->printsToChosenPdfFile();
 }
 
 }  // namespace rozurazi

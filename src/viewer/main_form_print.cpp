@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -124,6 +127,20 @@ class TemporaryFile {
   std::string path_;
 };
 
+// A PDF file's name made from the day and what it holds, in characters every file system takes.
+QString PdfFileName(const QString& day, const QString& subject) {
+  QString name = QString("Rozurazi %1 %2").arg(day.trimmed(), subject).simplified();
+  for (QChar& c : name)
+    if (!(c.isLetterOrNumber() || c == ' ' || c == '-' || c == '_' || c == '.')) c = '-';
+  return name + ".pdf";
+}
+
+// How a print names the reports it holds: the key of a single one, else their number.
+QString SubjectOf(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) return QString::fromLatin1(keys.front().c_str());
+  return QString("%1 reports").arg(keys.size());
+}
+
 }  // namespace
 
 void SetPrintDeviceFactory(PrintDeviceFactory factory) { Factory() = std::move(factory); }
@@ -179,12 +196,35 @@ void TMainForm::FontSelectClick(bool) {
 
 // --- PRINT and the current view ---------------------------------------------------------
 
-void TMainForm::RunPrint(const PrintRequest& request) {
+bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
+  if (!PrintsToChosenPdfFile(printer)) return true;
+  QPrinter* qprinter = QtPrinterOf(printer);
+  if (lastPdfFolder_.isEmpty()) lastPdfFolder_ = QFileInfo(qprinter->outputFileName()).absolutePath();
+  QFileDialog dialog(this, "Print into a PDF file");
+  dialog.setObjectName("PdfFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("PDF files (*.pdf)");
+  dialog.setDefaultSuffix("pdf");
+  dialog.setDirectory(lastPdfFolder_);
+  dialog.selectFile(PdfFileName(RaceDate->text(), subject));
+  // The dialog itself asks before it replaces a file that exists.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString file = dialog.selectedFiles().front();
+  lastPdfFolder_ = QFileInfo(file).absolutePath();
+  qprinter->setOutputFileName(file);
+  return true;
+}
+
+void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
   PrintButton->setEnabled(false);
   printing_ = true;
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
+    // A PCL job goes to a printer, never into a file.
+    if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
     WindowProgress progress(this, progressDelayMs);
     try {
       Settings.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
@@ -201,12 +241,15 @@ void TMainForm::PrintButtonClick() {
   PrintButton->setEnabled(false);
   bool anyChecked = false;
   PrintRequest request;
+  std::vector<std::string> keys;
   for (const CatalogueRow& row : Rows()) {
     if (!row.Checked) continue;
     anyChecked = true;
     // A padding row, or a key this split does not know, has no file: it is skipped.
     std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) request.sources.push_back(std::move(path));
+    if (path.empty()) continue;
+    request.sources.push_back(std::move(path));
+    keys.push_back(row.Text);
   }
   if (!anyChecked) {
     PrintButton->setEnabled(true);
@@ -220,21 +263,24 @@ void TMainForm::PrintButtonClick() {
   request.legal = Settings.LegalFlag;
   request.duplex = Settings.DuplexFlag;
   request.darkness = pcl.DarknessChoice();
-  RunPrint(request);
+  RunPrint(request, SubjectOf(keys));
 }
 
 void TMainForm::Quickie() {
   if (printing_) return;
+  if (currentReportPath_.empty()) {
+    ShowWarningBox("Nothing to print: no report is shown in the viewer.");
+    return;
+  }
   PrintRequest request;
   request.workFolder = Settings.WorkFolder;
-  // A view that names no file prints an empty print file.
-  if (!currentReportPath_.empty()) request.sources.push_back(currentReportPath_);
+  request.sources.push_back(currentReportPath_);
   request.printMode = state_.PrintMode;
   // The flags as they stand: the boxes are read by PRINT and the mode selector only.
   request.legal = Settings.LegalFlag;
   request.duplex = Settings.DuplexFlag;
   request.darkness = PclOptions().DarknessChoice();
-  RunPrint(request);
+  RunPrint(request, QFileInfo(QString::fromStdString(currentReportPath_)).completeBaseName());
 }
 
 // --- printer choice ---------------------------------------------------------------------
@@ -304,7 +350,11 @@ void TMainForm::PreviewClick() {
 
     QPrintPreviewDialog dialog(target, this);
     dialog.setObjectName("PrintPreviewDialog");
-    dialog.setWindowTitle("Print Preview");
+    // The title says what the pages are: the checked reports, as PRINT prints them.
+    dialog.setWindowTitle(QString("Print Preview: %1 as PRINT prints them in %2")
+                              .arg(sources.size() == 1 ? QString("the checked report")
+                                                       : QString("the %1 checked reports").arg(sources.size()),
+                                   Caption(state_.PrintMode).trimmed()));
     dialog.resize(900, 720);
     const char letter = LayoutLetterOf(state_.PrintMode);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* pages) {
@@ -341,16 +391,18 @@ void TMainForm::ReloadCurrentView() {
 void TMainForm::PrintDezoClick() {
   if (printing_) return;
   const std::string path = Settings.WorkFolder + std::string(names::kSchedulePrint);
-  std::vector<std::string> kept;
   // The lines of the checked rows' tracks, written and shown; the day's schedule file
   // stays whole for the next split.
+  const std::vector<std::string> kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
+  if (kept.empty()) {
+    ShowWarningBox("Nothing to print: no checked report's track has a line in the post-time schedule.");
+    return;
+  }
   const bool shown = RunGuarded([&] {
-    kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
     WriteScheduleFile(path, kept);
     MainMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
   });
-  // Nothing kept: nothing prints, and the empty schedule stays in view.
-  if (!shown || kept.empty()) return;
+  if (!shown) return;
 
   printing_ = true;
   PrintButton->setEnabled(false);
@@ -358,6 +410,7 @@ void TMainForm::PrintDezoClick() {
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
+    if (!ChoosePdfFile(printer, "schedule")) return;
     const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
                                                    static_cast<unsigned>(kept.size()));
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.
