@@ -404,6 +404,30 @@ class DialogsTest : public QObject {
     form->FileMenuSave->trigger();
     QCOMPARE(cancel.done(), std::size_t{2});
     QCOMPARE(std::distance(std::filesystem::directory_iterator(p.Path("Archive")), {}), 1);
+
+    // A name taken asks first: No asks for a name again, Yes replaces the archive.
+    const std::string kept = p.Read("Archive/MAY21.TXT");
+    list->item(RowOf(list, "E02Bel"))->setCheckState(Qt::Unchecked);
+    QStringList asked;
+    std::vector<bool> answers = {false, true};
+    SetQuestionPresenter([&](const QString& text) {
+      asked << text;
+      const bool yes = answers.front();
+      answers.erase(answers.begin());
+      return yes;
+    });
+    ModalScript again({Answer("MAY21.TXT"), Answer("")});
+    form->FileMenuSave->trigger();
+    QCOMPARE(again.done(), std::size_t{2});
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains("\"MAY21.TXT\" exists already"), qPrintable(asked[0]));
+    QCOMPARE(p.Read("Archive/MAY21.TXT"), kept);
+    ModalScript replace({Answer("MAY21.TXT")});
+    form->FileMenuSave->trigger();
+    SetQuestionPresenter({});
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(p.Read("Archive/MAY21.TXT"), p.Read("E9XTam") + p.Read("A01Tam") + p.Read("A02Bel"));
+    QVERIFY(errors_.isEmpty());
   }
 
   void archiveSaveThenLoad() {

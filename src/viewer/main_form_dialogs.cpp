@@ -11,6 +11,7 @@
 #include "data/scratch.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "platform/error_report.h"
 #include "viewer/cp437_text.h"
 #include "viewer/dialogs.h"
 #include "viewer/edit_form.h"
@@ -95,9 +96,19 @@ void TMainForm::OptionsMenuClick() {
 // --- archives --------------------------------------------------------------------------
 
 void TMainForm::SaveButtonClick() {
-  const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
-  if (name.empty()) return;
-  SaveArchive(ArchivePath(Settings.WorkFolder, name), ArchiveSources(state_.Keys, Rows()));
+  for (;;) {
+    const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
+    if (name.empty()) return;
+    const std::string path = ArchivePath(Settings.WorkFolder, name);
+    // An archive of that name is replaced only when the user says so; No asks for a name again.
+    if (FileExists(path) &&
+        !AskQuestion(QString("An archive named \"%1\" exists already.\nReplace it?")
+                         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))))) {
+      continue;
+    }
+    SaveArchive(path, ArchiveSources(state_.Keys, Rows()));
+    return;
+  }
 }
 
 void TMainForm::LoadButtonClick() {
