@@ -578,6 +578,19 @@ class DialogsTest : public QObject {
                                  odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
     QCOMPARE(p.Read("A02Bel"), expected);
     QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(expected));
+    QVERIFY(errors_.isEmpty());
+
+    // Odds it cannot rescale: the marked horse still goes, the others stand, and it says so.
+    const std::string bad = "\x0C@A02Bel odds\r\nRace 7\r\n" + header + "\r\n" + odds("Alpha", "-1.0") + "\r\n" +
+                            odds("Beta", " 2.0", '!') + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
+    p.Write("A02Bel", bad);
+    ModalScript ok({[](QWidget* w) { QTest::mouseClick(qobject_cast<TEditForm*>(w)->EditOK, Qt::LeftButton); }});
+    form->MenuEdit->trigger();
+    QCOMPARE(p.Read("A02Bel"), "\x0C@A02Bel odds\r\nRace 7\r\n" + header + "\r\n" + odds("Alpha", "-1.0") + "\r\n" +
+                                   odds("Gamma", " 3.0") + "\r\n" + "closing\r\n");
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("Race 7") && errors_[0].contains("not rescaled") && errors_[0].contains("-1"),
+             qPrintable(errors_[0]));
   }
 
   // The close box writes nothing; an empty list or a padding row opens no editor.
@@ -594,6 +607,31 @@ class DialogsTest : public QObject {
     }});
     form->MenuEdit->trigger();
     QCOMPARE(closeBox.done(), std::size_t{1});
+    QCOMPARE(p.Read("A01Tam"), before);
+
+    // After the user's own edits the close box asks first: No goes on editing, Yes closes.
+    QStringList asked;
+    std::vector<bool> answers = {false, true};
+    SetQuestionPresenter([&](const QString& text) {
+      asked << text;
+      const bool yes = answers.front();
+      answers.erase(answers.begin());
+      return yes;
+    });
+    bool stayedOpen = false;
+    ModalScript typed({[&](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      QTest::keyClicks(editor->EditMemo, "typed ");
+      editor->close();
+      stayedOpen = editor->isVisible();
+      editor->close();
+    }});
+    form->MenuEdit->trigger();
+    SetQuestionPresenter({});
+    QCOMPARE(typed.done(), std::size_t{1});
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[0].contains("throw away the changes"), qPrintable(asked[0]));
+    QVERIFY(stayedOpen);
     QCOMPARE(p.Read("A01Tam"), before);
 
     ModalScript none({});

@@ -179,7 +179,8 @@ int Options(const std::vector<std::string>& args) {
 
 int Scratch(const std::vector<std::string>& args) {
   Arguments a = Parse(args, 1, {}, {});
-  ScratchRecalc(a.positional[0]);
+  const std::string unscaled = UnscaledOddsMessage(ScratchRecalc(a.positional[0]));
+  if (!unscaled.empty()) std::cout << unscaled << "\n";
   return 0;
 }
 

@@ -148,6 +148,7 @@ void TMainForm::MenuEditClick() {
   if (path.empty()) return;
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+  editor.EditMemo->document()->setModified(false);
   editor.EditMemo->moveCursor(QTextCursor::Start);
   if (editor.exec() != QDialog::Accepted) return;
   {
@@ -155,11 +156,12 @@ void TMainForm::MenuEditClick() {
     out.Write(EditorBytes(*editor.EditMemo));
     out.Commit();
   }
-  ScratchRecalc(path);
+  const std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(path);
   // The view shows the rewritten report and names it, so "PRINT Current View  Only" prints
   // what is on the screen.
   ShowRow(row);
   ReportListBox->setFocus();
+  if (!unscaled.empty()) ShowWarningBox(Cp437ToText(UnscaledOddsMessage(unscaled)));
 }
 
 }  // namespace rozurazi
