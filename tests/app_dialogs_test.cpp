@@ -270,6 +270,26 @@ class DialogsTest : public QObject {
     QCOMPARE(form->focusWidget(), list);
   }
 
+  // emax written by hand past its range: the dialog shows the limit the program uses, and
+  // OK without a change keeps it without re-limiting.
+  void optionsEmaxOutOfRangeIsShownAsUsed() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    p.Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n2F\r\n");
+    auto form = Start(p);
+    QCOMPARE(Settings.emax, std::uint16_t{14});
+    p.Write("E9XTam", "left alone unless emax changes\r\n");
+    QString shown;
+    RunOptions(*form, [&](TOptionsForm& d) {
+      shown = d.emaxpanel->text();
+      QCOMPARE(d.emaxupdown->position(), 14);
+    });
+    QCOMPARE(shown, QString("14"));
+    QVERIFY(!Settings.EmaxChanged);
+    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QCOMPARE(p.Read("E9XTam"), std::string("left alone unless emax changes\r\n"));
+  }
+
   void optionsFilterCarriesMarksAndSelection() {
     Profile p;
     p.Write("Rozurazi.TXT", Day());
