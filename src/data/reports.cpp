@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "data/day_record.h"
 #include "data/device_names.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -79,10 +80,12 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 // file and its twin file receive every line until the next section starts.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportStore& keys) : folder_(workFolder), keys_(keys) {}
+  Splitter(const std::string& workFolder, ReportStore& keys, SplitJournal& journal)
+      : folder_(workFolder), keys_(keys), journal_(journal) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
+    journal_.Add(key);
     const ReportFiles& files = keys_.FilesAt(keys_.Add(key));
     report_.emplace(folder_ + files.Report);
     keys_.NoteCreated(files.Report);
@@ -108,6 +111,7 @@ class Splitter {
  private:
   const std::string& folder_;
   ReportStore& keys_;
+  SplitJournal& journal_;
   std::optional<LineWriter> report_;
   std::optional<LineWriter> twin_;
 };
@@ -246,7 +250,8 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   LineReader text(workFolder + std::string(names::kCombinedText));
-  Splitter splitter(workFolder, keys);
+  SplitJournal journal(workFolder);
+  Splitter splitter(workFolder, keys, journal);
   std::string line;
   while (text.ReadLine(line)) {
     if (HoldsSectionMark(line)) {
@@ -265,6 +270,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   }
   splitter.CloseReport();
   text.Close();
+  journal.Complete(keys.FullKeys());
   keys.SetComplete(true);
 }
 
@@ -315,6 +321,7 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
     // and what the split wrote is only part of it.
     for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
     keys.Reset(keys.Folder);
+    if (outcome.Clean()) RemoveSplitJournal(workFolder);
     return outcome;
   }
 
@@ -348,13 +355,16 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
     throw IoError("Cannot merge the reports back into", textPath,
                   "none of the day's report files is left in the folder, so the text is kept as it is");
   out.Commit();
-  // The new text holds every report: merging again would only lose them.
+  // The new text holds every report: merging again would only lose them, so a start after
+  // a crash from here on only deletes the files.
+  MarkSplitJournalMerged(workFolder, keys.FullKeys());
   keys.Reset(keys.Folder);
 
   for (const auto& [source, companion] : merged) {
     DeleteNoting(source, outcome);
     DeleteNoting(companion, outcome);
   }
+  RemoveSplitJournal(workFolder);
   return outcome;
 }
 

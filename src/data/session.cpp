@@ -1,5 +1,6 @@
 #include "data/session.h"
 
+#include "data/day_record.h"
 #include "data/decode.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -41,11 +42,22 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.CopyResourceToFile(std::string(target.resource), settings.WorkFolder + std::string(target.path));
   }
 
+  // The report files of a run that ended without its close go back into the text first.
+  const std::string recovered = RecoverInterruptedRun(settings.WorkFolder);
+  if (!recovered.empty()) host.WarnIncompleteData(recovered);
+
   if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {
+    // A text holding the user's changes is kept before the decode replaces it.
+    const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
+    if (!kept.empty()) host.WarnIncompleteData(kept);
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
+    StampCombinedText(settings.WorkFolder);
+    state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
     if (!warning.empty()) host.WarnIncompleteData(warning);
+  } else {
+    state.TextUnchanged = CombinedTextAsStamped(settings.WorkFolder);
   }
 
   if (FileExists(textPath)) {
@@ -66,6 +78,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
   const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
+  // Merged back unchanged, the text still counts as decoded, whatever the round trip did to it.
+  if (state.TextUnchanged) StampCombinedText(settings.WorkFolder);
   WriteOptions(settings, OptionsFilePath(settings));
   return MergeWarning(merged);
 }

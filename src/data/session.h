@@ -49,6 +49,9 @@ struct MainState {
   int PrintMode = 0;
   ReportStore Keys;
   ScheduleLines Schedule;
+  // Rozurazi.TXT is the text as decoded, and nothing of this run changed the reports
+  // (no scratch, no archive loaded): the text the close merges back counts as decoded.
+  bool TextUnchanged = false;
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);

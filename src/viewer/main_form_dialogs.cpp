@@ -127,6 +127,7 @@ void TMainForm::LoadButtonClick() {
     throw;
   }
   if (!load.Found) return;
+  state_.TextUnchanged = false;  // the text is the archive's now
   SetRows(load.Catalogue.Rows);  // the default check marks
   SelectRowQuietly(load.Catalogue.Selected);
   if (ReportListBox->count() > 0) ShowRow(0);
@@ -151,6 +152,8 @@ void TMainForm::MenuEditClick() {
   editor.EditMemo->document()->setModified(false);
   editor.EditMemo->moveCursor(QTextCursor::Start);
   if (editor.exec() != QDialog::Accepted) return;
+  // From here the text the close merges back holds the user's changes.
+  state_.TextUnchanged = false;
   {
     ReplacingWriter out(path);
     out.Write(EditorBytes(*editor.EditMemo));

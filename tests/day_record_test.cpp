@@ -1,0 +1,92 @@
+#include "data/day_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/reports.h"
+#include "data/work_folder.h"
+#include "test_support.h"
+
+namespace rozurazi {
+namespace {
+
+const std::string kFF = "\x0C";
+const std::string kDay = kFF + "@A01Tam\r\nodds of Tam\r\n" + kFF + "@E01Bel\r\nperformances\r\n";
+
+// A run that split the day and then ended without its close: its store is gone with it.
+void SplitAndCrash(TempDir& dir) {
+  ReportStore keys;
+  ScheduleLines schedule;
+  SplitReports(dir.Folder(), keys, schedule);
+}
+
+TEST(DayRecord, AStartAfterACrashMergesTheRunsEditsBack) {
+  TempDir dir;
+  dir.Write(std::string(names::kSchedule), "");
+  dir.Write(std::string(names::kCombinedText), kDay);
+  StampCombinedText(dir.Folder());
+  SplitAndCrash(dir);
+  dir.Write("A01Tam", kFF + "@A01Tam\r\nscratched\r\n");  // the user's edit of that run
+
+  const std::string said = RecoverInterruptedRun(dir.Folder());
+  EXPECT_NE(said.find("merged back"), std::string::npos) << said;
+  const std::string merged = kFF + "@A01Tam\r\nscratched\r\n" + kFF + "@E01Bel\r\nperformances\r\n";
+  EXPECT_EQ(dir.Read(std::string(names::kCombinedText)), merged);
+  for (const char* left : {"A01Tam", "A0~Tam", "E01Bel", "E0~Bel", "Rozurazi.RUN"})
+    EXPECT_FALSE(dir.Exists(left)) << left;
+  EXPECT_EQ(RecoverInterruptedRun(dir.Folder()), "");  // nothing more to do
+
+  // The text is not the one decoded: the next decode keeps it first, under the next free name.
+  dir.MakeDir("Archive");
+  dir.Write("Archive/Kept0001", "someone else's");
+  const std::string kept = KeepChangedCombinedText(dir.Folder());
+  EXPECT_NE(kept.find("\"Kept0002\""), std::string::npos) << kept;
+  EXPECT_EQ(dir.Read("Archive/Kept0002"), merged);
+  EXPECT_EQ(dir.Read("Archive/Kept0001"), "someone else's");
+}
+
+TEST(DayRecord, AnUnchangedTextIsNotKept) {
+  TempDir dir;
+  EXPECT_EQ(KeepChangedCombinedText(dir.Folder()), "");  // no text at all
+  dir.Write(std::string(names::kCombinedText), kDay);
+  EXPECT_FALSE(CombinedTextAsStamped(dir.Folder()));
+  StampCombinedText(dir.Folder());
+  EXPECT_TRUE(CombinedTextAsStamped(dir.Folder()));
+  EXPECT_EQ(KeepChangedCombinedText(dir.Folder()), "");
+  EXPECT_FALSE(dir.Exists("Archive"));
+  // One byte changed, the size the same: the hash tells.
+  std::string changed = kDay;
+  changed[5] = 'X';
+  dir.Write(std::string(names::kCombinedText), changed);
+  EXPECT_FALSE(CombinedTextAsStamped(dir.Folder()));
+}
+
+// A split that stopped part way leaves a table that names its files: the next start removes
+// them and leaves the text, the whole day, as it is; a table whose text is gone leaves the
+// files, which are then all there is of the day.
+TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
+  TempDir dir;
+  dir.Write(std::string(names::kCombinedText), kDay);
+  {
+    SplitJournal journal(dir.Folder());
+    journal.Add("A01Tam");
+  }
+  dir.Write("A01Tam", "part");
+  dir.Write("A0~Tam", "part");
+  EXPECT_EQ(RecoverInterruptedRun(dir.Folder()), "");
+  EXPECT_FALSE(dir.Exists("A01Tam"));
+  EXPECT_FALSE(dir.Exists("A0~Tam"));
+  EXPECT_FALSE(dir.Exists("Rozurazi.RUN"));
+  EXPECT_EQ(dir.Read(std::string(names::kCombinedText)), kDay);
+
+  dir.Write(std::string(names::kSchedule), "");
+  SplitAndCrash(dir);
+  DeleteFile(dir.Path(std::string(names::kCombinedText)));
+  RecoverInterruptedRun(dir.Folder());
+  EXPECT_TRUE(dir.Exists("A01Tam"));
+  EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
+}
+
+}  // namespace
+}  // namespace rozurazi
