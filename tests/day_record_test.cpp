@@ -80,8 +80,14 @@ TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   EXPECT_FALSE(dir.Exists("Rozurazi.RUN"));
   EXPECT_EQ(dir.Read(std::string(names::kCombinedText)), kDay);
 
+  // A close whose run never split (its start failed) leaves an earlier run's table alone.
   dir.Write(std::string(names::kSchedule), "");
   SplitAndCrash(dir);
+  ReportStore none;
+  none.Reset(dir.Folder());
+  MergeReports(dir.Folder(), none);
+  EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
+  EXPECT_TRUE(dir.Exists("A01Tam"));
   DeleteFile(dir.Path(std::string(names::kCombinedText)));
   RecoverInterruptedRun(dir.Folder());
   EXPECT_TRUE(dir.Exists("A01Tam"));

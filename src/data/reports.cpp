@@ -251,6 +251,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
 
   LineReader text(workFolder + std::string(names::kCombinedText));
   SplitJournal journal(workFolder);
+  keys.NoteCreated(std::string(names::kSplitJournal));
   Splitter splitter(workFolder, keys, journal);
   std::string line;
   while (text.ReadLine(line)) {
@@ -319,9 +320,18 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
-    for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
+    // The file table goes last, once every file it names is gone; one that this store did
+    // not write (an earlier run's, whose start failed) stays for the next start.
+    bool ownJournal = false;
+    for (const std::string& name : keys.Created()) {
+      if (name == names::kSplitJournal) {
+        ownJournal = true;
+        continue;
+      }
+      DeleteNoting(workFolder + name, outcome);
+    }
     keys.Reset(keys.Folder);
-    if (outcome.Clean()) RemoveSplitJournal(workFolder);
+    if (ownJournal && outcome.Clean()) RemoveSplitJournal(workFolder);
     return outcome;
   }
 
