@@ -62,16 +62,13 @@ TEST(DayRecord, AnUnchangedTextIsNotKept) {
   EXPECT_FALSE(CombinedTextAsStamped(dir.Folder()));
 }
 
-// A split that stopped part way leaves a table that names its files: the next start removes
-// them and leaves the text, the whole day, as it is; a table whose text is gone leaves the
+// A split that stopped part way leaves a table that says so: the next start removes the
+// files a split of the text names and leaves the text, the whole day, as it is; a table whose text is gone leaves the
 // files, which are then all there is of the day.
 TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   TempDir dir;
   dir.Write(std::string(names::kCombinedText), kDay);
-  {
-    SplitJournal journal(dir.Folder());
-    journal.Add("A01Tam");
-  }
+  SplitJournal journal(dir.Folder());  // the split ends here: the first report part way
   dir.Write("A01Tam", "part");
   dir.Write("A0~Tam", "part");
   EXPECT_EQ(RecoverInterruptedRun(dir.Folder()), "");

@@ -1,5 +1,7 @@
 #include "data/day_record.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "data/archive.h"
@@ -19,11 +21,28 @@ std::string JournalPath(const std::string& workFolder) { return workFolder + std
 std::string StampPath(const std::string& workFolder) { return workFolder + std::string(names::kTextStamp); }
 std::string TextPath(const std::string& workFolder) { return workFolder + std::string(names::kCombinedText); }
 
+// The records are replaced without waiting for the disk, as the report files are written:
+// they guard against a process that ends without its close; after a power cut a record
+// may be an older one, and the recovery then only removes files, never the text.
 void WriteJournal(const std::string& workFolder, std::string_view state, const std::vector<std::string>& fullKeys) {
-  ReplacingWriter out(JournalPath(workFolder));
+  ReplacingWriter out(JournalPath(workFolder), Replacement::Atomic);
   out.WriteLine(state);
   for (const std::string& key : fullKeys) out.WriteLine(key);
   out.Commit();
+}
+
+// The keys a split of the text at `path` gives its reports, in order.
+std::vector<std::string> SectionKeysOf(const std::string& path) {
+  std::vector<std::string> fullKeys;
+  if (!FileExists(path)) return fullKeys;
+  LineReader in(path);
+  std::string line;
+  while (in.ReadLine(line) && fullKeys.size() < kReportKeyCapacity) {
+    std::string key = SectionStartKey(line);
+    if (!key.empty()) fullKeys.push_back(std::move(key));
+  }
+  in.Close();
+  return fullKeys;
 }
 
 void DeleteIfThere(const std::string& path) {
@@ -34,24 +53,11 @@ void DeleteIfThere(const std::string& path) {
 
 // ---------------------------------------------------------------- the split's file table
 
-SplitJournal::SplitJournal(const std::string& workFolder)
-    : folder_(workFolder), file_(File::Create(JournalPath(workFolder))) {
-  const std::string first = std::string(kSplitting) + "\r\n";
-  file_.Write(first.data(), first.size());
+SplitJournal::SplitJournal(const std::string& workFolder) : folder_(workFolder) {
+  WriteJournal(folder_, kSplitting, {});
 }
 
-void SplitJournal::Add(std::string_view fullKey) {
-  // Each key reaches the system before its report's files do, so a process killed at any
-  // moment leaves a table naming every file it made.
-  std::string line(fullKey);
-  line += "\r\n";
-  file_.Write(line.data(), line.size());
-}
-
-void SplitJournal::Complete(const std::vector<std::string>& fullKeys) {
-  file_.Close();
-  WriteJournal(folder_, kComplete, fullKeys);
-}
+void SplitJournal::Complete(const std::vector<std::string>& fullKeys) { WriteJournal(folder_, kComplete, fullKeys); }
 
 void MarkSplitJournalMerged(const std::string& workFolder, const std::vector<std::string>& fullKeys) {
   if (FileExists(JournalPath(workFolder))) WriteJournal(workFolder, kMerged, fullKeys);
@@ -72,16 +78,25 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
       if (!line.empty()) fullKeys.push_back(line);
     in.Close();
   }
+  if (state != kComplete && state != kMerged) fullKeys = SectionKeysOf(TextPath(workFolder));
   ReportStore keys = ReportStore::Named(workFolder, fullKeys);
+  // A report's files each begin with its section line, so none is empty. The day merges back
+  // only when every source the merge-back reads is there and holds text (a power cut may
+  // leave files the disk never received); otherwise the text stays the whole day it was.
   bool anyFile = false;
-  for (std::size_t i = 0; i < keys.Count() && !anyFile; ++i)
-    anyFile = FileExists(keys.ReportPathAt(i)) || FileExists(keys.TwinPathAt(i));
+  bool whole = true;
+  for (std::size_t i = 0; i < keys.Count(); ++i) {
+    anyFile = anyFile || FileExists(keys.ReportPathAt(i)) || FileExists(keys.TwinPathAt(i));
+    const std::string source = keys.Keys[i].front() == 'E' ? keys.TwinPathAt(i) : keys.ReportPathAt(i);
+    const std::optional<TextStamp> stamp = StampOf(source);
+    whole = whole && stamp && stamp->size > 0;
+  }
   if (state == kComplete && !FileExists(TextPath(workFolder))) {
     // Without the text the report files are all there is of the day: they stay, and the
     // table with them.
     return {};
   }
-  if (state == kComplete && anyFile) {
+  if (state == kComplete && anyFile && whole) {
     // The run's reports, with whatever was done to them, become the text again.
     MergeReports(workFolder, keys);
     return "Rozurazi did not close at its last run; the reports of that run are merged back into " +
@@ -102,15 +117,28 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
 std::optional<TextStamp> StampOf(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   File in = File::OpenForReading(path);
-  constexpr std::size_t kChunk = 1 << 16;
+  constexpr std::size_t kChunk = 1 << 16;  // a multiple of 8: words never straddle chunks
   auto buffer = std::make_unique<unsigned char[]>(kChunk);
   TextStamp stamp;
-  stamp.hash = 0xcbf29ce484222325u;  // 64-bit FNV-1a
+  // FNV-1a over 8-byte words (the last one zero-filled), the size telling texts apart that
+  // differ only in trailing zero bytes: a few gigabytes a second, so a start hardly waits.
+  stamp.hash = 0xcbf29ce484222325u;
   for (;;) {
-    const std::size_t n = in.Read(buffer.get(), kChunk);
+    std::size_t n = 0;
+    while (n < kChunk) {
+      const std::size_t got = in.Read(buffer.get() + n, kChunk - n);
+      if (got == 0) break;
+      n += got;
+    }
     if (n == 0) break;
     stamp.size += n;
-    for (std::size_t i = 0; i < n; ++i) stamp.hash = (stamp.hash ^ buffer[i]) * 0x100000001b3u;
+    for (std::size_t i = 0; i < n; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, buffer.get() + i, std::min<std::size_t>(8, n - i));
+      stamp.hash = (stamp.hash ^ word) * 0x100000001b3u;
+      stamp.hash ^= stamp.hash >> 29;
+    }
+    if (n < kChunk) break;
   }
   in.Close();
   return stamp;
@@ -122,7 +150,7 @@ void StampCombinedText(const std::string& workFolder) {
     DeleteIfThere(StampPath(workFolder));
     return;
   }
-  ReplacingWriter out(StampPath(workFolder));
+  ReplacingWriter out(StampPath(workFolder), Replacement::Atomic);
   out.WriteLine(std::to_string(stamp->size) + " " + std::to_string(stamp->hash));
   out.Commit();
 }

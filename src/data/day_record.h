@@ -18,22 +18,18 @@
 
 namespace rozurazi {
 
-// The split's file table: the section keys in text order, one line each, after a line
-// saying how far the run got.
+// The split's file table: a line saying how far the run got, then, once the split is
+// complete, the section keys in text order, one line each. While the split runs the text
+// on disk is the day as split, so the keys of an unfinished split are those of that text.
 class SplitJournal {
  public:
   // Starts the table of a split into `workFolder`, replacing any earlier one.
   explicit SplitJournal(const std::string& workFolder);
-  SplitJournal(const SplitJournal&) = delete;
-  SplitJournal& operator=(const SplitJournal&) = delete;
-  // Records the key of the next report before its files are written.
-  void Add(std::string_view fullKey);
   // The split ran to its end: its files hold the day until they are merged back.
   void Complete(const std::vector<std::string>& fullKeys);
 
  private:
   std::string folder_;
-  File file_;
 };
 
 // The merge-back put the new text in place: the files it names are only left to delete.

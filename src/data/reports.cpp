@@ -80,12 +80,10 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 // file and its twin file receive every line until the next section starts.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportStore& keys, SplitJournal& journal)
-      : folder_(workFolder), keys_(keys), journal_(journal) {}
+  Splitter(const std::string& workFolder, ReportStore& keys) : folder_(workFolder), keys_(keys) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
-    journal_.Add(key);
     const ReportFiles& files = keys_.FilesAt(keys_.Add(key));
     report_.emplace(folder_ + files.Report);
     keys_.NoteCreated(files.Report);
@@ -111,7 +109,6 @@ class Splitter {
  private:
   const std::string& folder_;
   ReportStore& keys_;
-  SplitJournal& journal_;
   std::optional<LineWriter> report_;
   std::optional<LineWriter> twin_;
 };
@@ -252,7 +249,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   LineReader text(workFolder + std::string(names::kCombinedText));
   SplitJournal journal(workFolder);
   keys.NoteCreated(std::string(names::kSplitJournal));
-  Splitter splitter(workFolder, keys, journal);
+  Splitter splitter(workFolder, keys);
   std::string line;
   while (text.ReadLine(line)) {
     if (HoldsSectionMark(line)) {
