@@ -156,6 +156,7 @@ class PrintCupsTest : public QObject {
 
     const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
     std::filesystem::remove(queue);
+    const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
     form->CheckAllClick();
     // PRINT asks which file it writes, offering the folder of the one chosen.
     QString preset;
@@ -180,7 +181,8 @@ class PrintCupsTest : public QObject {
       pclose(pipe);
     }
     for (const std::string& key : SmallDayKeys()) QVERIFY2(words.find(key) != std::string::npos, key.c_str());
-    QTest::qWait(300);
+    // A job is in the scheduler's list once PRINT has sent it: the list holds none new.
+    QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
     QVERIFY(!std::filesystem::exists(queue));
   }
 

@@ -46,6 +46,23 @@ TEST(DayRecord, AStartAfterACrashMergesTheRunsEditsBack) {
   EXPECT_EQ(dir.Read("Archive/Kept0001"), "someone else's");
 }
 
+// A text put in place by hand after the crash is not merged over: the run's reports are
+// kept beside it as an archive, and their files go.
+TEST(DayRecord, ATextReplacedSinceTheCrashKeepsTheRunsReportsAsAnArchive) {
+  TempDir dir;
+  dir.Write(std::string(names::kSchedule), "");
+  dir.Write(std::string(names::kCombinedText), kDay);
+  SplitAndCrash(dir);
+  dir.Write("A01Tam", kFF + "@A01Tam\r\nscratched\r\n");
+  dir.Write(std::string(names::kCombinedText), "another day\r\n");
+  const std::string said = RecoverInterruptedRun(dir.Folder());
+  EXPECT_NE(said.find("\"Kept0001\""), std::string::npos) << said;
+  EXPECT_EQ(dir.Read(std::string(names::kCombinedText)), "another day\r\n");
+  EXPECT_EQ(dir.Read("Archive/Kept0001"), kFF + "@A01Tam\r\nscratched\r\n" + kFF + "@E01Bel\r\nperformances\r\n");
+  for (const char* left : {"A01Tam", "A0~Tam", "E01Bel", "E0~Bel", "Rozurazi.RUN"})
+    EXPECT_FALSE(dir.Exists(left)) << left;
+}
+
 TEST(DayRecord, AnUnchangedTextIsNotKept) {
   TempDir dir;
   EXPECT_EQ(KeepChangedCombinedText(dir.Folder()), "");  // no text at all

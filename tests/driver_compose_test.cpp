@@ -338,7 +338,9 @@ TEST_F(DriverComposeTest, EveryResolutionGetsThePagesOf600UnitsPerInch) {
       // Lines of one column step by at least 8 pt (1/9 inch) on every device.
       const auto& first = sheets[0];
       for (std::size_t i = 1; i < first.size(); ++i)
-        if (first[i].x == first[i - 1].x) EXPECT_GE((first[i].y - first[i - 1].y) * 9, dpi);
+        if (first[i].x == first[i - 1].x) {
+          EXPECT_GE((first[i].y - first[i - 1].y) * 9, dpi);
+        }
     }
   }
 }

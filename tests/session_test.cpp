@@ -2,11 +2,13 @@
 // which conditions, and what each hands to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/decode.h"
 #include "data/error.h"
 #include "data/session.h"
 #include "data/settings.h"
@@ -51,6 +53,7 @@ class RecordingHost : public StartupHost {
   void ShowFirstRowReport() override {
     if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
+  void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {
@@ -73,19 +76,7 @@ const std::string kDay =
 
 // The data file of `text`: a header block (one text block, day 10000), then the text encoded
 // and padded with bytes that decode to the end-of-text byte.
-std::string DataFileOf(const std::string& text) {
-  std::string data(4096, '\0');
-  data[0] = 1;
-  data[2] = static_cast<char>(10000 & 0xFF);
-  data[3] = static_cast<char>(10000 >> 8);
-  std::string block = text;
-  block.resize(4096, '\x1a');
-  for (char& c : block) {
-    const auto b = static_cast<unsigned char>(c);
-    c = static_cast<char>(~((b << 4) | (b >> 4)));
-  }
-  return data + block;
-}
+std::string DataFileOf(const std::string& text) { return EncodeDataFile(text, 10000); }
 
 class Session : public ::testing::Test {
  protected:
@@ -114,7 +105,8 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
   EXPECT_EQ(settings.WorkFolder, work);
   const std::vector<std::string> expected = {
       "caption /opt/r/Exec/Rozurazi        Build :  1468363032",
-      "shortcut " + work + "Exec/" + std::string(names::kProgramFile) + " | Brindlefield DEVEROZI",
+      // No program in the work folder's Exec/: the shortcut starts the one running.
+      "shortcut /opt/r/Exec/Rozurazi | Brindlefield DEVEROZI",
       "print mode 2",
       "archive off",
       "resource A",
@@ -123,12 +115,60 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
       "resource B",
       "resource Z",
       "default marks",
+      "notice " + NoDataFileNotice(work),
   };
   EXPECT_EQ(host.calls, expected);
   // No options file: the defaults are written.
   EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
   EXPECT_TRUE(Exists("Help/X-Report.HLP"));
   EXPECT_TRUE(Exists("DezoDump.LST"));
+}
+
+// A new user's first start: no work folder yet. It is laid out, and the viewer says where
+// the day's data file goes; the starts after it find the folder and say which file is missing.
+TEST_F(Session, AMissingWorkFolderIsLaidOutAndTheViewerSaysWhereTheDataGoes) {
+  std::filesystem::remove_all(TempDir::FsPath(profile.Folder() + "Zoë Ünïcode"));
+  Start();
+  for (const char* sub : {"Exec", "Data", "Help", "Archive"})
+    EXPECT_TRUE(std::filesystem::is_directory(TempDir::FsPath(work + sub))) << sub;
+  EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  EXPECT_TRUE(Exists("Help/E-Report.HLP"));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{"notice " + FirstStartNotice(work)});
+  EXPECT_EQ(host.calls.back().rfind("notice", 0), 0u);
+  const std::string notice = FirstStartNotice(work);
+  EXPECT_NE(notice.find(work + "Data/Rozurazi.DAT"), std::string::npos) << notice;
+
+  RecordingHost again;
+  MainState st;
+  DirtyUp(settings, st, inputs, again);
+  EXPECT_EQ(again.Of("notice"), std::vector<std::string>{"notice " + NoDataFileNotice(work)});
+  EXPECT_NE(NoDataFileNotice(work).find(work + "Data/Rozurazi.DAT"), std::string::npos);
+}
+
+// A work folder that exists is used as it is: nothing is added to it, a day's reports need no
+// notice, and the shortcut starts the program the folder holds.
+TEST_F(Session, AnExistingWorkFolderIsUsedAsItIs) {
+  std::filesystem::remove_all(TempDir::FsPath(work + "Archive"));
+  Write("Exec/" + std::string(names::kProgramFile), "program");
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(TempDir::FsPath(work + "Archive")));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{});
+  EXPECT_EQ(host.Of("shortcut"),
+            std::vector<std::string>{"shortcut " + work + "Exec/" + std::string(names::kProgramFile) +
+                                     " | Brindlefield DEVEROZI"});
+
+  // A text left by the last close is listed without a data file: no notice either; a text
+  // that lists nothing gets one.
+  std::filesystem::remove(TempDir::FsPath(work + "Data/Rozurazi.DAT"));
+  for (const std::string& text : {kDay, std::string("no report here\r\n")}) {
+    SCOPED_TRACE(text);
+    Write("Rozurazi.TXT", text);
+    RecordingHost h;
+    MainState st;
+    DirtyUp(settings, st, inputs, h);
+    EXPECT_EQ(h.Of("notice").size(), text == kDay ? 0u : 1u);
+  }
 }
 
 TEST_F(Session, OptionFlagsGiveThePrintModeAndThePaperFlags) {
@@ -216,35 +256,40 @@ TEST_F(Session, AFailingStepEndsTheSequenceThereKeepingWhatWentBefore) {
 // The close after a start that stopped before the split, or during it: the day's text is
 // left as it is (it was replaced by nothing, or by the reports before the failure) and only
 // the files the split wrote are removed.
-TEST_F(Session, CloseAfterAnIncompleteStartLeavesTheText) {
-  struct Case {
-    const char* name;
-    std::function<void(FailingFiles&)> prepare;
-  };
-  const std::vector<Case> cases = {
-      {"Help/ is missing", [this](FailingFiles&) { std::filesystem::remove_all(TempDir::FsPath(work + "Help")); }},
-      {"a report cannot be created", [](FailingFiles& f) { f.FailCreate("EP~Tam1128"); }},
-      {"the disk fills up during the split", [](FailingFiles& f) { f.FailWriteAfter("AR~Tam1128", 5); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    settings = SettingsRecord();
-    state = MainState();
-    Write("Rozurazi.TXT", kDay);
-    {
-      FailingFiles faults;
-      c.prepare(faults);
-      EXPECT_THROW(Start(), IoError);
-    }
-    EXPECT_FALSE(state.Keys.Complete());
-    EXPECT_EQ(CleanUp(settings, state), "");
-    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
-    for (const char* name : {"ARATam1128", "AR~Tam1128", "EPFTam1128", "EP~Tam1128"})
-      EXPECT_FALSE(Exists(name)) << name;
-    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));
+struct IncompleteStart {
+  const char* name;
+  std::function<void(FailingFiles&, const std::string& work)> prepare;
+};
+
+void PrintTo(const IncompleteStart& c, std::ostream* os) { *os << c.name; }
+
+class CloseAfterAnIncompleteStart : public Session, public ::testing::WithParamInterface<IncompleteStart> {};
+
+TEST_P(CloseAfterAnIncompleteStart, LeavesTheText) {
+  Write("Rozurazi.TXT", kDay);
+  {
+    FailingFiles faults;
+    GetParam().prepare(faults, work);
+    EXPECT_THROW(Start(), IoError);
   }
+  EXPECT_FALSE(state.Keys.Complete());
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+  for (const char* name : {"ARATam1128", "AR~Tam1128", "EPFTam1128", "EP~Tam1128"}) EXPECT_FALSE(Exists(name)) << name;
+  EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CloseAfterAnIncompleteStart,
+    ::testing::Values(IncompleteStart{"HelpIsMissing",
+                                      [](FailingFiles&, const std::string& work) {
+                                        std::filesystem::remove_all(TempDir::FsPath(work + "Help"));
+                                      }},
+                      IncompleteStart{"AReportCannotBeCreated",
+                                      [](FailingFiles& f, const std::string&) { f.FailCreate("EP~Tam1128"); }},
+                      IncompleteStart{"TheDiskFillsUpDuringTheSplit",
+                                      [](FailingFiles& f, const std::string&) { f.FailWriteAfter("AR~Tam1128", 5); }}),
+    [](const ::testing::TestParamInfo<IncompleteStart>& info) { return std::string(info.param.name); });
 
 TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   Write("Rozurazi.TXT", "before\r\n" + kDay);
@@ -262,6 +307,35 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   // A second close finds the merge-back done.
   EXPECT_EQ(CleanUp(settings, state), "");
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+}
+
+// The first half of the close puts the text and the options on disk and leaves the report
+// files; the second deletes them. After a split that stopped part way the text is kept and
+// the second half removes what the split wrote.
+TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
+  struct Case {
+    const char* name;
+    bool splitComplete;
+  };
+  for (const Case& c : std::vector<Case>{{"complete", true}, {"incomplete", false}}) {
+    Write("Rozurazi.TXT", "before\r\n" + kDay);
+    Start();
+    state.Keys.SetComplete(c.splitComplete);
+    std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
+    CommitClose(settings, state);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
+    // The two reports' files, then the split's file table, which goes last.
+    ASSERT_EQ(state.MergedFiles.size(), 5u) << c.name;
+    EXPECT_EQ(state.MergedFiles.back(), work + std::string(names::kSplitJournal)) << c.name;
+    EXPECT_TRUE(Exists(std::string(names::kSplitJournal))) << c.name;
+    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
+        << c.name;
+    EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
+    EXPECT_FALSE(Exists(std::string(names::kSplitJournal))) << c.name;
+  }
 }
 
 TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
@@ -290,6 +364,84 @@ TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
   CleanUp(settings, state);
   const std::string later = CloseAnywayQuestion("Cannot create file", settings, state);
   EXPECT_EQ(later.find("report files"), std::string::npos) << later;
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// The sequence run ahead of its window shows the window exactly what DirtyUp shows, in the
+// same order, and sets the same state; the file steps happen before the window takes it
+// over; an error comes after the calls of the steps before it.
+TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
+  struct Case {
+    const char* name;
+    bool dataFile;
+    bool helpMissing;
+  };
+  const std::vector<Case> cases = {{"first start", false, false}, {"a day", true, false}, {"no Help", true, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> calls[2];
+    std::size_t keys[2] = {0, 0};
+    bool failed[2] = {false, false};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      TempDir run;
+      const std::string runWork = WorkFolderOf(run.Folder() + "Zoë");
+      for (const char* sub : {"Exec", "Data", "Help"}) run.MakeDir(runWork.substr(run.Folder().size()) + sub);
+      if (c.helpMissing) std::filesystem::remove_all(TempDir::FsPath(runWork + "Help"));
+      if (c.dataFile) TempDir::WriteFile(runWork + "Data/Rozurazi.DAT", DataFileOf(kDay));
+      const StartupInputs runInputs{"/opt/r/Exec/Rozurazi", run.Folder() + "Zoë", "1468363032"};
+      SettingsRecord runSettings;
+      MainState runState;
+      RecordingHost files, window;
+      try {
+        if (ahead) {
+          StartupRun startup(runSettings, runInputs, files);
+          startup.TakeOver(runSettings, runState, window);
+        } else {
+          DirtyUp(runSettings, runState, runInputs, window);
+        }
+      } catch (const IoError&) {
+        failed[ahead] = true;
+      }
+      // The file steps ran on the run's host, at once; everything else on the window.
+      for (const std::string& call : files.calls) {
+        EXPECT_TRUE(call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0) << call;
+      }
+      window.calls.insert(window.calls.end(), files.calls.begin(), files.calls.end());
+      for (std::string& call : window.calls) {
+        if (const std::size_t at = call.find(run.Folder()); at != std::string::npos)
+          call.erase(at, run.Folder().size());
+      }
+      calls[ahead] = window.calls;
+      keys[ahead] = runState.Keys.Count();
+      EXPECT_EQ(runSettings.WorkFolder, runWork) << c.name;
+      if (!failed[ahead]) {
+        EXPECT_TRUE(runState.Keys.Complete() || !c.dataFile) << c.name;
+      }
+    }
+    EXPECT_EQ(failed[1], failed[0]) << c.name;
+    EXPECT_EQ(failed[0], c.helpMissing) << c.name;
+    EXPECT_EQ(keys[1], keys[0]) << c.name;
+    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing ? 2u : 0u) << c.name;
+    // Screen calls in the same order; the file calls are the same ones.
+    auto screen = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0;
+      });
+      return all;
+    };
+    auto fileCalls = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) != 0 && call.rfind("resource", 0) != 0;
+      });
+      return all;
+    };
+    EXPECT_EQ(screen(calls[1]), screen(calls[0])) << c.name;
+    EXPECT_EQ(fileCalls(calls[1]), fileCalls(calls[0])) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Program entry: one instance at a time, the splash while the main window starts, the
 // five windows, the message loop.
 #include <QApplication>
+#include <QIcon>
 #include <csignal>
 #include <memory>
 
@@ -23,8 +24,19 @@ int main(int argc, char** argv) {
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
   bool guarded = AcquireInstanceGuard();
+  // The start-up sequence's file work (options, help texts, decode, split, list) runs while
+  // the window system starts and the splash shows; the main window takes it over once
+  // built. The program's own path, the profile read at load, the build; paths are UTF-8.
+  std::unique_ptr<StartupRun> startup;
+  if (guarded) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
+#ifndef _WIN32
+  // The desktop ties the windows to the menu entry by its id, and they show its icon (none
+  // where the package is not installed).
+  QGuiApplication::setDesktopFileName(QStringLiteral(ROZURAZI_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID)));
+#endif
   if (!guarded) {
     ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
     return 1;
@@ -35,13 +47,8 @@ int main(int argc, char** argv) {
   splash.repaint();
   QApplication::processEvents();
 
-  // The main window first: its creation runs the start-up sequence.
-  // The program's own path, the profile read at load, the build; paths are UTF-8.
-  StartupInputs inputs;
-  inputs.programPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-  inputs.userProfile = UserProfile();
-  inputs.buildText = kBuildText;
-  auto mainForm = std::make_unique<TMainForm>(inputs);
+  // The main window first: its creation completes the start-up sequence.
+  auto mainForm = std::make_unique<TMainForm>(*startup);
   TOptionsForm optionsForm(mainForm.get());
   TEditForm editForm(mainForm.get());
   TPrinterXForm printerXForm(Settings, mainForm.get());

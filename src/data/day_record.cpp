@@ -45,6 +45,20 @@ std::vector<std::string> SectionKeysOf(const std::string& path) {
   return fullKeys;
 }
 
+std::string StampText(const TextStamp& stamp) { return std::to_string(stamp.size) + " " + std::to_string(stamp.hash); }
+
+// The first archive name of the program's own not taken: Kept0001, Kept0002, ...
+std::string FreeKeptName(const std::string& workFolder) {
+  for (int n = 1; n <= kKeptNames; ++n) {
+    std::string number = std::to_string(n);
+    number.insert(0, 4 - std::min<std::size_t>(number.size(), 4), '0');
+    const std::string name = "Kept" + number;
+    if (!FileExists(ArchivePath(workFolder, name))) return name;
+  }
+  throw IoError("Cannot keep the day's text", workFolder + std::string(names::kArchiveFolder),
+                "every archive name from Kept0001 to Kept9999 is taken");
+}
+
 void DeleteIfThere(const std::string& path) {
   if (FileExists(path)) DeleteFile(path);
 }
@@ -57,7 +71,11 @@ SplitJournal::SplitJournal(const std::string& workFolder) : folder_(workFolder) 
   WriteJournal(folder_, kSplitting, {});
 }
 
-void SplitJournal::Complete(const std::vector<std::string>& fullKeys) { WriteJournal(folder_, kComplete, fullKeys); }
+void SplitJournal::Complete(const std::vector<std::string>& fullKeys) {
+  // With the stamp of the text split: a recovery merges back only over that text.
+  const std::optional<TextStamp> text = StampOf(TextPath(folder_));
+  WriteJournal(folder_, std::string(kComplete) + " " + (text ? StampText(*text) : std::string("none")), fullKeys);
+}
 
 void MarkSplitJournalMerged(const std::string& workFolder, const std::vector<std::string>& fullKeys) {
   if (FileExists(JournalPath(workFolder))) WriteJournal(workFolder, kMerged, fullKeys);
@@ -69,11 +87,16 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
   const std::string path = JournalPath(workFolder);
   if (!FileExists(path)) return {};
   std::string state;
+  std::string splitText;  // the stamp of the text the split split
   std::vector<std::string> fullKeys;
   {
     LineReader in(path, TextEnd::Ordinary);
     std::string line;
-    if (in.ReadLine(line)) state = line;
+    if (in.ReadLine(line)) {
+      const std::size_t blank = line.find(' ');
+      state = line.substr(0, blank);
+      if (blank != std::string::npos) splitText = line.substr(blank + 1);
+    }
     while (in.ReadLine(line))
       if (!line.empty()) fullKeys.push_back(line);
     in.Close();
@@ -87,7 +110,7 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
   bool whole = true;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
     anyFile = anyFile || FileExists(keys.ReportPathAt(i)) || FileExists(keys.TwinPathAt(i));
-    const std::string source = keys.Keys[i].front() == 'E' ? keys.TwinPathAt(i) : keys.ReportPathAt(i);
+    const std::string source = keys.MergeSourcePathAt(i);
     const std::optional<TextStamp> stamp = StampOf(source);
     whole = whole && stamp && stamp->size > 0;
   }
@@ -97,10 +120,28 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
     return {};
   }
   if (state == kComplete && anyFile && whole) {
-    // The run's reports, with whatever was done to them, become the text again.
-    MergeReports(workFolder, keys);
-    return "Rozurazi did not close at its last run; the reports of that run are merged back into " +
-           std::string(names::kCombinedText) + ".";
+    const std::optional<TextStamp> text = StampOf(TextPath(workFolder));
+    if (text && StampText(*text) == splitText) {
+      // The run's reports, with whatever was done to them, become the text again.
+      MergeReports(workFolder, keys);
+      return "Rozurazi did not close at its last run; the reports of that run are merged back into " +
+             std::string(names::kCombinedText) + ".";
+    }
+    // The text was replaced since that run split it: its reports are kept beside it.
+    std::vector<std::string> sources;
+    for (std::size_t i = 0; i < keys.Count(); ++i) {
+      const std::string source = keys.MergeSourcePathAt(i);
+      if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+    }
+    const std::string name = FreeKeptName(workFolder);
+    SaveArchive(ArchivePath(workFolder, name), sources);
+    for (std::size_t i = 0; i < keys.Count(); ++i) {
+      DeleteIfThere(keys.ReportPathAt(i));
+      DeleteIfThere(keys.TwinPathAt(i));
+    }
+    RemoveSplitJournal(workFolder);
+    return "Rozurazi did not close at its last run, and " + std::string(names::kCombinedText) +
+           " was replaced since: the reports of that run are kept as the archive \"" + name + "\", which Load offers.";
   }
   // An unfinished split (the text on disk is still the whole day), or a merge-back that
   // stopped after the text was in place: the files are only left over.
@@ -151,7 +192,7 @@ void StampCombinedText(const std::string& workFolder) {
     return;
   }
   ReplacingWriter out(StampPath(workFolder), Replacement::Atomic);
-  out.WriteLine(std::to_string(stamp->size) + " " + std::to_string(stamp->hash));
+  out.WriteLine(StampText(*stamp));
   out.Commit();
 }
 
@@ -162,22 +203,15 @@ bool CombinedTextAsStamped(const std::string& workFolder) {
   std::string line;
   in.ReadLine(line);
   in.Close();
-  return line == std::to_string(text->size) + " " + std::to_string(text->hash);
+  return line == StampText(*text);
 }
 
 std::string KeepChangedCombinedText(const std::string& workFolder) {
   if (!FileExists(TextPath(workFolder)) || CombinedTextAsStamped(workFolder)) return {};
-  for (int n = 1; n <= kKeptNames; ++n) {
-    std::string name = std::to_string(n);
-    name = "Kept" + std::string(4 - std::min<std::size_t>(name.size(), 4), '0') + name;
-    const std::string path = ArchivePath(workFolder, name);
-    if (FileExists(path)) continue;
-    SaveArchive(path, {TextPath(workFolder)});
-    return std::string(names::kCombinedText) +
-           " held changes made since it was decoded: they are kept as the archive \"" + name + "\", which Load offers.";
-  }
-  throw IoError("Cannot keep the changed text", TextPath(workFolder),
-                "every archive name from Kept0001 to Kept9999 is taken");
+  const std::string name = FreeKeptName(workFolder);
+  SaveArchive(ArchivePath(workFolder, name), {TextPath(workFolder)});
+  return std::string(names::kCombinedText) +
+         " held changes made since it was decoded: they are kept as the archive \"" + name + "\", which Load offers.";
 }
 
 }  // namespace rozurazi

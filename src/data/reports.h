@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +54,8 @@ class ReportStore {
   // The same for the report at `index` of Keys; empty for an index out of range.
   std::string ReportPathAt(std::size_t index) const;
   std::string TwinPathAt(std::size_t index) const;
+  // The file a merge-back takes the text of the report at `index` from (MergesFromTwin).
+  std::string MergeSourcePathAt(std::size_t index) const;
   // The file names inside the work folder of the report at `index`.
   const ReportFiles& FilesAt(std::size_t index) const { return files_.at(index); }
   // The index of the last report listed under `key`, or kNoReport.
@@ -107,6 +111,10 @@ struct ScheduleLines {
 // the first "@" up to the first character of code 32 or less. Empty for any other line.
 std::string SectionStartKey(std::string_view line);
 
+// Whether a merge-back takes the text of the report `key` from its twin: so for an E report,
+// whose report file the limiter rewrites while its twin keeps the full text.
+bool MergesFromTwin(std::string_view key);
+
 // The key with its third character replaced by "~" (keys shorter than three characters
 // are filled with "~" to three).
 std::string TwinName(std::string_view key);
@@ -115,11 +123,24 @@ std::string TwinName(std::string_view key);
 // system, otherwise the reason. Says nothing about names taken by other reports.
 std::string InvalidKeyReason(std::string_view key);
 
+// Which lines of a report the split writes to its report file (its twin gets every line).
+class ReportLineFilter {
+ public:
+  virtual ~ReportLineFilter() = default;
+  // False to leave `line` out of the report file; may shorten `line` to what it keeps.
+  virtual bool Keep(std::string_view& line) = 0;
+};
+// The filter of the report listed under `key` (cut to 15 characters), or none for a report
+// file that receives every line.
+using ReportFilterFor = std::function<std::unique_ptr<ReportLineFilter>(std::string_view key)>;
+
 // Loads WorkFolder + "DezoDump.LST" into `schedule`, then splits WorkFolder +
 // "Rozurazi.TXT" into report and twin files, recording them in `keys`. On an IoError the
 // files of the earlier reports are complete, `keys` names every report begun and every
-// file created, and `keys` is not complete.
-void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule);
+// file created, and `keys` is not complete. With `filterFor`, each report file receives
+// the lines its report's filter keeps.
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
+                  const ReportFilterFor& filterFor = {});
 
 // What a split could not hold (sections beyond the key table, schedule lines beyond the
 // schedule table), as one line for the user; empty when everything fitted.
@@ -127,6 +148,9 @@ std::string SplitCapacityWarning(const ReportStore& keys, const ScheduleLines& s
 // How many reports got file names of the store's own, and how many sections replaced an
 // earlier one of the same key, as one line for the user; empty when there were none.
 std::string SplitNamingWarning(const ReportStore& keys);
+// What the user is told after a split, in the order shown: the naming warning, then the
+// capacity one; only those that say something.
+std::vector<std::string> SplitWarnings(const ReportStore& keys, const ScheduleLines& schedule);
 
 // What a merge-back could not finish: files that could not be deleted once the new text
 // was in place (each an error message). They are left in the work folder.
@@ -145,5 +169,12 @@ std::string MergeWarning(const MergeOutcome& outcome);
 // files the split created. A failure before the new text is in place raises IoError and
 // leaves the old text, every report file and `keys` as they were.
 MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
+
+// MergeReports without its deletions: what it would delete then is appended to `pending`,
+// in order, for DeleteReportFiles to delete later. Raises as MergeReports does, `pending`
+// unchanged then.
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending);
+// Deletes each of `paths` that exists; a file that cannot be deleted is named in the outcome.
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths);
 
 }  // namespace rozurazi

@@ -24,6 +24,8 @@
 #include "platform/embedded_files.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
+#include "platform/qt_text.h"
+#include "print/print_modes.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/print_dialogs.h"
@@ -38,9 +40,6 @@ constexpr int kClientWidth = 984;
 constexpr int kClientHeight = 542;
 constexpr int kRowHeight = 18;
 constexpr int kListColumns = 2;
-
-// Paths, captions and messages are UTF-8 inside the program.
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Windows' standard colours the window was drawn with.
 const QColor kInactiveBorder(244, 247, 252);
@@ -81,9 +80,50 @@ void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString());
 }
 
+// The file steps of the start-up sequence, safe on any thread: they touch no window.
+class StartupFiles : public StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    rozurazi::CreateDesktopShortcut(target, caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    rozurazi::CopyResourceToFile(resource, path);
+  }
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+};
+
+StartupFiles& TheStartupFiles() {
+  static StartupFiles files;
+  return files;
+}
+
 }  // namespace
 
+std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
+  return std::make_unique<StartupRun>(Settings, inputs, TheStartupFiles());
+}
+
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
+  // The file work runs while the window is built.
+  StartupRun startup(Settings, inputs, TheStartupFiles());
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+}
+
+TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent) {
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+}
+
+void TMainForm::Build() {
   setObjectName("MainForm");
   BuildControls();
   BuildMenu();
@@ -96,8 +136,6 @@ TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow
     QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
-
-  RunGuarded([&] { rozurazi::DirtyUp(Settings, state_, inputs, *this); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -170,7 +208,7 @@ void TMainForm::BuildControls() {
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
   connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
-  SpinFont = new ClickLabel(Text(Settings.PrintModeTable[2].str()), client);
+  SpinFont = new ClickLabel(FromUtf8(Settings.PrintModeTable[2].str()), client);
   SpinFont->setObjectName("SpinFont");
   SpinFont->setGeometry(0, 429, 169, 18);
   SpinFont->setFont(buttonFont);
@@ -274,7 +312,7 @@ void TMainForm::BuildMenu() {
 
 // --- start-up and close --------------------------------------------------------------
 
-void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
 
 void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   rozurazi::CreateDesktopShortcut(target, caption);
@@ -286,8 +324,8 @@ void TMainForm::CopyResourceToFile(const std::string& resource, const std::strin
 
 void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
-  FontSelect->setPosition(7 - printMode);
-  SpinFont->setText(Text(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+  FontSelect->setPosition(SelectorPositionOf(printMode));
+  SpinFont->setText(FromUtf8(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
 }
 
 void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
@@ -295,9 +333,9 @@ void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
   LoadButton->setEnabled(enabled);
 }
 
-void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(Text(date)); }
+void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(FromUtf8(date)); }
 
-void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(Text(warning)); }
+void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(FromUtf8(warning)); }
 
 void TMainForm::LoadCatalogue(const Catalogue& catalogue) {
   SetRows(catalogue.Rows);
@@ -314,28 +352,36 @@ void TMainForm::ShowFirstRowReport() {
   if (ReportListBox->count() > 0) ShowRow(0);
 }
 
+// Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(FromUtf8(text)); }
+
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
     event->ignore();  // the report files stay until the print has read them
     return;
   }
   std::string failure;
-  std::string left;
   try {
-    left = rozurazi::CleanUp(Settings, state_);
+    rozurazi::CommitClose(Settings, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
-    if (!left.empty()) ShowWarningBox(Text(left));
+    // The day's text and the options are on disk: the window goes now, and the merged
+    // report files after it (the process ends once they are gone).
+    hide();
+    const std::string left = rozurazi::FinishClose(state_);
+    if (!left.empty()) ShowWarningBox(FromUtf8(left));
     event->accept();
     return;
   }
+  // Report files merged into a text committed before the failure are not needed any more.
+  rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
-  if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
+  if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again

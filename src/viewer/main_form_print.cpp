@@ -135,10 +135,10 @@ QString PdfFileName(const QString& day, const QString& subject) {
   return name + ".pdf";
 }
 
-// How a print names the reports it holds: the key of a single one, else their number.
-QString SubjectOf(const std::vector<std::string>& keys) {
-  if (keys.size() == 1) return QString::fromLatin1(keys.front().c_str());
-  return QString("%1 reports").arg(keys.size());
+// How a print names the reports it holds: the file of a single one (its key), else their number.
+QString SubjectOf(const std::vector<std::string>& reportPaths) {
+  if (reportPaths.size() == 1) return QFileInfo(QString::fromStdString(reportPaths.front())).fileName();
+  return QString("%1 reports").arg(reportPaths.size());
 }
 
 }  // namespace
@@ -239,19 +239,10 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
 void TMainForm::PrintButtonClick() {
   if (printing_) return;
   PrintButton->setEnabled(false);
-  bool anyChecked = false;
+  const std::vector<CatalogueRow> rows = Rows();
   PrintRequest request;
-  std::vector<std::string> keys;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    // A padding row, or a key this split does not know, has no file: it is skipped.
-    std::string path = RowReportPath(state_.Keys, row);
-    if (path.empty()) continue;
-    request.sources.push_back(std::move(path));
-    keys.push_back(row.Text);
-  }
-  if (!anyChecked) {
+  request.sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     PrintButton->setEnabled(true);
     return;
   }
@@ -263,7 +254,7 @@ void TMainForm::PrintButtonClick() {
   request.legal = Settings.LegalFlag;
   request.duplex = Settings.DuplexFlag;
   request.darkness = pcl.DarknessChoice();
-  RunPrint(request, SubjectOf(keys));
+  RunPrint(request, SubjectOf(request.sources));
 }
 
 void TMainForm::Quickie() {
@@ -327,15 +318,9 @@ void TMainForm::PreviewClick() {
     ShowWarningBox("The print preview shows the WIN print modes.\nChoose one with the print mode selector first.");
     return;
   }
-  std::vector<std::string> sources;
-  bool anyChecked = false;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) sources.push_back(std::move(path));
-  }
-  if (!anyChecked) {
+  const std::vector<CatalogueRow> rows = Rows();
+  const std::vector<std::string> sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     ShowWarningBox("Nothing to preview: no report is checked.");
     return;
   }
@@ -390,19 +375,19 @@ void TMainForm::ReloadCurrentView() {
 
 void TMainForm::PrintDezoClick() {
   if (printing_) return;
-  const std::string path = Settings.WorkFolder + std::string(names::kSchedulePrint);
-  // The lines of the checked rows' tracks, written and shown; the day's schedule file
-  // stays whole for the next split.
-  const std::vector<std::string> kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
-  if (kept.empty()) {
+  // Nothing kept: nothing prints, it says so, and the view stays as it is.
+  if (FilterScheduleLines(state_.Schedule.Lines, Rows()).empty()) {
     ShowWarningBox("Nothing to print: no checked report's track has a line in the post-time schedule.");
     return;
   }
+  SchedulePrint prepared;
+  // The lines of the checked rows' tracks, written and shown; the day's schedule file
+  // stays whole for the next split.
   const bool shown = RunGuarded([&] {
-    WriteScheduleFile(path, kept);
-    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+    prepared = PrepareDezoSchedule(Settings.WorkFolder, state_.Schedule, Rows(), Settings);
+    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(prepared.path)));
   });
-  if (!shown) return;
+  if (!shown || prepared.lines.empty()) return;
 
   printing_ = true;
   PrintButton->setEnabled(false);
@@ -411,11 +396,9 @@ void TMainForm::PrintDezoClick() {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
     if (!ChoosePdfFile(printer, "schedule")) return;
-    const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
-                                                   static_cast<unsigned>(kept.size()));
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.
     const bool twoUp = ScheduleOptions().x2->isChecked();
-    PrintSchedule(printer, path, RaceDate->text().toLatin1().toStdString(), plan, twoUp);
+    PrintPreparedSchedule(prepared, RaceDate->text().toLatin1().toStdString(), twoUp, printer);
   });
   printing_ = false;
   PrintButton->setEnabled(true);
