@@ -22,8 +22,9 @@ foreach(_rz_test ${_rz_app_tests})
   endif()
 endforeach()
 if(NOT WIN32)
-  target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
-  add_dependencies(app_process_test Rozurazi)
+  target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
+                             ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
+  add_dependencies(app_process_test Rozurazi rozurazi-tool)
 endif()
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake
