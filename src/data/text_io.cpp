@@ -158,7 +158,10 @@ void LineWriter::Close() {
 std::string ReplacingWriter::TemporaryName(const std::string& path) { return path + " (new)"; }
 
 ReplacingWriter::ReplacingWriter(const std::string& path, Replacement replacement)
-    : LineWriter(TemporaryName(path), path, File::Mode::Fresh), target_(path), temp_(TemporaryName(path)), replacement_(replacement) {
+    : LineWriter(TemporaryName(path), path, File::Mode::Fresh),
+      target_(path),
+      temp_(TemporaryName(path)),
+      replacement_(replacement) {
   if (replacement_ == Replacement::Durable) file().WillSync();
 }
 
