@@ -20,33 +20,15 @@
 namespace rozurazi {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = ProgramRun;
 
 class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool with `args`, feeding `input` on standard input, after the shell commands
   // `before` (limits for the tool's process).
-  Result Run(const std::vector<std::string>& args, const std::string& input = "", const std::string& before = "") {
-    std::string in = io_.Write("stdin", input);
-    std::string command = before + Quoted(ROZURAZI_TOOL);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " <" + Quoted(in) + " >" + Quoted(io_.Path("stdout")) + " 2>" + Quoted(io_.Path("stderr"));
-    int status = std::system(command.c_str());
-    Result r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = io_.Read("stdout");
-    r.err = io_.Read("stderr");
-    return r;
+  static Result Run(const std::vector<std::string>& args, const std::string& input = "",
+                    const std::string& before = "") {
+    return RunProgram(ROZURAZI_TOOL, args, input, before);
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
