@@ -14,6 +14,7 @@
 
 #include "data/catalogue.h"
 #include "data/decode.h"
+#include "report_blocks.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
 
@@ -49,7 +50,7 @@ class ToolTest : public ::testing::Test {
   }
 
   static std::size_t PerformanceLinesInLargestBlock(const std::string& text) {
-    const std::string start = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+    const std::string& start = blocks::kHorseStart;
     std::size_t most = 0, count = 0;
     for (const std::string& line : Lines(text)) {
       if (line.find(start) != std::string::npos) count = 0;
