@@ -570,6 +570,45 @@ class DialogsTest : public QObject {
     QVERIFY(errors_.isEmpty());
   }
 
+  // A typed or pasted character that would end the text (or that the character set lacks)
+  // is named and the editor opens again on the same text; the report is written only once
+  // every character can be stored.
+  void editorNamesWhatItCannotStoreAndKeepsTheText() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    Select(*form, "A01Tam");
+    const std::string before = p.Read("A01Tam");
+    const QString typed = QString::fromUtf8("line one\nodds \u2192 up\n\u20ac and ") + QChar(0x1A);
+    QString reopened;
+    ModalScript script({[&](QWidget* w) {
+                          auto* editor = qobject_cast<TEditForm*>(w);
+                          editor->EditMemo->selectAll();
+                          editor->EditMemo->insertPlainText(typed);    // as a paste does
+                          editor->setProperty("opening", QVariant());  // the same editor opens again
+                          editor->accept();
+                        },
+                        [&](QWidget* w) {
+                          auto* editor = qobject_cast<TEditForm*>(w);
+                          reopened = editor->EditMemo->toPlainText();
+                          editor->EditMemo->setPlainText("line one\nodds up");
+                          editor->accept();
+                        }});
+    form->MenuEdit->trigger();
+    QCOMPARE(script.done(), std::size_t{2});
+    QCOMPARE(errors_.size(), 1);
+    for (const char* part : {"\u2192\" (line 2, column 6), which would end the report",
+                             "\u20ac\" (line 3, column 1), which the report's character set does not hold",
+                             "U+001A (line 3, column 7), which would end the report"}) {
+      QVERIFY2(errors_[0].contains(QString::fromUtf8(part)), qPrintable(errors_[0]));
+    }
+    QCOMPARE(reopened, typed);
+    const std::string written = p.Read("A01Tam");
+    QVERIFY(written != before);
+    QCOMPARE(written.find('\x1A'), std::string::npos);
+    QVERIFY(written.rfind("line one\r\nodds up", 0) == 0);
+  }
+
   // A failed write of the edited text leaves the report as it was.
   void editorFailedWriteKeepsTheReport() {
     Profile p;

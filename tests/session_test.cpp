@@ -291,6 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](FailingFiles& f, const std::string&) { f.FailWriteAfter("AR~Tam1128", 5); }}),
     [](const ::testing::TestParamInfo<IncompleteStart>& info) { return std::string(info.param.name); });
 
+// A text without a section-start line lists no report; the close keeps it whole.
+TEST_F(Session, CloseKeepsATextWithoutAnySection) {
+  const std::string note = "a note with no report in it\r\nsecond line\r\n";
+  Write("Rozurazi.TXT", note);
+  Start();
+  EXPECT_TRUE(state.Keys.Complete());
+  EXPECT_EQ(state.Keys.Count(), 0u);
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), note);
+}
+
 TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   Write("Rozurazi.TXT", "before\r\n" + kDay);
   Start();
@@ -307,6 +318,31 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   // A second close finds the merge-back done.
   EXPECT_EQ(CleanUp(settings, state), "");
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+}
+
+// The first half of the close puts the text and the options on disk and leaves the report
+// files; the second deletes them. After a split that stopped part way the text is kept and
+// the second half removes what the split wrote.
+TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
+  struct Case {
+    const char* name;
+    bool splitComplete;
+  };
+  for (const Case& c : std::vector<Case>{{"complete", true}, {"incomplete", false}}) {
+    Write("Rozurazi.TXT", "before\r\n" + kDay);
+    Start();
+    state.Keys.SetComplete(c.splitComplete);
+    std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
+    CommitClose(settings, state);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
+    EXPECT_EQ(state.MergedFiles.size(), 4u) << c.name;
+    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
+        << c.name;
+    EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
+  }
 }
 
 TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {

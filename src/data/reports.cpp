@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -313,23 +314,34 @@ std::string MergeWarning(const MergeOutcome& outcome) {
   return warning;
 }
 
-MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths) {
   MergeOutcome outcome;
+  for (const std::string& path : paths) DeleteNoting(path, outcome);
+  return outcome;
+}
+
+MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+  std::vector<std::string> pending;
+  MergeReportsDeferred(workFolder, keys, pending);
+  return DeleteReportFiles(pending);
+}
+
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
-    for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
+    for (const std::string& name : keys.Created()) pending.push_back(workFolder + name);
     keys.Reset(keys.Folder);
-    return outcome;
+    return;
   }
 
   const std::string textPath = workFolder + std::string(names::kCombinedText);
-  if (!FileExists(textPath)) return outcome;
+  if (!FileExists(textPath)) return;
 
   // The merged text replaces the old one only when complete, and the report files go only
   // after that: a failure part way loses neither.
   ReplacingWriter out(textPath);
-  std::vector<std::pair<std::string, std::string>> merged;  // source, companion
+  std::vector<std::string> merged;  // sources and companions, in turn
   std::unordered_set<std::string> seen;
   std::string line;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
@@ -343,7 +355,8 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
     LineReader in(source);
     while (in.ReadLine(line)) out.WriteLine(line);
     in.Close();
-    merged.emplace_back(std::move(source), std::move(companion));
+    merged.push_back(std::move(source));
+    merged.push_back(std::move(companion));
   }
   // Not one report file of a split that found reports is left (another run on the same folder
   // merged them back already, or they were removed): the new text would hold nothing of the
@@ -354,12 +367,7 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   out.Commit();
   // The new text holds every report: merging again would only lose them.
   keys.Reset(keys.Folder);
-
-  for (const auto& [source, companion] : merged) {
-    DeleteNoting(source, outcome);
-    DeleteNoting(companion, outcome);
-  }
-  return outcome;
+  pending.insert(pending.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 }  // namespace rozurazi

@@ -170,4 +170,11 @@ std::string MergeWarning(const MergeOutcome& outcome);
 // leaves the old text, every report file and `keys` as they were.
 MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
 
+// MergeReports without its deletions: what it would delete then is appended to `pending`,
+// in order, for DeleteReportFiles to delete later. Raises as MergeReports does, `pending`
+// unchanged then.
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending);
+// Deletes each of `paths` that exists; a file that cannot be deleted is named in the outcome.
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths);
+
 }  // namespace rozurazi

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/archive.h"
 #include "data/decode.h"
 #include "data/file.h"
 #include "data/text_io.h"
@@ -21,7 +22,7 @@ std::string MainCaption(const std::string& programPath, const std::string& build
 std::string FirstStartNotice(const std::string& workFolder) {
   return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
          "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
-         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+         "\n\nPut it there and start Rozurazi again:\nthe day's reports are then listed on the left.\n";
 }
 
 std::string NoDataFileNotice(const std::string& workFolder) {
@@ -40,6 +41,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
       CreateFolders(settings.WorkFolder + std::string(folder));
   }
+  // An archive load the last run did not finish is finished or undone before the day is read.
+  RecoverInterruptedLoad(settings.WorkFolder);
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
@@ -176,9 +179,22 @@ void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHos
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
-  const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
+  CommitClose(settings, state);
+  return FinishClose(state);
+}
+
+void CommitClose(const SettingsRecord& settings, MainState& state) {
+  // A text without a single section (a note, another program's file) makes no report: a
+  // merge-back would replace it with nothing. It stays as it is.
+  if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
+  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   WriteOptions(settings, OptionsFilePath(settings));
-  return MergeWarning(merged);
+}
+
+std::string FinishClose(MainState& state) {
+  const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
+  state.MergedFiles.clear();
+  return MergeWarning(deleted);
 }
 
 std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state) {

@@ -361,19 +361,24 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   std::string failure;
-  std::string left;
   try {
-    left = rozurazi::CleanUp(settings_, state_);
+    rozurazi::CommitClose(settings_, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
+    // The day's text and the options are on disk: the window goes now, and the merged
+    // report files after it (the process ends once they are gone).
+    hide();
+    const std::string left = rozurazi::FinishClose(state_);
     if (!left.empty()) ShowWarningBox(FromUtf8(left));
     event->accept();
     return;
   }
+  // Report files merged into a text committed before the failure are not needed any more.
+  rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
   if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, settings_, state_)))) {

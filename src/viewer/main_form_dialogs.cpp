@@ -11,6 +11,7 @@
 #include "data/scratch.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "platform/error_report.h"
 #include "platform/qt_text.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
@@ -132,7 +133,17 @@ void TMainForm::MenuEditClick() {
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
   editor.EditMemo->moveCursor(QTextCursor::Start);
-  if (editor.exec() != QDialog::Accepted) return;
+  editor.EditMemo->document()->setModified(false);
+  // A character the report cannot store is named, and the editor opens again on the text
+  // as the user left it: nothing is written until every character can be stored. A text
+  // left unchanged goes back byte for byte, whatever it holds.
+  for (;;) {
+    if (editor.exec() != QDialog::Accepted) return;
+    if (!editor.EditMemo->document()->isModified()) break;
+    const QString unstorable = UnstorableCharacters(editor.EditMemo->document()->toRawText());
+    if (unstorable.isEmpty()) break;
+    ShowErrorBox(unstorable);
+  }
   {
     ReplacingWriter out(path);
     out.Write(EditorBytes(*editor.EditMemo));
