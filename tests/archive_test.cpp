@@ -189,8 +189,8 @@ TEST_F(ArchiveTest, LoadReplacesTheDayWithTheArchive) {
   EXPECT_EQ(load.Catalogue.Rows[0].Text, "E03Aqu");
   EXPECT_EQ(dir_.Read("Rozurazi.TXT"), dir_.Read("Archive/OLD"));
   // The day's reports are gone, the archive's are there, nothing is left beside them.
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"A02Bel", "A0~Bel", "E03Aqu", "E0~Aqu", "Rozurazi.TXT", "X02Bel", "X0~Bel"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A02Bel", "A0~Bel", "E03Aqu", "E0~Aqu", "Rozurazi.RUN", "Rozurazi.TXT",
+                                               "X02Bel", "X0~Bel"}));
 }
 
 TEST_F(ArchiveTest, LoadOfAMissingArchiveTouchesNothing) {
