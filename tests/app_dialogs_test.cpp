@@ -18,6 +18,7 @@
 #include "app_support.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
@@ -104,15 +105,10 @@ ModalScript::Step Cancel() {
 // An E report whose one horse has `performances` performance lines.
 std::string EReport(const std::string& key, int performances) {
   std::string text = "\x0C@" + key + " performances\r\n";
-  text += "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4') + "\r\n";
+  text += blocks::kHorseStart + "\r\n";
   text += " Horse heading\r\n";
-  for (int i = 1; i <= performances; ++i) {
-    std::string line(70, ' ');
-    line.replace(2, 6, "perf " + std::to_string(i));
-    line[41] = line[63] = '\xB3';
-    text += line + "\r\n";
-  }
-  text += "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9\r\n";
+  for (int i = 1; i <= performances; ++i) text += blocks::Performance(i, 70) + "\r\n";
+  text += blocks::kHorseEnd + "\r\n";
   return text;
 }
 
@@ -563,21 +559,9 @@ class DialogsTest : public QObject {
     p.Write("Rozurazi.TXT", Day());
     auto form = Start(p);
     auto odds = [](const std::string& name, const std::string& a, char mark = ' ') {
-      std::string line(80, ' ');
-      line[0] = '\xB3';
-      line[1] = mark;
-      line.replace(6, name.size(), name);
-      line.replace(69, 4, a);
-      line[73] = '\xB3';
-      line.replace(74, 4, " 1.0");
-      line[79] = '\xB3';
-      return line;
+      return blocks::OddsLine(name, a, " 1.0", mark);
     };
-    std::string header(80, '\xC4');
-    header[0] = '\xDA';
-    header[71] = header[76] = '\xC2';
-    header[79] = '\xBF';
-    const std::string report = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", " 1.0") + "\r\n" +
+    const std::string report = "\x0C@A02Bel odds\r\n" + blocks::OddsHeader() + "\r\n" + odds("Alpha", " 1.0") + "\r\n" +
                                odds("Beta", " 2.0") + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
     p.Write("A02Bel", report);
     Select(*form, "A02Bel");
@@ -593,8 +577,8 @@ class DialogsTest : public QObject {
     }});
     form->MenuEdit->trigger();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
-    const std::string expected = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", "  .7") + "\r\n" +
-                                 odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
+    const std::string expected = "\x0C@A02Bel odds\r\n" + blocks::OddsHeader() + "\r\n" + odds("Alpha", "  .7") +
+                                 "\r\n" + odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
     QCOMPARE(p.Read("A02Bel"), expected);
     QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(expected));
     QVERIFY(errors_.isEmpty());

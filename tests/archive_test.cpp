@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "test_support.h"
 
@@ -134,11 +135,10 @@ TEST_F(ArchiveTest, SaveWritesTheCheckedRowsInListOrder) {
 
 TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
   std::string e = "\x0C@E01Tam title\r\n";
-  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
-  std::string perf(70, ' ');
-  perf[41] = perf[63] = '\xB3';
+  e += blocks::kHorseStart + "\r\n";
+  const std::string perf = blocks::Performance(1, 70);
   for (int i = 0; i < 4; ++i) e += perf + "\r\n";
-  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  e += blocks::kHorseEnd + "\r\n";
   settings_.emax = 2;
   SplitDay(e);
   std::filesystem::remove(dir_.Path("Archive"));
@@ -151,11 +151,10 @@ TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
 // show no more performance lines than when saved.
 TEST_F(ArchiveTest, ArchivedEReportKeepsItsLimitThroughALoad) {
   std::string e = "\x0C@E01Tam title\r\n";
-  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
-  std::string perf(70, ' ');
-  perf[41] = perf[63] = '\xB3';
+  e += blocks::kHorseStart + "\r\n";
+  const std::string perf = blocks::Performance(1, 70);
   for (int i = 0; i < 8; ++i) e += perf + "\r\n";
-  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  e += blocks::kHorseEnd + "\r\n";
   settings_.emax = 3;
   SplitDay(e);
   const std::string path = ArchivePath(settings_.WorkFolder, "E3");

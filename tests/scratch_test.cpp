@@ -8,43 +8,19 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
 namespace {
 
-// An odds block's lines, 80 characters each, laid out as the reports lay them out.
-std::string Header() {
-  std::string line(80, '\xC4');
-  line[0] = '\xDA';
-  line.replace(2, 9, " # Horse ");
-  line[71] = '\xC2';
-  line[76] = '\xC2';
-  line[79] = '\xBF';
-  return line;
-}
-
+// The odds block's lines (report_blocks.h), by short names.
+std::string Header() { return blocks::OddsHeader(); }
 std::string Odds(const std::string& name, const std::string& a, const std::string& b, char mark = ' ') {
-  std::string line(80, ' ');
-  line[0] = '\xB3';
-  line[1] = mark;
-  line.replace(6, name.size(), name);
-  line.replace(69, 4, a);
-  line[73] = '\xB3';
-  line.replace(74, 4, b);
-  line[79] = '\xB3';
-  return line;
+  return blocks::OddsLine(name, a, b, mark);
 }
-
-std::string Closing() {
-  std::string line(80, '\xC4');
-  line[0] = '\xC0';
-  line[71] = '\xC1';
-  line[76] = '\xC1';
-  line[79] = '\xD9';
-  return line;
-}
+std::string Closing() { return blocks::OddsClosing(); }
 
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;

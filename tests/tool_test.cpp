@@ -18,39 +18,22 @@
 #include "data/catalogue.h"
 #include "data/decode.h"
 #include "platform/folder_lock.h"
+#include "report_blocks.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
 
 namespace rozurazi {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = ProgramRun;
 
 class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool with `args`, feeding `input` on standard input, after the shell commands
   // `before` (limits for the tool's process).
-  Result Run(const std::vector<std::string>& args, const std::string& input = "", const std::string& before = "") {
-    std::string in = io_.Write("stdin", input);
-    std::string command = before + Quoted(ROZURAZI_TOOL);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " <" + Quoted(in) + " >" + Quoted(io_.Path("stdout")) + " 2>" + Quoted(io_.Path("stderr"));
-    int status = std::system(command.c_str());
-    Result r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = io_.Read("stdout");
-    r.err = io_.Read("stderr");
-    return r;
+  static Result Run(const std::vector<std::string>& args, const std::string& input = "",
+                    const std::string& before = "") {
+    return RunProgram(ROZURAZI_TOOL, args, input, before);
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -71,7 +54,7 @@ class ToolTest : public ::testing::Test {
   }
 
   static std::size_t PerformanceLinesInLargestBlock(const std::string& text) {
-    const std::string start = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+    const std::string& start = blocks::kHorseStart;
     std::size_t most = 0, count = 0;
     for (const std::string& line : Lines(text)) {
       if (line.find(start) != std::string::npos) count = 0;
