@@ -143,7 +143,7 @@ class StartupRun::Recorder : public StartupHost {
   StartupRun& run_;
 };
 
-StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files)
+StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files)
     : files_(files), settings_(settings) {
   try {
     thread_ = std::thread(&StartupRun::Run, this, inputs);

@@ -22,14 +22,20 @@ std::string WorkFolderOf(const std::string& userProfile);
 std::string MainCaption(const std::string& programPath, const std::string& buildText);
 
 // What the sequences show and read on the main window.
-class StartupHost {
+// The platform services of the sequence's file steps; they touch no window, so they may be
+// called from any thread.
+class StartupFileHost {
  public:
-  virtual ~StartupHost() = default;
-  virtual void SetCaption(const std::string& caption) = 0;
+  virtual ~StartupFileHost() = default;
   // Writes (or replaces) the desktop shortcut `caption` that starts `target`.
   virtual void CreateDesktopShortcut(const std::string& target, const std::string& caption) = 0;
   // Writes the embedded file `resource` to `path`, replacing it.
   virtual void CopyResourceToFile(const std::string& resource, const std::string& path) = 0;
+};
+
+class StartupHost : public StartupFileHost {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
   // The print mode selector and PRINT button for `printMode` (0..7).
   virtual void ApplyPrintMode(int printMode) = 0;
   virtual void SetArchiveButtonsEnabled(bool enabled) = 0;
@@ -74,11 +80,11 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 // system starts. The file work (options, shortcut, help texts, decode, split, catalogue)
 // happens there; what the sequence shows is kept in order and shown when the window takes
 // the run over, so the window sees the same calls, in the same order, as from DirtyUp.
-// The sequence works on a copy of `settings`. `files` does the shortcut and the embedded
-// files on that thread; its other calls are not used.
+// The sequence works on a copy of `settings`; `files` does the shortcut and the embedded
+// files on that thread.
 class StartupRun {
  public:
-  StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files);
+  StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files);
   ~StartupRun();
   StartupRun(const StartupRun&) = delete;
   StartupRun& operator=(const StartupRun&) = delete;
@@ -91,7 +97,7 @@ class StartupRun {
   class Recorder;
   void Run(StartupInputs inputs);
 
-  StartupHost& files_;
+  StartupFileHost& files_;
   SettingsRecord settings_;
   MainState state_;
   std::vector<std::function<void(StartupHost&)>> shown_;

@@ -82,7 +82,7 @@ void AddBlankEntries(QMenuBar* bar, int count) {
 }
 
 // The file steps of the start-up sequence, safe on any thread: they touch no window.
-class StartupFiles : public StartupHost {
+class StartupFiles : public StartupFileHost {
  public:
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
     rozurazi::CreateDesktopShortcut(target, caption);
@@ -90,15 +90,6 @@ class StartupFiles : public StartupHost {
   void CopyResourceToFile(const std::string& resource, const std::string& path) override {
     rozurazi::CopyResourceToFile(resource, path);
   }
-  void SetCaption(const std::string&) override {}
-  void ApplyPrintMode(int) override {}
-  void SetArchiveButtonsEnabled(bool) override {}
-  void SetRaceDate(const std::string&) override {}
-  void WarnIncompleteData(const std::string&) override {}
-  void LoadCatalogue(const Catalogue&) override {}
-  void ApplyDefaultCheckMarks() override {}
-  void ShowFirstRowReport() override {}
-  void ShowNotice(const std::string&) override {}
 };
 
 StartupFiles& TheStartupFiles() {
