@@ -314,8 +314,8 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
 }
 
-// The first half of the close puts the text and the options on disk and leaves the report
-// files; the second deletes them. After a split that stopped part way the text is kept and
+// The first half of the close puts the text on disk and leaves the report files; the
+// second deletes them, then writes the options. After a split that stopped part way the text is kept and
 // the second half removes what the split wrote.
 TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
   struct Case {
@@ -329,10 +329,11 @@ TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
     std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
     CommitClose(settings, state);
     EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
-    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_FALSE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
     EXPECT_EQ(state.MergedFiles.size(), 4u) << c.name;
-    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_EQ(FinishClose(settings, state), "") << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
         << c.name;
     EXPECT_TRUE(state.MergedFiles.empty()) << c.name;

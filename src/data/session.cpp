@@ -177,17 +177,17 @@ void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHos
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
   CommitClose(settings, state);
-  return FinishClose(state);
+  return FinishClose(settings, state);
 }
 
 void CommitClose(const SettingsRecord& settings, MainState& state) {
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
-  WriteOptions(settings, OptionsFilePath(settings));
 }
 
-std::string FinishClose(MainState& state) {
+std::string FinishClose(const SettingsRecord& settings, MainState& state) {
   const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
   state.MergedFiles.clear();
+  WriteOptions(settings, OptionsFilePath(settings));
   return MergeWarning(deleted);
 }
 

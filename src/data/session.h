@@ -113,11 +113,12 @@ class StartupRun {
 std::string CleanUp(const SettingsRecord& settings, MainState& state);
 
 // The close sequence in two halves, so that the window can leave the screen between them:
-// CommitClose merges back and writes the options file, the merged report files left in
-// state.MergedFiles (an error as CleanUp's); FinishClose then deletes them and returns
-// what CleanUp returns. CleanUp is the two in turn.
+// CommitClose merges back, the new text committed and the merged report files left in
+// state.MergedFiles; FinishClose deletes them, then writes the options file, and returns
+// what CleanUp returns. An error of either ends the close as CleanUp's does. CleanUp is
+// the two in turn.
 void CommitClose(const SettingsRecord& settings, MainState& state);
-std::string FinishClose(MainState& state);
+std::string FinishClose(const SettingsRecord& settings, MainState& state);
 
 // The question put after a close that failed with `error`: whether to close anyway, and
 // what then stays where. Closing anyway deletes nothing.

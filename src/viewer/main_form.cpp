@@ -353,24 +353,26 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   std::string failure;
+  std::string left;
   try {
     rozurazi::CommitClose(Settings, state_);
+    // The day's text is on disk: the window goes now; the report files are deleted and
+    // the options written after it, and the process ends once that is done.
+    hide();
+    left = rozurazi::FinishClose(Settings, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
-    // The day's text and the options are on disk: the window goes now, and the merged
-    // report files after it (the process ends once they are gone).
-    hide();
-    const std::string left = rozurazi::FinishClose(state_);
     if (!left.empty()) ShowWarningBox(Text(left));
     event->accept();
     return;
   }
-  // Report files merged into a text committed before the failure are not needed any more.
-  rozurazi::FinishClose(state_);
+  // The close stopped after the window went (the options could not be written): it
+  // comes back, as a close that fails leaves it.
+  if (isHidden()) show();
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
   if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
