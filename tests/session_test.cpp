@@ -382,8 +382,12 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
     const char* name;
     bool dataFile;
     bool helpMissing;
+    bool optionsUnreadable = false;  // the sequence fails before the shortcut
   };
-  const std::vector<Case> cases = {{"first start", false, false}, {"a day", true, false}, {"no Help", true, true}};
+  const std::vector<Case> cases = {{"first start", false, false},
+                                   {"a day", true, false},
+                                   {"no Help", true, true},
+                                   {"options unreadable", true, false, true}};
   for (const Case& c : cases) {
     std::vector<std::string> calls[2];
     std::size_t keys[2] = {0, 0};
@@ -394,6 +398,7 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       for (const char* sub : {"Exec", "Data", "Help"}) run.MakeDir(runWork.substr(run.Folder().size()) + sub);
       if (c.helpMissing) std::filesystem::remove_all(TempDir::FsPath(runWork + "Help"));
       if (c.dataFile) TempDir::WriteFile(runWork + "Data/Rozurazi.DAT", DataFileOf(kDay));
+      if (c.optionsUnreadable) std::filesystem::create_directories(TempDir::FsPath(runWork + "Exec/Rozurazi.OPT"));
       const StartupInputs runInputs{"/opt/r/Exec/Rozurazi", run.Folder() + "Zoë", "1468363032"};
       SettingsRecord runSettings;
       MainState runState;
@@ -401,6 +406,7 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       try {
         if (ahead) {
           StartupRun startup(runSettings, runInputs, files);
+          startup.WaitForEnvironment();  // returns however far the sequence gets
           startup.TakeOver(runSettings, runState, window);
         } else {
           DirtyUp(runSettings, runState, runInputs, window);
@@ -425,9 +431,9 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       }
     }
     EXPECT_EQ(failed[1], failed[0]) << c.name;
-    EXPECT_EQ(failed[0], c.helpMissing) << c.name;
+    EXPECT_EQ(failed[0], c.helpMissing || c.optionsUnreadable) << c.name;
     EXPECT_EQ(keys[1], keys[0]) << c.name;
-    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing ? 2u : 0u) << c.name;
+    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing && !c.optionsUnreadable ? 2u : 0u) << c.name;
     // Screen calls in the same order; the file calls are the same ones.
     auto screen = [](std::vector<std::string> all) {
       std::erase_if(all, [](const std::string& call) {

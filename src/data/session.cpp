@@ -109,6 +109,7 @@ class StartupRun::Recorder : public StartupHost {
   }
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
     run_.files_.CreateDesktopShortcut(target, caption);
+    run_.EnvironmentRead();  // the later steps read only files
   }
   void CopyResourceToFile(const std::string& resource, const std::string& path) override {
     run_.files_.CopyResourceToFile(resource, path);
@@ -163,6 +164,18 @@ void StartupRun::Run(StartupInputs inputs) {
   } catch (...) {
     error_ = std::current_exception();
   }
+  EnvironmentRead();
+}
+
+void StartupRun::EnvironmentRead() {
+  std::lock_guard<std::mutex> lock(environmentMutex_);
+  environmentDone_ = true;
+  environmentRead_.notify_all();
+}
+
+void StartupRun::WaitForEnvironment() {
+  std::unique_lock<std::mutex> lock(environmentMutex_);
+  environmentRead_.wait(lock, [this] { return environmentDone_; });
 }
 
 void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {

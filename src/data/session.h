@@ -4,7 +4,9 @@
 #pragma once
 
 #include <exception>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,11 @@ class StartupRun {
   StartupRun(const StartupRun&) = delete;
   StartupRun& operator=(const StartupRun&) = delete;
 
+  // Waits until the sequence is past the steps that read the environment (the shortcut's
+  // folders): whoever changes the environment next, as a window system's start may, must
+  // wait for this, since reading and changing it at once is not safe.
+  void WaitForEnvironment();
+
   // Waits for the sequence, moves what it set into `settings` and `state`, then replays on
   // `host` what it showed; the error that ended it is raised after what came before it.
   void TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host);
@@ -96,12 +103,16 @@ class StartupRun {
  private:
   class Recorder;
   void Run(StartupInputs inputs);
+  void EnvironmentRead();
 
   StartupFileHost& files_;
   SettingsRecord settings_;
   MainState state_;
   std::vector<std::function<void(StartupHost&)>> shown_;
   std::exception_ptr error_;
+  std::mutex environmentMutex_;
+  std::condition_variable environmentRead_;
+  bool environmentDone_ = false;
   std::thread thread_;
 };
 
