@@ -6,6 +6,7 @@ foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print
   set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
   add_test(NAME ${_rz_test} COMMAND ${_rz_test})
   set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  rozurazi_label(gui ${_rz_test})
 endforeach()
 target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
 add_dependencies(app_process_test Rozurazi)
@@ -23,3 +24,5 @@ set_tests_properties(app_print_cups_test PROPERTIES
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   TIMEOUT 120
   ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+# Both lanes: it needs the scheduler and the windows.
+set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -22,8 +23,7 @@ constexpr std::uint32_t kQuarterDayOffset = 0x2BFFFF;
 
 std::uint32_t ReadLe16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
 
-// Swap the nibbles, invert every bit. The transform is its own inverse.
-inline unsigned char DecodeByte(unsigned char b) { return static_cast<unsigned char>(~((b << 4) | (b >> 4))); }
+inline unsigned char DecodeByte(unsigned char b) { return SwapAndInvert(b); }
 
 // Decodes one stretch of stored bytes. `tagIndex` is the position (1..4) of the next tag
 // character while a span runs, 0 outside a span; it carries over from one block to the next.
@@ -125,9 +125,9 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   // leaves the previous text whole.
   ReplacingWriter text(textPath);
   int tagIndex = 0;
-  std::size_t have = 0;               // bytes in `in`
-  std::size_t pos = 0;                // the next text block in `in`
-  bool ended = false;                 // the file ended with the last piece
+  std::size_t have = 0;  // bytes in `in`
+  std::size_t pos = 0;   // the next text block in `in`
+  bool ended = false;    // the file ended with the last piece
   while (result.FoundBlocks < result.AnnouncedBlocks) {
     if (pos == have) {
       if (ended) break;
@@ -186,6 +186,21 @@ std::string DataFileWarning(const DecodeResult& result, std::int64_t today) {
   return "The data file does not look like a day's data file: its header announces " +
          std::to_string(result.AnnouncedBlocks) + " text blocks where it holds " + std::to_string(result.FoundBlocks) +
          ", and its date " + result.RaceDate + " is no racing day. What it holds was decoded as it stands.";
+}
+
+std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber) {
+  const std::size_t blocks = (text.size() + kDataBlockSize - 1) / kDataBlockSize;
+  if (blocks > 0xFFFF) throw std::length_error("the text needs more than 65535 data blocks");
+  std::string out((blocks + 1) * kDataBlockSize, static_cast<char>(SwapAndInvert(0x1A)));
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kDataBlockSize), '\0');
+  out[0] = static_cast<char>(blocks & 0xFF);
+  out[1] = static_cast<char>(blocks >> 8);
+  out[2] = static_cast<char>(dayNumber & 0xFF);
+  out[3] = static_cast<char>(dayNumber >> 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[kDataBlockSize + i] = static_cast<char>(SwapAndInvert(static_cast<unsigned char>(text[i])));
+  }
+  return out;
 }
 
 }  // namespace rozurazi

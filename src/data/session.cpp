@@ -21,7 +21,7 @@ std::string MainCaption(const std::string& programPath, const std::string& build
 std::string FirstStartNotice(const std::string& workFolder) {
   return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
          "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
-         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+         "\n\nPut it there and start Rozurazi again:\nthe day's reports are then listed on the left.\n";
 }
 
 std::string NoDataFileNotice(const std::string& workFolder) {
@@ -51,8 +51,9 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   // A package installs the program outside the work folder: the shortcut then starts it there.
   const std::string execProgram =
       settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile);
-  host.CreateDesktopShortcut(FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
-                             std::string(names::kShortcutCaption));
+  host.CreateDesktopShortcut(
+      FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
+      std::string(names::kShortcutCaption));
 
   state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
   settings.LegalFlag = (settings.OptionFlags & kOptionLegal) != 0;
@@ -83,9 +84,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.LoadCatalogue(catalogue);
     listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
-    for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
-                                       ListCapacityWarning(catalogue)})
-      if (!warning.empty()) host.WarnIncompleteData(warning);
+    for (const std::string& warning : DayWarnings(state.Keys, state.Schedule, catalogue))
+      host.WarnIncompleteData(warning);
   }
 
   host.ApplyDefaultCheckMarks();
