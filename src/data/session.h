@@ -3,8 +3,8 @@
 // desktop shortcut, the embedded files), through StartupHost.
 #pragma once
 
-#include <exception>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
