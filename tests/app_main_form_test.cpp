@@ -592,7 +592,7 @@ class MainFormTest : public QObject {
       explicit Watch(const QWidget& window) : window_(window) { previous_ = InstallFileFaults(this); }
       ~Watch() override { InstallFileFaults(previous_); }
       int Check(const FileRequest& request, std::size_t&) override {
-        if (request.operation == FileOperation::Delete) {
+        if (request.operation == rozurazi::FileOperation::Delete) {
           ++deletions;
           if (window_.isVisible()) ++whileVisible;
         }
