@@ -617,6 +617,60 @@ class MainFormTest : public QObject {
     QVERIFY(p.Read("Rozurazi.TXT").find(Report("A02Bel", 3)) != std::string::npos);
   }
 
+  // The window leaves the screen once the merged text is in place: the report files are
+  // deleted after it. When the options file then cannot be written the window comes back
+  // with the question, the day's text merged and its report files gone.
+  void closeHidesTheWindowBeforeDeletingTheReportFiles() {
+    // Notes whether the window is on screen at each deletion.
+    class Watch : public FileFaults {
+     public:
+      explicit Watch(const QWidget& window) : window_(window) { previous_ = InstallFileFaults(this); }
+      ~Watch() override { InstallFileFaults(previous_); }
+      int Check(const FileRequest& request, std::size_t&) override {
+        if (request.operation == rozurazi::FileOperation::Delete) {
+          ++deletions;
+          if (window_.isVisible()) ++whileVisible;
+        }
+        return 0;
+      }
+      int deletions = 0;
+      int whileVisible = 0;
+
+     private:
+      const QWidget& window_;
+      FileFaults* previous_ = nullptr;
+    };
+    {
+      Profile p;
+      p.Write("Rozurazi.TXT", SmallDay());
+      auto form = Start(p);
+      Watch watch(*form);
+      QVERIFY(form->close());
+      QVERIFY(watch.deletions > 0);
+      QCOMPARE(watch.whileVisible, 0);
+      QVERIFY(ReportAndTwinFiles(p).empty());
+    }
+    {
+      Profile p;
+      p.Write("Rozurazi.TXT", SmallDay());
+      auto form = Start(p);
+      const int asked = static_cast<int>(questions_.size());
+      answer_ = false;
+      {
+        FailingFiles faults;
+        faults.FailCreate("Rozurazi.OPT");
+        QVERIFY(!form->close());
+      }
+      QVERIFY(form->isVisible());
+      QCOMPARE(static_cast<int>(questions_.size()), asked + 1);
+      QVERIFY2(questions_.back().contains("Rozurazi.OPT"), qPrintable(questions_.back()));
+      QVERIFY(ReportAndTwinFiles(p).empty());
+      QVERIFY(p.Read("Rozurazi.TXT").find(Report("E01Tam", 3)) != std::string::npos);
+      QVERIFY(form->close());  // the second close writes the options
+      QVERIFY(!form->isVisible());
+    }
+  }
+
   // A close that cannot succeed (a work folder that is read-only or gone) asks whether to
   // close anyway, saying what stays where; closing anyway deletes nothing.
   void closeThatCannotSucceedAsksToCloseAnyway() {

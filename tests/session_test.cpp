@@ -320,8 +320,8 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
 }
 
-// The first half of the close puts the text and the options on disk and leaves the report
-// files; the second deletes them. After a split that stopped part way the text is kept and
+// The first half of the close puts the text on disk and leaves the report files; the
+// second deletes them, then writes the options. After a split that stopped part way the text is kept and
 // the second half removes what the split wrote.
 TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
   struct Case {
@@ -335,13 +335,14 @@ TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
     std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
     CommitClose(settings, state);
     EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
-    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_FALSE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
     // The two reports' files, then the split's file table, which goes last.
     ASSERT_EQ(state.MergedFiles.size(), 5u) << c.name;
     EXPECT_EQ(state.MergedFiles.back(), work + std::string(names::kSplitJournal)) << c.name;
     EXPECT_TRUE(Exists(std::string(names::kSplitJournal))) << c.name;
-    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_EQ(FinishClose(settings, state), "") << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
         << c.name;
     EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
@@ -391,8 +392,12 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
     const char* name;
     bool dataFile;
     bool helpMissing;
+    bool optionsUnreadable = false;  // the sequence fails before the shortcut
   };
-  const std::vector<Case> cases = {{"first start", false, false}, {"a day", true, false}, {"no Help", true, true}};
+  const std::vector<Case> cases = {{"first start", false, false},
+                                   {"a day", true, false},
+                                   {"no Help", true, true},
+                                   {"options unreadable", true, false, true}};
   for (const Case& c : cases) {
     std::vector<std::string> calls[2];
     std::size_t keys[2] = {0, 0};
@@ -403,6 +408,7 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       for (const char* sub : {"Exec", "Data", "Help"}) run.MakeDir(runWork.substr(run.Folder().size()) + sub);
       if (c.helpMissing) std::filesystem::remove_all(TempDir::FsPath(runWork + "Help"));
       if (c.dataFile) TempDir::WriteFile(runWork + "Data/Rozurazi.DAT", DataFileOf(kDay));
+      if (c.optionsUnreadable) std::filesystem::create_directories(TempDir::FsPath(runWork + "Exec/Rozurazi.OPT"));
       const StartupInputs runInputs{"/opt/r/Exec/Rozurazi", run.Folder() + "Zoë", "1468363032"};
       SettingsRecord runSettings;
       MainState runState;
@@ -410,6 +416,7 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       try {
         if (ahead) {
           StartupRun startup(runSettings, runInputs, files);
+          startup.WaitForEnvironment();  // returns however far the sequence gets
           startup.TakeOver(runSettings, runState, window);
         } else {
           DirtyUp(runSettings, runState, runInputs, window);
@@ -434,9 +441,9 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
       }
     }
     EXPECT_EQ(failed[1], failed[0]) << c.name;
-    EXPECT_EQ(failed[0], c.helpMissing) << c.name;
+    EXPECT_EQ(failed[0], c.helpMissing || c.optionsUnreadable) << c.name;
     EXPECT_EQ(keys[1], keys[0]) << c.name;
-    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing ? 2u : 0u) << c.name;
+    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing && !c.optionsUnreadable ? 2u : 0u) << c.name;
     // Screen calls in the same order; the file calls are the same ones.
     auto screen = [](std::vector<std::string> all) {
       std::erase_if(all, [](const std::string& call) {

@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
   // the window system starts and the splash shows; the main window takes it over once
   // built. The program's own path, the profile read at load, the build; paths are UTF-8.
   std::unique_ptr<StartupRun> startup;
-  if (guarded && refusal.empty()) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
+  if (guarded && refusal.empty()) {
+    startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
+    // The application object may change the environment (it takes the desktop's start-up
+    // id out of it) while the sequence reads it for the shortcut: a millisecond or two.
+    startup->WaitForEnvironment();
+  }
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
 #ifndef _WIN32

@@ -124,6 +124,7 @@ class StartupRun::Recorder : public StartupHost {
   }
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
     run_.files_.CreateDesktopShortcut(target, caption);
+    run_.EnvironmentRead();  // the later steps read only files
   }
   void CopyResourceToFile(const std::string& resource, const std::string& path) override {
     run_.files_.CopyResourceToFile(resource, path);
@@ -158,7 +159,7 @@ class StartupRun::Recorder : public StartupHost {
   StartupRun& run_;
 };
 
-StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files)
+StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files)
     : files_(files), settings_(settings) {
   try {
     thread_ = std::thread(&StartupRun::Run, this, inputs);
@@ -178,6 +179,18 @@ void StartupRun::Run(StartupInputs inputs) {
   } catch (...) {
     error_ = std::current_exception();
   }
+  EnvironmentRead();
+}
+
+void StartupRun::EnvironmentRead() {
+  std::lock_guard<std::mutex> lock(environmentMutex_);
+  environmentDone_ = true;
+  environmentRead_.notify_all();
+}
+
+void StartupRun::WaitForEnvironment() {
+  std::unique_lock<std::mutex> lock(environmentMutex_);
+  environmentRead_.wait(lock, [this] { return environmentDone_; });
 }
 
 void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {
@@ -192,7 +205,7 @@ void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHos
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
   CommitClose(settings, state);
-  return FinishClose(state);
+  return FinishClose(settings, state);
 }
 
 void CommitClose(const SettingsRecord& settings, MainState& state) {
@@ -202,12 +215,12 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   // Merged back unchanged, the text still counts as decoded, whatever the round trip did to it.
   if (state.TextUnchanged) StampCombinedText(settings.WorkFolder);
-  WriteOptions(settings, OptionsFilePath(settings));
 }
 
-std::string FinishClose(MainState& state) {
+std::string FinishClose(const SettingsRecord& settings, MainState& state) {
   const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
   state.MergedFiles.clear();
+  WriteOptions(settings, OptionsFilePath(settings));
   return MergeWarning(deleted);
 }
 

@@ -3,8 +3,10 @@
 // desktop shortcut, the embedded files), through StartupHost.
 #pragma once
 
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +24,20 @@ std::string WorkFolderOf(const std::string& userProfile);
 std::string MainCaption(const std::string& programPath, const std::string& buildText);
 
 // What the sequences show and read on the main window.
-class StartupHost {
+// The platform services of the sequence's file steps; they touch no window, so they may be
+// called from any thread.
+class StartupFileHost {
  public:
-  virtual ~StartupHost() = default;
-  virtual void SetCaption(const std::string& caption) = 0;
+  virtual ~StartupFileHost() = default;
   // Writes (or replaces) the desktop shortcut `caption` that starts `target`.
   virtual void CreateDesktopShortcut(const std::string& target, const std::string& caption) = 0;
   // Writes the embedded file `resource` to `path`, replacing it.
   virtual void CopyResourceToFile(const std::string& resource, const std::string& path) = 0;
+};
+
+class StartupHost : public StartupFileHost {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
   // The print mode selector and PRINT button for `printMode` (0..7).
   virtual void ApplyPrintMode(int printMode) = 0;
   virtual void SetArchiveButtonsEnabled(bool enabled) = 0;
@@ -77,14 +85,19 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 // system starts. The file work (options, shortcut, help texts, decode, split, catalogue)
 // happens there; what the sequence shows is kept in order and shown when the window takes
 // the run over, so the window sees the same calls, in the same order, as from DirtyUp.
-// The sequence works on a copy of `settings`. `files` does the shortcut and the embedded
-// files on that thread; its other calls are not used.
+// The sequence works on a copy of `settings`; `files` does the shortcut and the embedded
+// files on that thread.
 class StartupRun {
  public:
-  StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files);
+  StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files);
   ~StartupRun();
   StartupRun(const StartupRun&) = delete;
   StartupRun& operator=(const StartupRun&) = delete;
+
+  // Waits until the sequence is past the steps that read the environment (the shortcut's
+  // folders): whoever changes the environment next, as a window system's start may, must
+  // wait for this, since reading and changing it at once is not safe.
+  void WaitForEnvironment();
 
   // Waits for the sequence, moves what it set into `settings` and `state`, then replays on
   // `host` what it showed; the error that ended it is raised after what came before it.
@@ -93,12 +106,16 @@ class StartupRun {
  private:
   class Recorder;
   void Run(StartupInputs inputs);
+  void EnvironmentRead();
 
-  StartupHost& files_;
+  StartupFileHost& files_;
   SettingsRecord settings_;
   MainState state_;
   std::vector<std::function<void(StartupHost&)>> shown_;
   std::exception_ptr error_;
+  std::mutex environmentMutex_;
+  std::condition_variable environmentRead_;
+  bool environmentDone_ = false;
   std::thread thread_;
 };
 
@@ -110,11 +127,12 @@ class StartupRun {
 std::string CleanUp(const SettingsRecord& settings, MainState& state);
 
 // The close sequence in two halves, so that the window can leave the screen between them:
-// CommitClose merges back and writes the options file, the merged report files left in
-// state.MergedFiles (an error as CleanUp's); FinishClose then deletes them and returns
-// what CleanUp returns. CleanUp is the two in turn.
+// CommitClose merges back, the new text committed and the merged report files left in
+// state.MergedFiles; FinishClose deletes them, then writes the options file, and returns
+// what CleanUp returns. An error of either ends the close as CleanUp's does. CleanUp is
+// the two in turn.
 void CommitClose(const SettingsRecord& settings, MainState& state);
-std::string FinishClose(MainState& state);
+std::string FinishClose(const SettingsRecord& settings, MainState& state);
 
 // The question put after a close that failed with `error`: whether to close anyway, and
 // what then stays where. Closing anyway deletes nothing.

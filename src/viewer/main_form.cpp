@@ -81,7 +81,7 @@ void AddBlankEntries(QMenuBar* bar, int count) {
 }
 
 // The file steps of the start-up sequence, safe on any thread: they touch no window.
-class StartupFiles : public StartupHost {
+class StartupFiles : public StartupFileHost {
  public:
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
     rozurazi::CreateDesktopShortcut(target, caption);
@@ -89,15 +89,6 @@ class StartupFiles : public StartupHost {
   void CopyResourceToFile(const std::string& resource, const std::string& path) override {
     rozurazi::CopyResourceToFile(resource, path);
   }
-  void SetCaption(const std::string&) override {}
-  void ApplyPrintMode(int) override {}
-  void SetArchiveButtonsEnabled(bool) override {}
-  void SetRaceDate(const std::string&) override {}
-  void WarnIncompleteData(const std::string&) override {}
-  void LoadCatalogue(const Catalogue&) override {}
-  void ApplyDefaultCheckMarks() override {}
-  void ShowFirstRowReport() override {}
-  void ShowNotice(const std::string&) override {}
 };
 
 StartupFiles& TheStartupFiles() {
@@ -361,24 +352,26 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   std::string failure;
+  std::string left;
   try {
     rozurazi::CommitClose(settings_, state_);
+    // The day's text is on disk: the window goes now; the report files are deleted and
+    // the options written after it, and the process ends once that is done.
+    hide();
+    left = rozurazi::FinishClose(settings_, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
-    // The day's text and the options are on disk: the window goes now, and the merged
-    // report files after it (the process ends once they are gone).
-    hide();
-    const std::string left = rozurazi::FinishClose(state_);
     if (!left.empty()) ShowWarningBox(FromUtf8(left));
     event->accept();
     return;
   }
-  // Report files merged into a text committed before the failure are not needed any more.
-  rozurazi::FinishClose(state_);
+  // The close stopped after the window went (the options could not be written): it
+  // comes back, as a close that fails leaves it.
+  if (isHidden()) show();
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
   if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, settings_, state_)))) {
