@@ -1,12 +1,18 @@
-# The desktop program: QtTest executables on the offscreen platform.
-foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print_test app_dialogs_test)
+# The desktop program: QtTest executables on the offscreen platform, whose one screen is a
+# 1920 x 1080 display at 96 dpi (the platform's own default is smaller than the window).
+set(_rz_offscreen "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/offscreen-1920x1080.json")
+foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print_test app_dialogs_test
+                 app_window_test)
   add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
   target_include_directories(${_rz_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(${_rz_test} PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)
   set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
   add_test(NAME ${_rz_test} COMMAND ${_rz_test})
-  set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "${_rz_offscreen}" TIMEOUT 120)
 endforeach()
+# The same screen at 200 %: 960 x 540 of the window's pixels, less than the window needs.
+add_test(NAME app_window_test_200_percent COMMAND app_window_test)
+set_tests_properties(app_window_test_200_percent PROPERTIES ENVIRONMENT "${_rz_offscreen};QT_SCALE_FACTOR=2" TIMEOUT 120)
 target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
 add_dependencies(app_process_test Rozurazi)
 
@@ -22,4 +28,4 @@ set_tests_properties(app_print_cups_test PROPERTIES
   RESOURCE_LOCK private_cupsd_queues
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   TIMEOUT 120
-  ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;${_rz_offscreen}")
