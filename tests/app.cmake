@@ -13,6 +13,11 @@ endforeach()
 # The same screen at 200 %: 960 x 540 of the window's pixels, less than the window needs.
 add_test(NAME app_window_test_200_percent COMMAND app_window_test)
 set_tests_properties(app_window_test_200_percent PROPERTIES ENVIRONMENT "${_rz_offscreen};QT_SCALE_FACTOR=2" TIMEOUT 120)
+# Placement and fitting with real window frames: a virtual display with a window manager.
+add_test(NAME app_window_test_under_wm
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/wm/run_under_wm.sh $<TARGET_FILE:app_window_test>
+          dialogsOpenAtTheSamePlace wholeWindowOnTheScreen tabWalkReachesEveryControl)
+set_tests_properties(app_window_test_under_wm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
 add_dependencies(app_process_test Rozurazi)
 

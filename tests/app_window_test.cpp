@@ -36,6 +36,7 @@
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/find_bar.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
@@ -561,18 +562,26 @@ class WindowTest : public QObject {
     }
   }
 
-  // A dialog opens where it opened before.
+  // A dialog opens where it opened before (under a window manager too: see the
+  // app_window_test_under_wm test).
   void dialogsOpenAtTheSamePlace() {
     Profile p;
     auto form = Start(p);
     TOptionsForm options(form.get());
-    QRect first;
-    for (int i = 0; i < 3; ++i) {
-      options.show();
-      QTest::qWait(10);
-      if (i == 0) first = options.geometry();
-      QCOMPARE(options.geometry(), first);
-      options.hide();
+    TDezoOpts schedule(form.get());
+    TEditForm editor(form.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&options, &schedule, &editor}) {
+      QRect first;
+      for (int i = 0; i < 3; ++i) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(50);  // the window manager's frame
+        if (i == 0) first = dialog->frameGeometry();
+        QCOMPARE(dialog->frameGeometry(), first);
+        dialog->hide();
+        QTest::qWait(20);
+      }
+      QVERIFY2(form->screen()->availableGeometry().contains(first), qPrintable(dialog->objectName()));
     }
   }
 };

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/cp437_text.h"
+#include "viewer/options_form.h"
 
 namespace rozurazi {
 
@@ -41,7 +43,13 @@ QTextCursor HitCursor(QPlainTextEdit* viewer, const TextHit& hit) {
 FindBar::FindBar(QPlainTextEdit* viewer, QWidget* parent) : QWidget(parent), viewer_(viewer) {
   setObjectName("FindBar");
   setAutoFillBackground(true);
+  // The application's own colours, not the grey captions of the window round it.
+  const QPalette standard = QApplication::palette();
   QPalette p = palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base,
+                                   QPalette::Button, QPalette::PlaceholderText}) {
+    p.setColor(role, standard.color(role));
+  }
   p.setColor(QPalette::Window, QColor(225, 228, 235));
   setPalette(p);
   QFont face = font();
@@ -66,7 +74,7 @@ FindBar::FindBar(QPlainTextEdit* viewer, QWidget* parent) : QWidget(parent), vie
   FindNext->setToolTip("Next (F3, Enter)");
   MatchCaseBox = new QCheckBox("Match &case", this);
   MatchCaseBox->setObjectName("MatchCaseBox");
-  FindAll = new QPushButton("Find in &all reports", this);
+  FindAll = new QPushButton("Find in a&ll reports", this);
   FindAll->setObjectName("FindAll");
   FindStatus = new QLabel(this);
   FindStatus->setObjectName("FindStatus");
@@ -252,7 +260,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 FindResults::FindResults(QWidget* parent) : QDialog(parent) {
   setObjectName("FindResults");
   setWindowTitle("Find in all reports");
-  resize(640, 400);
+  resize(840, 420);  // the 80 columns of a line beside its report and number
   auto* layout = new QVBoxLayout(this);
   Summary = new QLabel(this);
   Summary->setObjectName("Summary");
@@ -284,6 +292,11 @@ FindResults::FindResults(QWidget* parent) : QDialog(parent) {
   connect(OpenButton, &QPushButton::clicked, this,
           [this] { Choose(ResultList->indexOfTopLevelItem(ResultList->currentItem())); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FindResults::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) CentreOnParent(this);
+  QDialog::showEvent(event);
 }
 
 void FindResults::Fill(const QString& needle, const ReportSearch& found, const std::vector<std::string>& rowTexts) {

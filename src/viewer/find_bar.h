@@ -89,6 +89,9 @@ class FindResults : public QDialog {
  signals:
   void chosen(const rozurazi::ReportHit& hit);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::vector<ReportHit> hits_;
 

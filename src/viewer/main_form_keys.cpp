@@ -197,7 +197,9 @@ void TMainForm::FitToScreen() {
   QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
   at.setX(std::max(at.x(), area.left()));
   at.setY(std::max(at.y(), area.top()));
-  move(at);
+  // Once shown, the window moves only when it is no longer on the screen (a screen
+  // changed, or the real frame is larger than the guess).
+  if (!isVisible() || !area.contains(QRect(frameGeometry().topLeft(), outer))) move(at);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
