@@ -115,9 +115,36 @@ class MainFormTest : public QObject {
     QVERIFY(form->PrintButton->isEnabled());
     QVERIFY(!form->SaveButton->isEnabled());
     QVERIFY(!form->LoadButton->isEnabled());
-    QCOMPARE(form->MainMemo->toPlainText(), QString(kRuler));
+    // No data file and nothing to list: the viewer says which file it reads, and from where.
+    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(NoDataFileNotice(p.work())));
     QVERIFY(form->CurrentReportPath().empty());
     QVERIFY(!p.Exists("Rozurazi.TXT"));
+  }
+
+  // A new user: no work folder at all. The first start lays it out and says where the day's
+  // data file goes; the launcher starts the running program (there is none in Exec/).
+  void firstStartOfANewUserLaysOutTheWorkFolder() {
+    Profile p;
+    std::filesystem::remove_all(p.work());
+    auto form = Start(p);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    for (const char* folder : {"Exec", "Data", "Help", "Archive"})
+      QVERIFY2(std::filesystem::is_directory(p.work() + folder), folder);
+    QVERIFY(p.Exists("Exec/Rozurazi.OPT"));
+    QVERIFY(p.Exists("Help/E-Report.HLP"));
+    const QString shown = form->MainMemo->toPlainText();
+    QCOMPARE(shown, QString::fromStdString(FirstStartNotice(p.work())));
+    QVERIFY(shown.contains(QString::fromStdString(p.work() + "Data/Rozurazi.DAT")));
+    QVERIFY(form->CurrentReportPath().empty());
+    const std::string launcher = TempDir::ReadFile(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop");
+    QVERIFY2(launcher.find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos, launcher.c_str());
+    QVERIFY2(launcher.find("\nIcon=") != std::string::npos, launcher.c_str());
+    form->close();
+    form.reset();
+
+    // Said once: the next start finds the folder and names the missing file.
+    form = Start(p);
+    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(NoDataFileNotice(p.work())));
   }
 
   // A data file replaces the text left from before; the stored options apply.

@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextLayout>
@@ -208,7 +210,7 @@ class PlatformTest : public QObject {
     CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
     QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
                                                   "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
-                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
+                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
     struct stat st {};
     QCOMPARE(::stat(link.c_str(), &st), 0);
     QVERIFY((st.st_mode & S_IXUSR) != 0);
@@ -223,7 +225,7 @@ class PlatformTest : public QObject {
     QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
                                                   "Exec=env \"USERPROFILE=/demo/my profile\" "
                                                   "\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
-                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nTerminal=false\n"));
+                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
 
     // A disk that fails while the launcher is written leaves no half launcher, and the
     // start goes on without one; a folder list that cannot be read leaves the default.
@@ -276,6 +278,51 @@ class PlatformTest : public QObject {
         DesktopEntryText(target.toStdString(), std::string(names::kShortcutCaption), profile.toStdString());
     std::string want = "\nExec=" + exec.toStdString() + "\n";
     QVERIFY2(text.find(want) != std::string::npos, text.c_str());
+  }
+
+  // The launcher as the desktop reads it (desktop-file-validate) and starts it (gio launch,
+  // GLib's own launcher): the program starts with the profile, whatever bytes it holds.
+  void launcherStartsTheProgramWhateverTheProfileHolds_data() {
+    QTest::addColumn<QByteArray>("profile");  // under the test's folder; null: no USERPROFILE
+    QTest::addColumn<QByteArray>("program");  // the program's folder under the test's folder
+    QTest::newRow("plain") << QByteArray("/Me Too") << QByteArray("/Me Too/Exec");
+    QTest::newRow("equals sign in the profile") << QByteArray("/home/a=b") << QByteArray("/home/a=b/Exec");
+    QTest::newRow("profile not UTF-8") << QByteArray("/Zo\xEB %u") << QByteArray("/Zo\xEB %u/Exec");
+    QTest::newRow("program not UTF-8") << QByteArray() << QByteArray("/Zo\xEB\\ $x/Exec");
+    QTest::newRow("a leading dash") << QByteArray("-p") << QByteArray("-p/Exec");
+  }
+  void launcherStartsTheProgramWhateverTheProfileHolds() {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    if (gio.isEmpty() || validate.isEmpty()) QSKIP("gio or desktop-file-validate is not installed");
+    QFETCH(QByteArray, profile);
+    QFETCH(QByteArray, program);
+    TempDir dir;
+    const std::string base = dir.Folder() + "run";
+    std::filesystem::create_directories(TempDir::FsPath(base + program.toStdString()));
+    const std::string target = base + program.toStdString() + "/Rozurazi";
+    const std::string out = dir.Folder() + "started";
+    dir.Write(target.substr(dir.Folder().size()),
+              "#!/bin/sh\nprintf '%s' \"${USERPROFILE-unset}\" > '" + out + "'\n");
+    QCOMPARE(::chmod(target.c_str(), 0755), 0);
+    const std::string userProfile = profile.isNull() ? std::string() : base + profile.toStdString();
+    const std::string launcher = dir.Folder() + "launcher.desktop";
+    dir.Write("launcher.desktop", DesktopEntryText(target, std::string(names::kShortcutCaption), userProfile));
+    QProcess check;
+    check.start(validate, {QString::fromStdString(launcher)});
+    QVERIFY(check.waitForFinished(10000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
+
+    QProcess launch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("USERPROFILE");
+    launch.setProcessEnvironment(env);
+    launch.start(gio, {"launch", QString::fromStdString(launcher)});
+    QVERIFY(launch.waitForFinished(10000));
+    QCOMPARE(launch.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(out), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(TempDir::ReadFile(out), profile.isNull() ? std::string("unset") : userProfile, 5000);
   }
 
   // The real box: the error's own message under the program's title.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -402,6 +405,106 @@ TEST(BuildCatalogue, LimitsListedEReportsWhenTheLimitChanged) {
   SettingsRecord s;
   s.WorkFolder = empty.Folder();
   EXPECT_THROW(BuildCatalogue(s, Keys({"E01Kee"}, empty.Folder())), IoError);  // the twin is missing
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(TempDir::FsPath(dir.Folder()))) {
+    const std::u8string name = entry.path().filename().u8string();
+    files[std::string(name.begin(), name.end())] = TempDir::ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// The split that writes the listed E reports limited leaves the folder, the store and the
+// list exactly as a plain split followed by the limiter does: listed and unlisted E
+// reports, a repeated key, a long line, a key the store renames, a section in an E report
+// of another type's letter, for limits below, inside and above the clamp.
+TEST(SplitReportsLimited, SameFilesAndListAsSplitThenLimiter) {
+  std::vector<std::string> horse = {Heading("Foxtrot"), "  sire and dam"};
+  for (int i = 1; i <= 9; ++i) horse.push_back(Performance(i, i == 4 ? 200 : 70));
+  horse.push_back(Ending());
+  std::vector<std::string> text = {"before any section"};
+  auto section = [&](const std::string& key, int horses) {
+    text.push_back("\x0C@" + key + " performances");
+    for (int h = 0; h < horses; ++h) text.insert(text.end(), horse.begin(), horse.end());
+  };
+  section("E01Kee", 2);  // listed
+  section("E01Tam", 1);  // track in no selected group
+  section("A01Kee", 1);  // another type: never limited
+  section("E02Kee", 1);  // listed, repeated below
+  section("E0?Kee", 1);  // a key the store names "Report NNNN"
+  section("E02Kee", 2);  // takes over the files of the first E02Kee
+  section("E03Keeneland", 1);
+  text.push_back("\x1A after the end");
+  const std::string combined = Lines(text);
+
+  struct Case {
+    int emax;
+    const char* types;
+    const char* groups;
+  };
+  const std::vector<Case> cases = {{0, "AXE", "K"}, {3, "AXE", "K"}, {3, "AE", "KA"}, {15, "AXE", "K"}, {5, "A", "K"}};
+  for (const Case& c : cases) {
+    TempDir plain, limited;
+    for (const TempDir* dir : {&plain, &limited}) {
+      dir->Write("Rozurazi.TXT", combined);
+      dir->Write("DezoDump.LST", "schedule\r\n");
+    }
+    SettingsRecord s;
+    s.SelectedReportTypes = c.types;
+    s.SelectedGroups = c.groups;
+    s.emax = static_cast<std::uint16_t>(c.emax);
+    s.EmaxChanged = true;
+
+    ReportStore plainKeys, limitedKeys;
+    ScheduleLines plainSchedule, limitedSchedule;
+    s.WorkFolder = plain.Folder();
+    SplitReports(s.WorkFolder, plainKeys, plainSchedule);
+    const Catalogue plainList = BuildCatalogue(s, plainKeys);
+    s.WorkFolder = limited.Folder();
+    SplitReportsLimited(s, limitedKeys, limitedSchedule);
+    const Catalogue limitedList = BuildCatalogue(s, limitedKeys, EReports::LimitedBySplit);
+
+    const std::string name = "emax " + std::to_string(c.emax) + " types " + c.types + " groups " + c.groups;
+    EXPECT_EQ(FolderFiles(limited), FolderFiles(plain)) << name;
+    EXPECT_EQ(limitedKeys.FullKeys(), plainKeys.FullKeys()) << name;
+    EXPECT_TRUE(limitedKeys.Complete()) << name;
+    EXPECT_EQ(Texts(limitedList), Texts(plainList)) << name;
+    EXPECT_EQ(limitedList.Selected, plainList.Selected) << name;
+  }
+}
+
+// The one-pass split does limit: a listed E report's file holds emax performances per
+// horse, its twin the full text, and the merge-back restores the full text.
+TEST(SplitReportsLimited, ListedEReportLimitedTwinFull) {
+  std::vector<std::string> horse = {Heading("Golf")};
+  for (int i = 1; i <= 6; ++i) horse.push_back(Performance(i));
+  horse.push_back(Ending());
+  std::vector<std::string> text = {"\x0C@E01Kee performances"};
+  text.insert(text.end(), horse.begin(), horse.end());
+  TempDir dir;
+  dir.Write("Rozurazi.TXT", Lines(text));
+  dir.Write("DezoDump.LST", "");
+  SettingsRecord s;
+  s.WorkFolder = dir.Folder();
+  s.SelectedGroups = "K";
+  s.emax = 2;
+  ReportStore keys;
+  ScheduleLines schedule;
+  SplitReportsLimited(s, keys, schedule);
+  EXPECT_EQ(dir.Read("E01Kee"),
+            Lines({"\x0C@E01Kee performances", Heading("Golf"), Performance(1), Performance(2), Ending()}));
+  EXPECT_EQ(dir.Read("E0~Kee"), Lines(text));
+  MergeReports(dir.Folder(), keys);
+  EXPECT_EQ(dir.Read("Rozurazi.TXT"), Lines(text));
 }
 
 }  // namespace

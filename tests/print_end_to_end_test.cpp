@@ -178,12 +178,52 @@ TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
   ExpectDayUnchanged();
 }
 
+// print-file prints a print file made already, in a PCL mode raw to a queue and in a WIN mode
+// through the printer driver into a PDF file.
+TEST_F(ToolPrint, PrintFileReachesTheQueueAndThePdf) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  TempDir copy, out;
+  ReportStore keys;
+  std::vector<std::string> sources;
+  for (const CatalogueRow& row : ListInCopy(copy, keys))
+    if (row.Checked && !row.Text.empty() && sources.size() < 2) sources.push_back(RowReportPath(keys, row));
+  ASSERT_EQ(sources.size(), 2u);
+  const std::string prn = out.Path("day.prn");
+  BuildPrintFile(prn, sources);
+  MergeReports(copy.Folder(), keys);
+  PclCompose(prn, out.Path("expected.pcl"), 'H', false, false);
+  const std::string expected = out.Read("expected.pcl");
+
+  const auto capture = CaptureOf(scheduler, kSecondQueue);
+  std::filesystem::remove(capture);
+  const ToolRun pcl = RunTool({"print-file", prn, "--mode", "6", "--printer", kSecondQueue});
+  ASSERT_EQ(pcl.status, 0) << pcl.err;
+  const auto got = cups_test::WaitForCapture(capture);
+  ASSERT_TRUE(got.has_value()) << "nothing reached the queue";
+  EXPECT_TRUE(*got == expected) << "the queue received " << got->size() << " bytes, PclCompose wrote "
+                                << expected.size();
+
+  const std::string pdf = out.Path("day.pdf");
+  const ToolRun win = RunTool({"print-file", prn, "--mode", "2", "--pdf", pdf});
+  ASSERT_EQ(win.status, 0) << win.err;
+  EXPECT_EQ(win.out, "long paper: no\n");
+  const std::vector<Word> words = ReadWords(pdf);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front().text.front(), '@');
+  EXPECT_GT(PageCount(pdf), 0);
+
+  const ToolRun missing = RunTool({"print-file", out.Path("none.prn"), "--mode", "6", "--printer", kSecondQueue});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(out.Path("none.prn")), std::string::npos) << missing.err;
+}
+
 TEST_F(ToolPrint, WinModeIntoAPdfPutsTheReportsOnTheLayoutGrid) {
   const std::vector<CatalogueRow> rows = Rows();
   const std::string key = rows.front().Text;
   TempDir out;
   const std::string pdf = out.Path("report.pdf");
-  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "2", "--keys", key, "--pdf", pdf});
+  // A repeated option: the last one holds, in the choice of the executable as in the print.
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "5", "--keys", key, "--mode", "2", "--pdf", pdf});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("long paper: no"), std::string::npos) << r.out;
   const std::vector<Word> words = ReadWords(pdf);

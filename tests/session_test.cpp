@@ -2,6 +2,7 @@
 // which conditions, and what each hands to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,6 +52,7 @@ class RecordingHost : public StartupHost {
   void ShowFirstRowReport() override {
     if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
+  void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {
@@ -114,7 +116,8 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
   EXPECT_EQ(settings.WorkFolder, work);
   const std::vector<std::string> expected = {
       "caption /opt/r/Exec/Rozurazi        Build :  1468363032",
-      "shortcut " + work + "Exec/" + std::string(names::kProgramFile) + " | Brindlefield DEVEROZI",
+      // No program in the work folder's Exec/: the shortcut starts the one running.
+      "shortcut /opt/r/Exec/Rozurazi | Brindlefield DEVEROZI",
       "print mode 2",
       "archive off",
       "resource A",
@@ -123,12 +126,59 @@ TEST_F(Session, FirstStartRunsEveryStepInOrderOnANonAsciiProfile) {
       "resource B",
       "resource Z",
       "default marks",
+      "notice " + NoDataFileNotice(work),
   };
   EXPECT_EQ(host.calls, expected);
   // No options file: the defaults are written.
   EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
   EXPECT_TRUE(Exists("Help/X-Report.HLP"));
   EXPECT_TRUE(Exists("DezoDump.LST"));
+}
+
+// A new user's first start: no work folder yet. It is laid out, and the viewer says where
+// the day's data file goes; the starts after it find the folder and say which file is missing.
+TEST_F(Session, AMissingWorkFolderIsLaidOutAndTheViewerSaysWhereTheDataGoes) {
+  std::filesystem::remove_all(TempDir::FsPath(profile.Folder() + "Zoë Ünïcode"));
+  Start();
+  for (const char* sub : {"Exec", "Data", "Help", "Archive"})
+    EXPECT_TRUE(std::filesystem::is_directory(TempDir::FsPath(work + sub))) << sub;
+  EXPECT_EQ(profile.Read(Rel("Exec/Rozurazi.OPT")), "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  EXPECT_TRUE(Exists("Help/E-Report.HLP"));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{"notice " + FirstStartNotice(work)});
+  EXPECT_EQ(host.calls.back().rfind("notice", 0), 0u);
+  const std::string notice = FirstStartNotice(work);
+  EXPECT_NE(notice.find(work + "Data/Rozurazi.DAT"), std::string::npos) << notice;
+
+  RecordingHost again;
+  MainState st;
+  DirtyUp(settings, st, inputs, again);
+  EXPECT_EQ(again.Of("notice"), std::vector<std::string>{"notice " + NoDataFileNotice(work)});
+  EXPECT_NE(NoDataFileNotice(work).find(work + "Data/Rozurazi.DAT"), std::string::npos);
+}
+
+// A work folder that exists is used as it is: nothing is added to it, a day's reports need no
+// notice, and the shortcut starts the program the folder holds.
+TEST_F(Session, AnExistingWorkFolderIsUsedAsItIs) {
+  std::filesystem::remove_all(TempDir::FsPath(work + "Archive"));
+  Write("Exec/" + std::string(names::kProgramFile), "program");
+  Write("Data/Rozurazi.DAT", DataFileOf(kDay));
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(TempDir::FsPath(work + "Archive")));
+  EXPECT_EQ(host.Of("notice"), std::vector<std::string>{});
+  EXPECT_EQ(host.Of("shortcut"), std::vector<std::string>{"shortcut " + work + "Exec/" +
+                                                          std::string(names::kProgramFile) + " | Brindlefield DEVEROZI"});
+
+  // A text left by the last close is listed without a data file: no notice either; a text
+  // that lists nothing gets one.
+  std::filesystem::remove(TempDir::FsPath(work + "Data/Rozurazi.DAT"));
+  for (const std::string& text : {kDay, std::string("no report here\r\n")}) {
+    SCOPED_TRACE(text);
+    Write("Rozurazi.TXT", text);
+    RecordingHost h;
+    MainState st;
+    DirtyUp(settings, st, inputs, h);
+    EXPECT_EQ(h.Of("notice").size(), text == kDay ? 0u : 1u);
+  }
 }
 
 TEST_F(Session, OptionFlagsGiveThePrintModeAndThePaperFlags) {
@@ -290,6 +340,84 @@ TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
   CleanUp(settings, state);
   const std::string later = CloseAnywayQuestion("Cannot create file", settings, state);
   EXPECT_EQ(later.find("report files"), std::string::npos) << later;
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// The sequence run ahead of its window shows the window exactly what DirtyUp shows, in the
+// same order, and sets the same state; the file steps happen before the window takes it
+// over; an error comes after the calls of the steps before it.
+TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
+  struct Case {
+    const char* name;
+    bool dataFile;
+    bool helpMissing;
+  };
+  const std::vector<Case> cases = {{"first start", false, false}, {"a day", true, false}, {"no Help", true, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> calls[2];
+    std::size_t keys[2] = {0, 0};
+    bool failed[2] = {false, false};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      TempDir run;
+      const std::string runWork = WorkFolderOf(run.Folder() + "Zoë");
+      for (const char* sub : {"Exec", "Data", "Help"}) run.MakeDir(runWork.substr(run.Folder().size()) + sub);
+      if (c.helpMissing) std::filesystem::remove_all(TempDir::FsPath(runWork + "Help"));
+      if (c.dataFile) TempDir::WriteFile(runWork + "Data/Rozurazi.DAT", DataFileOf(kDay));
+      const StartupInputs runInputs{"/opt/r/Exec/Rozurazi", run.Folder() + "Zoë", "1468363032"};
+      SettingsRecord runSettings;
+      MainState runState;
+      RecordingHost files, window;
+      try {
+        if (ahead) {
+          StartupRun startup(runSettings, runInputs, files);
+          startup.TakeOver(runSettings, runState, window);
+        } else {
+          DirtyUp(runSettings, runState, runInputs, window);
+        }
+      } catch (const IoError&) {
+        failed[ahead] = true;
+      }
+      // The file steps ran on the run's host, at once; everything else on the window.
+      for (const std::string& call : files.calls) {
+        EXPECT_TRUE(call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0) << call;
+      }
+      window.calls.insert(window.calls.end(), files.calls.begin(), files.calls.end());
+      for (std::string& call : window.calls) {
+        if (const std::size_t at = call.find(run.Folder()); at != std::string::npos)
+          call.erase(at, run.Folder().size());
+      }
+      calls[ahead] = window.calls;
+      keys[ahead] = runState.Keys.Count();
+      EXPECT_EQ(runSettings.WorkFolder, runWork) << c.name;
+      if (!failed[ahead]) {
+        EXPECT_TRUE(runState.Keys.Complete() || !c.dataFile) << c.name;
+      }
+    }
+    EXPECT_EQ(failed[1], failed[0]) << c.name;
+    EXPECT_EQ(failed[0], c.helpMissing) << c.name;
+    EXPECT_EQ(keys[1], keys[0]) << c.name;
+    EXPECT_EQ(keys[0], c.dataFile && !c.helpMissing ? 2u : 0u) << c.name;
+    // Screen calls in the same order; the file calls are the same ones.
+    auto screen = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) == 0 || call.rfind("resource", 0) == 0;
+      });
+      return all;
+    };
+    auto fileCalls = [](std::vector<std::string> all) {
+      std::erase_if(all, [](const std::string& call) {
+        return call.rfind("shortcut", 0) != 0 && call.rfind("resource", 0) != 0;
+      });
+      return all;
+    };
+    EXPECT_EQ(screen(calls[1]), screen(calls[0])) << c.name;
+    EXPECT_EQ(fileCalls(calls[1]), fileCalls(calls[0])) << c.name;
+  }
 }
 
 }  // namespace

@@ -299,6 +299,16 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
       {{"decode", "a", "b", "--tag", "AB"}, "", 2, "four characters"},
       {{"catalogue", work_.Folder(), "--emax", "x"}, "", 2, "emax"},
       {{"frobnicate"}, "", 2, "unknown command"},
+      // Every command line is read by its command's declaration before any executable is chosen.
+      {{"pcl", missing, io_.Path("out.pcl"), "Z"}, "", 2, "G, H, I or J"},
+      {{"pdf", missing, io_.Path("out.pdf"), "Z"}, "", 2, "G, H, I or J"},
+      {{"pcl", missing, io_.Path("out.pcl"), "H", "--paper", "a4"}, "", 2, "unknown option --paper"},
+      {{"print", work_.Folder()}, "", 2, "--mode"},
+      {{"print", work_.Folder(), "--mode", "8"}, "", 2, "the print mode"},
+      {{"print", work_.Folder(), "--mode", "2", "--mode", "4", "--pdf", "o.pdf"}, "", 2, "--pdf needs a WIN mode"},
+      {{"print-file", missing, "--mode", "2", "--printer", "p", "--pdf", "o.pdf"}, "", 2, "exclude each other"},
+      {{"schedule", work_.Folder(), "--pdf", "o.pdf", "--printer", "p"}, "", 2, "exclude each other"},
+      {{"spool"}, "", 2, "spool FILE [--printer NAME]"},
       {{}, "", 2, "usage"},
   };
   for (const Case& c : cases) {
@@ -313,7 +323,19 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   }
   // The refused merges touched nothing.
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), before);
-  EXPECT_EQ(Run({"--help"}).exit, 0);
+  // --help lists every command's usage; COMMAND --help gives that one.
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.exit, 0);
+  for (const char* usage : {"  rozurazi-tool decode DAT TXT [--tag T]\n",
+                            "  rozurazi-tool pcl PRN OUT LETTER [--legal] [--duplex]\n",
+                            "  rozurazi-tool print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] "
+                            "[--legal] [--duplex] [--darkness light|medium|dark|extradark] "
+                            "[--printer NAME | --pdf OUT]\n"}) {
+    EXPECT_NE(help.out.find(usage), std::string::npos) << usage << help.out;
+  }
+  const Result one = Run({"merge", "--help"});
+  EXPECT_EQ(one.exit, 0);
+  EXPECT_EQ(one.out, "usage: rozurazi-tool merge DIR [--allow-empty]  (report keys on standard input, as split prints them)\n");
 }
 
 // A file-size limit makes a write fail like a full disk: the usual one-line error naming

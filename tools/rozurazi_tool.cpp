@@ -1,14 +1,17 @@
 // rozurazi-tool: the program's data and print operations from the command line, for scripts
-// and checks. It loads no Qt: the commands that draw through Qt (and on Linux the print
-// system's) run in rozurazi-tool-qt.
+// and checks. It loads no Qt and (on Linux) not the print system: the command lines that need
+// them run in rozurazi-tool-raw and rozurazi-tool-qt beside it.
 #include "tools/tool_commands.h"
 
 int main(int argc, char** argv) {
   using namespace rozurazi::tool;
-  std::vector<Command> commands = DataCommands();
-  for (const Command& c : PrintCommands()) commands.push_back(c);
+  std::vector<Implementation> commands = CoreCommands();
 #ifdef _WIN32
-  for (const Command& c : SpoolCommands()) commands.push_back(c);
+  // The spooler is part of the system.
+  for (const Implementation& c : SpoolCommands()) commands.push_back(c);
+  for (const Implementation& c : RawPrintCommands()) commands.push_back(c);
+  return RunTool(argc, argv, Needs::PrintSystem, commands);
+#else
+  return RunTool(argc, argv, Needs::Core, commands);
 #endif
-  return RunTool(argc, argv, commands, QtCommandNames(), "rozurazi-tool-qt");
 }

@@ -4,9 +4,8 @@
 
 int main(int argc, char** argv) {
   using namespace rozurazi::tool;
-  std::vector<Command> commands = DataCommands();
-  for (const Command& c : PrintCommands()) commands.push_back(c);
-  for (const Command& c : SpoolCommands()) commands.push_back(c);
-  for (const Command& c : QtCommands()) commands.push_back(c);
-  return RunTool(argc, argv, commands, {}, nullptr);
+  std::vector<Implementation> commands = CoreCommands();
+  for (const Implementation& c : SpoolCommands()) commands.push_back(c);
+  for (const Implementation& c : QtCommands()) commands.push_back(c);
+  return RunTool(argc, argv, Needs::Qt, commands);
 }

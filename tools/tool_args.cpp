@@ -1,32 +1,9 @@
 #include "tools/tool_args.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace rozurazi::tool {
-
-Arguments Parse(const std::vector<std::string>& args, std::size_t positionalCount,
-                const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions) {
-  Arguments out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (valueOptions.count(a)) {
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        out.values[a] = args[++i];
-      } else if (flagOptions.count(a)) {
-        out.flags.insert(a);
-      } else {
-        throw UsageError("unknown option " + a);
-      }
-    } else {
-      out.positional.push_back(a);
-    }
-  }
-  if (out.positional.size() != positionalCount) {
-    throw UsageError("expected " + std::to_string(positionalCount) + " argument" + (positionalCount == 1 ? "" : "s"));
-  }
-  return out;
-}
 
 long long Integer(const std::string& text, long long lo, long long hi, const std::string& what) {
   long long value = 0;
@@ -43,6 +20,28 @@ std::string Folder(std::string dir) {
   if (dir.empty()) dir = ".";
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir;
+}
+
+char LayoutLetter(const std::string& text) {
+  if (text.size() != 1 || text[0] < 'G' || text[0] > 'J') {
+    throw UsageError("the layout is one letter (G, H, I or J), not \"" + text + "\"");
+  }
+  return text[0];
+}
+
+int PrintMode(const Arguments& a) {
+  if (!a.Has("--mode")) throw UsageError("--mode is needed (0-3 print through the printer driver, 4-7 as PCL)");
+  return static_cast<int>(Integer(a.Value("--mode"), 0, 7, "the print mode"));
+}
+
+SettingsRecord ListSettings(const std::string& dir, const Arguments& a) {
+  SettingsRecord settings;
+  settings.WorkFolder = Folder(dir);
+  if (a.Has("--types")) settings.SelectedReportTypes = a.Value("--types");
+  if (a.Has("--groups")) settings.SelectedGroups = a.Value("--groups");
+  if (a.Has("--emax")) settings.emax = static_cast<std::uint16_t>(Integer(a.Value("--emax"), 0, 0xFFFF, "emax"));
+  settings.EmaxChanged = true;
+  return settings;
 }
 
 }  // namespace rozurazi::tool

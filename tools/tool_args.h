@@ -1,18 +1,18 @@
-// What every rozurazi-tool command shares: its arguments and their checks. A command line that
-// does not fit throws UsageError; the tool then prints the command's usage and exits with 2.
+// What the rozurazi-tool commands share in reading their arguments. A command line that does
+// not fit throws UsageError; the tool then prints the command's usage and exits with 2.
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data/error.h"
+#include "data/settings.h"
 
 namespace rozurazi::tool {
 
-// The arguments of one command: positional ones, options with a value, and flags.
+// The arguments of one command line: positional ones, options with a value, and flags.
 struct Arguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> values;
@@ -23,14 +23,20 @@ struct Arguments {
   const std::string& Value(const std::string& name) const { return values.at(name); }
 };
 
-// Exactly `positionalCount` positional arguments, the named options and flags, nothing else.
-Arguments Parse(const std::vector<std::string>& args, std::size_t positionalCount,
-                const std::set<std::string>& valueOptions, const std::set<std::string>& flagOptions);
-
 // A decimal integer within [lo, hi], nothing else in the text.
 long long Integer(const std::string& text, long long lo, long long hi, const std::string& what);
 
 // The work folder form of a directory argument: ending in the separator.
 std::string Folder(std::string dir);
+
+// The layout letter of a print file (G, H, I or J).
+char LayoutLetter(const std::string& text);
+
+// --mode N (0-7), which the print commands need.
+int PrintMode(const Arguments& a);
+
+// The settings of the report list for the work folder `dir`, with what --types, --groups and
+// --emax give (the emax limit applied).
+SettingsRecord ListSettings(const std::string& dir, const Arguments& a);
 
 }  // namespace rozurazi::tool

@@ -1,46 +1,74 @@
-// The subcommands of rozurazi-tool. A command returns the process exit code; a command line
-// that does not fit throws UsageError (exit 2, with the usage), any other Error fails the
-// command (exit 1); both are printed as one line "rozurazi-tool: ...".
+// The commands of rozurazi-tool, each declared once: its name, its arguments and options, and
+// what it needs to run. The parser, the usage lines of --help and the choice of the executable
+// that runs a command line all come from the declaration.
+//
+// A command returns the process exit code; a command line that does not fit throws UsageError
+// (exit 2, with the usage), any other Error fails the command (exit 1); both are printed as one
+// line "rozurazi-tool: ...".
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tools/tool_args.h"
+
 namespace rozurazi::tool {
 
-struct Command {
+// What a command needs beyond the core, in increasing order: each executable provides one level
+// and everything below it.
+//   Core         the data commands and the PCL composer: rozurazi-tool, free of Qt and libcups
+//   PrintSystem  the system's raw spooler (on Linux libcups): rozurazi-tool-raw (on Windows the
+//                spooler is part of the system and rozurazi-tool provides it itself)
+//   Qt           drawing through the printer driver: rozurazi-tool-qt
+enum class Needs { Core, PrintSystem, Qt };
+
+// One option: a flag when `value` is null, else an option taking a value written `value` in the
+// usage. Options of the same nonzero `group` exclude each other; a `required` one must be given.
+struct OptionDeclaration {
   const char* name;
-  const char* usage;                                 // e.g. "decode DAT TXT [--tag T]"
-  int (*run)(const std::vector<std::string>& args);  // args after the command name
+  const char* value = nullptr;
+  int group = 0;
+  bool required = false;
 };
 
-// decode, date, split, merge, catalogue, limit, scratch, options, sample-day
-std::vector<Command> DataCommands();
-// pcl: a print file to PCL, core only
-std::vector<Command> PrintCommands();
-// spool: a file sent raw to a printer through the system's spooler
-std::vector<Command> SpoolCommands();
-// The commands that draw through Qt (pdf, print, schedule), and on Linux also spool, whose
-// print-system library pulls in some thirty others: rozurazi-tool carries only their names and
-// usages and hands them to rozurazi-tool-qt, so that the data commands start in a few
-// milliseconds and load neither Qt nor the print system.
-struct CommandName {
+struct CommandDeclaration {
   const char* name;
-  const char* usage;
-  // The executable beside this one that runs the command line, when it is not the default one
-  // (rozurazi-tool-raw for spool and the PCL modes of print, which need the print system but no
-  // Qt); nullptr for the default.
-  const char* (*executable)(int argc, char** argv) = nullptr;
+  std::vector<const char*> positional;  // their names in the usage: "DAT", "TXT"
+  std::vector<OptionDeclaration> options;
+  const char* note = nullptr;  // after the usage: "(rewrites the report file in place)"
+  Needs needs = Needs::Core;
+  // When what a command needs depends on its arguments (print in a PCL mode needs no Qt), this
+  // decides instead of `needs`; it also refuses arguments that do not fit, with UsageError.
+  Needs (*needsFor)(const Arguments& a) = nullptr;
 };
-const std::vector<CommandName>& QtCommandNames();
-// The usage of the forwarded command `name` (the name itself when there is none).
-const char* UsageOfForwarded(const char* name);
-// The implementations of the Qt commands, linked into rozurazi-tool-qt only.
-std::vector<Command> QtCommands();
 
-// The tool's entry: runs the command argv[1] from `commands`; a name in `forwarded` is handed to
-// the executable `forwardTo` beside this one, with the same arguments.
-int RunTool(int argc, char** argv, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded,
-            const char* forwardTo);
+// Every command of the tool, in the order of --help.
+const std::vector<CommandDeclaration>& Declarations();
+// nullptr when there is no such command.
+const CommandDeclaration* FindDeclaration(const std::string& name);
+// "decode DAT TXT [--tag T]": the command's usage, from its declaration.
+std::string Usage(const CommandDeclaration& command);
+// The arguments after the command name, as its declaration reads them (a repeated option: the
+// last one holds); UsageError when they do not fit.
+Arguments Parse(const CommandDeclaration& command, const std::vector<std::string>& args);
+// What the command line `a` of `command` needs.
+Needs NeedsOf(const CommandDeclaration& command, const Arguments& a);
+
+// How one executable runs a declared command.
+struct Implementation {
+  const char* name;
+  int (*run)(const Arguments& a);
+};
+
+// The implementations, by what they need.
+std::vector<Implementation> CoreCommands();      // decode ... sample-day, pcl
+std::vector<Implementation> SpoolCommands();     // spool
+std::vector<Implementation> RawPrintCommands();  // print and print-file in the PCL modes only
+std::vector<Implementation> QtCommands();        // pdf, and print, print-file and schedule in every mode
+
+// The tool's entry: runs the command line in argv with this executable's `implementations`
+// when it needs no more than `provides`, else hands it to the executable that provides what it
+// needs, beside this one, with the same arguments.
+int RunTool(int argc, char** argv, Needs provides, const std::vector<Implementation>& implementations);
 
 }  // namespace rozurazi::tool

@@ -1,5 +1,6 @@
-// The data commands of rozurazi-tool: decoding, dates, splitting and merging, the
-// catalogue, the line limiter, the options file and the sample day.
+// The commands of rozurazi-tool that need the core alone: decoding, dates, splitting and
+// merging, the catalogue, the line limiter, the odds scratch, the options file, the sample day
+// and the PCL composer.
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
+#include "print/pcl_compose.h"
 #include "tools/sample_day.h"
 #include "tools/tool_args.h"
 #include "tools/tool_commands.h"
@@ -24,20 +26,9 @@ namespace rozurazi::tool {
 
 namespace {
 
-constexpr const char* kDecodeUsage = "decode DAT TXT [--tag T]";
-constexpr const char* kDateUsage = "date N";
-constexpr const char* kSplitUsage = "split DIR";
-constexpr const char* kMergeUsage = "merge DIR [--allow-empty]  (report keys on standard input, as split prints them)";
-constexpr const char* kCatalogueUsage = "catalogue DIR [--types T] [--groups G] [--emax N] [--no-limit]";
-constexpr const char* kLimitUsage = "limit TWIN OUT N";
-constexpr const char* kOptionsUsage = "options FILE";
-constexpr const char* kScratchUsage = "scratch FILE  (rewrites the report file in place)";
-constexpr const char* kSampleDayUsage = "sample-day DIR [--seed S] [--reports N]";
-
 constexpr int kMaxSampleReports = 20000;
 
-int Decode(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 2, {"--tag"}, {});
+int Decode(const Arguments& a) {
   std::string tag = a.Has("--tag") ? a.Value("--tag") : std::string(SettingsRecord().SubscriberTag.str());
   // The decoder writes four tag characters at every tag span.
   if (tag.size() < 4) throw UsageError("the tag needs at least four characters");
@@ -48,8 +39,7 @@ int Decode(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Date(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {});
+int Date(const Arguments& a) {
   auto day = static_cast<std::uint16_t>(Integer(a.positional[0], 0, 0xFFFF, "the day number"));
   std::cout << FormatDayNumber(day) << "\n";
   return 0;
@@ -65,8 +55,7 @@ void WarnAboutSplit(const ReportStore& keys, const ScheduleLines& schedule) {
 constexpr std::string_view kIncompleteLine = "split incomplete";
 constexpr std::string_view kScheduleLine = "schedule ";
 
-int Split(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {});
+int Split(const Arguments& a) {
   ReportStore keys;
   ScheduleLines schedule;
   try {
@@ -85,8 +74,7 @@ int Split(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Merge(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {"--allow-empty"});
+int Merge(const Arguments& a) {
   const std::string folder = Folder(a.positional[0]);
   std::vector<std::string> fullKeys;
   bool incomplete = false;
@@ -115,7 +103,7 @@ int Merge(const std::vector<std::string>& args) {
   const std::string textPath = folder + std::string(names::kCombinedText);
   std::error_code ec;
   const bool textHoldsSomething = FileExists(textPath) && !std::filesystem::is_empty(textPath, ec);
-  if (!incomplete && textHoldsSomething && a.flags.count("--allow-empty") == 0) {
+  if (!incomplete && textHoldsSomething && !a.Flag("--allow-empty")) {
     if (fullKeys.empty()) {
       throw Error("Cannot merge", textPath,
                   "no report keys on standard input; the text is left as it is (--allow-empty merges an empty list)");
@@ -137,19 +125,19 @@ int Merge(const std::vector<std::string>& args) {
   return 0;
 }
 
-int CatalogueCommand(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {"--types", "--groups", "--emax"}, {"--no-limit"});
-  SettingsRecord settings;
-  settings.WorkFolder = Folder(a.positional[0]);
-  if (a.Has("--types")) settings.SelectedReportTypes = a.Value("--types");
-  if (a.Has("--groups")) settings.SelectedGroups = a.Value("--groups");
-  if (a.Has("--emax")) settings.emax = static_cast<std::uint16_t>(Integer(a.Value("--emax"), 0, 0xFFFF, "emax"));
-  settings.EmaxChanged = a.flags.count("--no-limit") == 0;
+int CatalogueCommand(const Arguments& a) {
+  SettingsRecord settings = ListSettings(a.positional[0], a);
+  settings.EmaxChanged = !a.Flag("--no-limit");
   ReportStore keys;
   ScheduleLines schedule;
-  SplitReports(settings.WorkFolder, keys, schedule);
+  // As the window's start does: the listed E reports written limited by the split.
+  if (settings.EmaxChanged) {
+    SplitReportsLimited(settings, keys, schedule);
+  } else {
+    SplitReports(settings.WorkFolder, keys, schedule);
+  }
   WarnAboutSplit(keys, schedule);
-  Catalogue catalogue = BuildCatalogue(settings, keys);
+  Catalogue catalogue = BuildCatalogue(settings, keys, EReports::LimitedBySplit);
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";
   const std::string full = ListCapacityWarning(catalogue);
@@ -157,16 +145,14 @@ int CatalogueCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Limit(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 3, {}, {});
+int Limit(const Arguments& a) {
   auto limit = static_cast<int>(
       Integer(a.positional[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "the limit"));
   LimitPerformanceLinesBetween(a.positional[0], a.positional[1], limit);
   return 0;
 }
 
-int Options(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {});
+int Options(const Arguments& a) {
   SettingsRecord settings;
   ReadOptions(settings, a.positional[0]);
   std::cout << "ReservedOptionsLine=" << settings.ReservedOptionsLine.str() << "\n"
@@ -177,14 +163,17 @@ int Options(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Scratch(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {}, {});
+int Scratch(const Arguments& a) {
   ScratchRecalc(a.positional[0]);
   return 0;
 }
 
-int SampleDayCommand(const std::vector<std::string>& args) {
-  Arguments a = Parse(args, 1, {"--seed", "--reports"}, {});
+int Pcl(const Arguments& a) {
+  PclCompose(a.positional[0], a.positional[1], LayoutLetter(a.positional[2]), a.Flag("--legal"), a.Flag("--duplex"));
+  return 0;
+}
+
+int SampleDayCommand(const Arguments& a) {
   sample::Options options;
   if (a.Has("--seed"))
     options.seed = static_cast<std::uint32_t>(Integer(a.Value("--seed"), 0, 0xFFFFFFFFLL, "the seed"));
@@ -197,17 +186,18 @@ int SampleDayCommand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::vector<Command> DataCommands() {
+std::vector<Implementation> CoreCommands() {
   return {
-      {"decode", kDecodeUsage, Decode},
-      {"date", kDateUsage, Date},
-      {"split", kSplitUsage, Split},
-      {"merge", kMergeUsage, Merge},
-      {"catalogue", kCatalogueUsage, CatalogueCommand},
-      {"limit", kLimitUsage, Limit},
-      {"scratch", kScratchUsage, Scratch},
-      {"options", kOptionsUsage, Options},
-      {"sample-day", kSampleDayUsage, SampleDayCommand},
+      {"decode", Decode},
+      {"date", Date},
+      {"split", Split},
+      {"merge", Merge},
+      {"catalogue", CatalogueCommand},
+      {"limit", Limit},
+      {"scratch", Scratch},
+      {"options", Options},
+      {"sample-day", SampleDayCommand},
+      {"pcl", Pcl},
   };
 }
 

@@ -1,5 +1,6 @@
-// The entry shared by rozurazi-tool and rozurazi-tool-qt: the usage, the dispatch, the one
-// form of error line, and the hand-over of the Qt commands.
+// The entry shared by the tool's executables: the usage, the dispatch by the commands'
+// declarations, the one form of error line, and the hand-over of a command line that needs more
+// than this executable provides.
 #include <cerrno>
 #include <csignal>
 #include <exception>
@@ -29,10 +30,27 @@ namespace {
 
 constexpr const char* kToolName = "rozurazi-tool";
 
-void PrintUsage(std::ostream& out, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded) {
+void PrintUsage(std::ostream& out) {
   out << "usage: " << kToolName << " COMMAND [ARGUMENTS]\n";
-  for (const Command& c : commands) out << "  " << kToolName << " " << c.usage << "\n";
-  for (const CommandName& c : forwarded) out << "  " << kToolName << " " << c.usage << "\n";
+  for (const CommandDeclaration& c : Declarations()) out << "  " << kToolName << " " << Usage(c) << "\n";
+}
+
+// The executable beside this one that provides `needs`.
+const char* ExecutableFor(Needs needs) {
+  switch (needs) {
+    case Needs::Core:
+      break;
+    case Needs::PrintSystem:
+#ifdef _WIN32
+      // The spooler is part of the system: rozurazi-tool spools itself.
+      break;
+#else
+      return "rozurazi-tool-raw";
+#endif
+    case Needs::Qt:
+      return "rozurazi-tool-qt";
+  }
+  return kToolName;
 }
 
 // This executable's own folder.
@@ -122,8 +140,7 @@ std::vector<std::string> Utf8Arguments() {
 }
 #endif
 
-int RunTool(int argc, char** argv, const std::vector<Command>& commands, const std::vector<CommandName>& forwarded,
-            const char* forwardTo) {
+int RunTool(int argc, char** argv, Needs provides, const std::vector<Implementation>& implementations) {
 #ifdef _WIN32
   std::vector<std::string> utf8 = Utf8Arguments();
   std::vector<char*> utf8argv;
@@ -144,36 +161,41 @@ int RunTool(int argc, char** argv, const std::vector<Command>& commands, const s
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   if (argc < 2) {
-    PrintUsage(std::cerr, commands, forwarded);
+    PrintUsage(std::cerr);
     return 2;
   }
-  const std::string_view name = argv[1];
+  const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    PrintUsage(std::cout, commands, forwarded);
+    PrintUsage(std::cout);
     return 0;
   }
-  for (const Command& c : commands) {
-    if (name != c.name) continue;
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    try {
-      return c.run(args);
-    } catch (const UsageError& e) {
-      std::cerr << kToolName << ": " << e.what() << "\nusage: " << kToolName << " " << c.usage << "\n";
-      return 2;
-    } catch (const std::exception& e) {
-      // An error's text names the operation, the file and the reason.
-      std::cerr << kToolName << ": " << e.what() << "\n";
-      return 1;
+  const CommandDeclaration* command = FindDeclaration(name);
+  if (command == nullptr) {
+    std::cerr << kToolName << ": unknown command \"" << name << "\"\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << "usage: " << kToolName << " " << Usage(*command) << "\n";
+    return 0;
+  }
+  try {
+    const Arguments a = Parse(*command, args);
+    const Needs needs = NeedsOf(*command, a);
+    if (needs > provides) return HandOver(ExecutableFor(needs), argv);
+    for (const Implementation& i : implementations) {
+      if (name == i.name) return i.run(a);
     }
+    throw Error("Cannot run", name, std::string(kToolName) + " was built without this command");
+  } catch (const UsageError& e) {
+    std::cerr << kToolName << ": " << e.what() << "\nusage: " << kToolName << " " << Usage(*command) << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    // An error's text names the operation, the file and the reason.
+    std::cerr << kToolName << ": " << e.what() << "\n";
+    return 1;
   }
-  for (const CommandName& c : forwarded) {
-    if (name != c.name) continue;
-    const char* target = c.executable != nullptr ? c.executable(argc, argv) : nullptr;
-    return HandOver(target != nullptr ? target : forwardTo, argv);
-  }
-  std::cerr << kToolName << ": unknown command \"" << name << "\"\n";
-  PrintUsage(std::cerr, commands, forwarded);
-  return 2;
 }
 
 }  // namespace rozurazi::tool

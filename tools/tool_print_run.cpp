@@ -53,9 +53,8 @@ class Destination final : public Printer {
 };
 
 // The destination of a PCL job: --printer NAME (the print server says whether it knows it),
-// or the system's default printer.
+// or the system's default printer (--pdf is refused with the command line).
 std::unique_ptr<Printer> ChooseDestination(const Arguments& a) {
-  if (a.Has("--pdf")) throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
   return std::make_unique<Destination>(a.Has("--printer") ? a.Value("--printer") : DefaultPrinterName());
 }
 
@@ -119,20 +118,9 @@ void WithSplit(const std::string& folder, const std::function<void(const ReportS
   MergeReports(folder, keys);
 }
 
-int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing) {
-  const Arguments a =
-      Parse(args, 1, {"--mode", "--types", "--groups", "--emax", "--keys", "--printer", "--pdf", "--darkness"},
-            {"--legal", "--duplex"});
-  if (!a.Has("--mode")) throw UsageError("--mode is needed (0-3 print through the printer driver, 4-7 as PCL)");
-  const int mode = static_cast<int>(Integer(a.Value("--mode"), 0, 7, "the print mode"));
-  if (a.Has("--pdf") && IsPclMode(mode))
-    throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
-  SettingsRecord settings;
-  settings.WorkFolder = Folder(a.positional[0]);
-  if (a.Has("--types")) settings.SelectedReportTypes = a.Value("--types");
-  if (a.Has("--groups")) settings.SelectedGroups = a.Value("--groups");
-  if (a.Has("--emax")) settings.emax = static_cast<std::uint16_t>(Integer(a.Value("--emax"), 0, 0xFFFF, "emax"));
-  settings.EmaxChanged = true;
+int RunPrintWith(const Arguments& a, DrawingPrinterMaker drawing) {
+  const int mode = PrintMode(a);
+  const SettingsRecord settings = ListSettings(a.positional[0], a);
 
   PrintRequest request;
   request.workFolder = settings.WorkFolder;
@@ -162,12 +150,8 @@ int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawi
 }
 
 // A print file made already, printed as PRINT prints its own from the print file on.
-int RunPrintFileWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing) {
-  const Arguments a = Parse(args, 1, {"--mode", "--printer", "--pdf", "--darkness"}, {"--legal", "--duplex"});
-  if (!a.Has("--mode")) throw UsageError("--mode is needed (0-3 print through the printer driver, 4-7 as PCL)");
-  const int mode = static_cast<int>(Integer(a.Value("--mode"), 0, 7, "the print mode"));
-  if (a.Has("--pdf") && IsPclMode(mode))
-    throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
+int RunPrintFileWith(const Arguments& a, DrawingPrinterMaker drawing) {
+  const int mode = PrintMode(a);
   PrintRequest request;
   request.printMode = mode;
   request.legal = a.Flag("--legal");

@@ -34,7 +34,7 @@ std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const Repo
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body);
 
 // print DIR --mode N ... and print-file PRN --mode N ...
-int RunPrintWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing);
-int RunPrintFileWith(const std::vector<std::string>& args, DrawingPrinterMaker drawing);
+int RunPrintWith(const Arguments& a, DrawingPrinterMaker drawing);
+int RunPrintFileWith(const Arguments& a, DrawingPrinterMaker drawing);
 
 }  // namespace rozurazi::tool

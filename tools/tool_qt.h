@@ -15,6 +15,6 @@ std::unique_ptr<QGuiApplication> EnsureApplication();
 
 // print and schedule: the checked reports and the day's schedule of a work folder, printed
 // as the main window prints them.
-std::vector<Command> QtPrintCommands();
+std::vector<Implementation> QtPrintCommands();
 
 }  // namespace rozurazi::tool

@@ -16,13 +16,7 @@
 namespace rozurazi::tool {
 namespace {
 
-char LayoutLetter(const std::string& text) {
-  if (text.size() != 1) throw UsageError("the layout is one letter (G, H, I or J), not \"" + text + "\"");
-  return text[0];
-}
-
-int RunPdf(const std::vector<std::string>& args) {
-  const Arguments a = Parse(args, 3, {"--paper"}, {});
+int RunPdf(const Arguments& a) {
   const char letter = LayoutLetter(a.positional[2]);
   PdfPaper paper = PdfPaper::Letter;
   if (a.Has("--paper")) {
@@ -66,11 +60,9 @@ std::unique_ptr<QGuiApplication> EnsureApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-std::vector<Command> QtCommands() {
-  std::vector<Command> commands = {
-      {"pdf", UsageOfForwarded("pdf"), RunPdf},
-  };
-  for (const Command& c : QtPrintCommands()) commands.push_back(c);
+std::vector<Implementation> QtCommands() {
+  std::vector<Implementation> commands = {{"pdf", RunPdf}};
+  for (const Implementation& c : QtPrintCommands()) commands.push_back(c);
   return commands;
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 // The printer of --pdf OUT or --printer NAME, or the system's default printer.
 std::unique_ptr<Printer> ChoosePrinter(const Arguments& a, PdfPaper paper) {
-  if (a.Has("--pdf") && a.Has("--printer")) throw UsageError("--printer and --pdf exclude each other");
   if (a.Has("--pdf")) return MakePdfPrinter(a.Value("--pdf"), paper);
   auto printer = MakeSystemPrinter();
   if (a.Has("--printer")) {
@@ -58,13 +57,13 @@ std::unique_ptr<Printer> QtDrawingPrinter(const Arguments& a, bool legal) {
   return ChoosePrinter(a, legal ? PdfPaper::Legal : PdfPaper::Letter);
 }
 
-int RunPrint(const std::vector<std::string>& args) {
+int RunPrint(const Arguments& a) {
   ApplicationScope scope;
-  return RunPrintWith(args, QtDrawingPrinter);
+  return RunPrintWith(a, QtDrawingPrinter);
 }
-int RunPrintFile(const std::vector<std::string>& args) {
+int RunPrintFile(const Arguments& a) {
   ApplicationScope scope;
-  return RunPrintFileWith(args, QtDrawingPrinter);
+  return RunPrintFileWith(a, QtDrawingPrinter);
 }
 
 // The race date of the folder's data file, as the window shows it; empty without one.
@@ -103,9 +102,8 @@ const char* PlanName(SchedulePageKind kind) {
   return "many pages";
 }
 
-int RunSchedule(const std::vector<std::string>& args) {
+int RunSchedule(const Arguments& a) {
   ApplicationScope scope;
-  const Arguments a = Parse(args, 1, {"--keys", "--optimum", "--maximum", "--printer", "--pdf", "--date"}, {"--x2"});
   SettingsRecord settings;
   settings.WorkFolder = Folder(a.positional[0]);
   if (a.Has("--optimum"))
@@ -132,12 +130,8 @@ int RunSchedule(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::vector<Command> QtPrintCommands() {
-  return {
-      {"print", UsageOfForwarded("print"), RunPrint},
-      {"schedule", UsageOfForwarded("schedule"), RunSchedule},
-      {"print-file", UsageOfForwarded("print-file"), RunPrintFile},
-  };
+std::vector<Implementation> QtPrintCommands() {
+  return {{"print", RunPrint}, {"schedule", RunSchedule}, {"print-file", RunPrintFile}};
 }
 
 }  // namespace rozurazi::tool

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
   bool guarded = AcquireInstanceGuard();
+  // The start-up sequence's file work (options, help texts, decode, split, list) runs while
+  // the window system starts and the splash shows; the main window takes it over once
+  // built. The program's own path, the profile read at load, the build; paths are UTF-8.
+  std::unique_ptr<StartupRun> startup;
+  if (guarded) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
   if (!guarded) {
@@ -35,13 +40,8 @@ int main(int argc, char** argv) {
   splash.repaint();
   QApplication::processEvents();
 
-  // The main window first: its creation runs the start-up sequence.
-  // The program's own path, the profile read at load, the build; paths are UTF-8.
-  StartupInputs inputs;
-  inputs.programPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-  inputs.userProfile = UserProfile();
-  inputs.buildText = kBuildText;
-  auto mainForm = std::make_unique<TMainForm>(inputs);
+  // The main window first: its creation completes the start-up sequence.
+  auto mainForm = std::make_unique<TMainForm>(*startup);
   TOptionsForm optionsForm(mainForm.get());
   TEditForm editForm(mainForm.get());
   TPrinterXForm printerXForm(Settings, mainForm.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "data/text_io.h"
@@ -31,6 +32,33 @@ bool IsPerformanceLine(std::string_view line) {
          line[kPerformanceColumnB] == kVerticalBar;
 }
 
+// The limiter's rule, one line at a time: each horse block keeps its lines up to its
+// limit-th performance line and its block-end line. Lines are cut to 127 characters.
+class PerformanceLimiter : public ReportLineFilter {
+ public:
+  explicit PerformanceLimiter(int limit) : limit_(std::clamp(limit, kPerformanceLimitMin, kPerformanceLimitMax)) {}
+
+  bool Keep(std::string_view& line) override {
+    if (line.size() > kLimiterLineLength) line = line.substr(0, kLimiterLineLength);
+    if (line.find(kBlockStart) != std::string_view::npos) {
+      inside_ = true;
+      count_ = 0;
+    }
+    if (line.find(kBlockEnd) != std::string_view::npos) {
+      inside_ = false;
+      count_ = 0;
+    }
+    const bool performance = IsPerformanceLine(line);
+    if (inside_ && performance) ++count_;
+    return !(count_ > limit_ || (inside_ && count_ == limit_ && !performance));
+  }
+
+ private:
+  int limit_;
+  bool inside_ = false;
+  int count_ = 0;
+};
+
 // The track group rows that the catalogue consults: the first 26, up to the first empty one.
 std::vector<std::string_view> ConsultedGroupRows(const SettingsRecord& settings) {
   std::vector<std::string_view> rows;
@@ -50,6 +78,13 @@ bool TrackSelected(std::string_view track, const std::vector<std::string_view>& 
     if (row.find(track) != std::string_view::npos && selectedGroups.find(row[1]) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// A key is listed when its type is selected and its track is in a selected group.
+bool ListedWith(std::string_view key, std::string_view types, const std::vector<std::string_view>& groupRows,
+                std::string_view groups) {
+  return !key.empty() && types.find(key.front()) != std::string_view::npos &&
+         TrackSelected(TrackCode(key), groupRows, groups);
 }
 
 // Listed reports in key order: std::string orders byte by byte as unsigned characters, a
@@ -124,7 +159,19 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows) {
   for (CatalogueRow& row : rows) row.Checked = !row.Text.empty() && row.Text.front() != 'X';
 }
 
-Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys) {
+bool Listed(const SettingsRecord& settings, std::string_view key) {
+  return ListedWith(key, settings.SelectedReportTypes, ConsultedGroupRows(settings), settings.SelectedGroups);
+}
+
+void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule) {
+  SplitReports(settings.WorkFolder, keys, schedule, [&settings](std::string_view key) {
+    std::unique_ptr<ReportLineFilter> limiter;
+    if (key.front() == 'E' && Listed(settings, key)) limiter = std::make_unique<PerformanceLimiter>(settings.emax);
+    return limiter;
+  });
+}
+
+Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys, EReports eReports) {
   const std::vector<std::string_view> groupRows = ConsultedGroupRows(settings);
   const std::string_view types = settings.SelectedReportTypes;
   const std::string_view groups = settings.SelectedGroups;
@@ -132,8 +179,7 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys
 
   for (std::size_t index = 0; index < keys.Count(); ++index) {
     const std::string& key = keys.Keys[index];
-    if (key.empty() || types.find(key.front()) == std::string_view::npos) continue;
-    if (!TrackSelected(TrackCode(key), groupRows, groups)) continue;
+    if (!ListedWith(key, types, groupRows, groups)) continue;
     const CatalogueRow row{key, false, index};
     switch (key.front()) {
       case 'A':
@@ -144,7 +190,8 @@ Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys
         break;
       case 'E':
         eKeys.push_back(row);
-        if (settings.EmaxChanged) LimitPerformanceLines(keys, index, settings.emax);
+        if (settings.EmaxChanged && eReports == EReports::AsSettingsSay)
+          LimitPerformanceLines(keys, index, settings.emax);
         break;
       case 'B':
         bKeys.push_back(row);
@@ -190,28 +237,16 @@ std::string ListCapacityWarning(const Catalogue& catalogue) {
 }
 
 void LimitPerformanceLinesBetween(const std::string& twinPath, const std::string& reportPath, int limit) {
-  limit = std::clamp(limit, kPerformanceLimitMin, kPerformanceLimitMax);
   LineReader in(twinPath);
   // The shortened report replaces the old one only once complete, so a failure part way
   // leaves the report as it was. The twin keeps the full text, so the report can always be
   // made again: the rename need not wait for the disk.
   ReplacingWriter out(reportPath, Replacement::Atomic);
-  bool inside = false;
-  int count = 0;
+  PerformanceLimiter limiter(limit);
   std::string line;
   while (in.ReadLine(line, kLimiterLineLength)) {
-    if (line.find(kBlockStart) != std::string::npos) {
-      inside = true;
-      count = 0;
-    }
-    if (line.find(kBlockEnd) != std::string::npos) {
-      inside = false;
-      count = 0;
-    }
-    const bool performance = IsPerformanceLine(line);
-    if (inside && performance) ++count;
-    if (count > limit || (inside && count == limit && !performance)) continue;
-    out.WriteLine(line);
+    std::string_view kept = line;
+    if (limiter.Keep(kept)) out.WriteLine(kept);
   }
   in.Close();
   out.Commit();

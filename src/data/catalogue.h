@@ -45,9 +45,22 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 // none, the last report listed under its text; empty for a padding row.
 std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row);
 
+// Whether the E reports the list shows still need the limiter, or a split wrote them limited.
+enum class EReports { AsSettingsSay, LimitedBySplit };
+
 // Builds the list from `keys` with the settings' report types, groups and track group
-// table; when EmaxChanged is set every listed E report is limited to emax first.
-Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys);
+// table; when EmaxChanged is set every listed E report is limited to emax first, unless
+// the split that made `keys` wrote them so already.
+Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys,
+                         EReports eReports = EReports::AsSettingsSay);
+
+// True when the list built with `settings` shows the report listed under `key`.
+bool Listed(const SettingsRecord& settings, std::string_view key);
+
+// SplitReports of the settings' work folder, with every E report that the list shows
+// written limited to emax in the same pass, as the limiter would rewrite it; a catalogue
+// of the result is built with EReports::LimitedBySplit.
+void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule);
 
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);

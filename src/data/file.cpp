@@ -236,6 +236,18 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(FsPath(path), ec);
 }
 
+bool FolderExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(FsPath(path), ec);
+}
+
+void CreateFolders(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(FsPath(path), ec);
+  if (ec) throw IoError("Cannot create folder", path, ec.message());
+}
+
 void DeleteFile(const std::string& path) {
   if (int err = Fault(FileOperation::Delete, path)) ThrowIoError("Cannot delete file", path, err);
   std::error_code ec;

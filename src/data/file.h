@@ -65,6 +65,11 @@ class File {
 
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);
+// True when `path` names an existing folder.
+bool FolderExists(const std::string& path);
+// Creates the folder `path` and any missing folders above it; IoError "Cannot create folder"
+// when one cannot be made.
+void CreateFolders(const std::string& path);
 // Deletes a file; IoError when it cannot be deleted.
 void DeleteFile(const std::string& path);
 // Renames `from` to `to`, replacing `to`; IoError on failure. Errors name `shownPath` when given.

@@ -79,11 +79,14 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 // file and its twin file receive every line until the next section starts.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportStore& keys) : folder_(workFolder), keys_(keys) {}
+  Splitter(const std::string& workFolder, ReportStore& keys, const ReportFilterFor& filterFor)
+      : folder_(workFolder), keys_(keys), filterFor_(filterFor) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
-    const ReportFiles& files = keys_.FilesAt(keys_.Add(key));
+    const std::size_t index = keys_.Add(key);
+    const ReportFiles& files = keys_.FilesAt(index);
+    if (filterFor_) filter_ = filterFor_(keys_.Keys[index]);
     report_.emplace(folder_ + files.Report);
     keys_.NoteCreated(files.Report);
     twin_.emplace(folder_ + files.Twin);
@@ -92,8 +95,9 @@ class Splitter {
 
   void WriteLine(std::string_view line) {
     if (!report_) return;
-    report_->WriteLine(line);
     twin_->WriteLine(line);
+    if (filter_ && !filter_->Keep(line)) return;
+    report_->WriteLine(line);
   }
 
   void CloseReport() {
@@ -102,12 +106,15 @@ class Splitter {
       twin_->Close();
       report_.reset();
       twin_.reset();
+      filter_.reset();
     }
   }
 
  private:
   const std::string& folder_;
   ReportStore& keys_;
+  const ReportFilterFor& filterFor_;
+  std::unique_ptr<ReportLineFilter> filter_;
   std::optional<LineWriter> report_;
   std::optional<LineWriter> twin_;
 };
@@ -241,12 +248,13 @@ std::string InvalidKeyReason(std::string_view key) {
 
 // ---------------------------------------------------------------- split and merge
 
-void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule) {
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
+                  const ReportFilterFor& filterFor) {
   keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   LineReader text(workFolder + std::string(names::kCombinedText));
-  Splitter splitter(workFolder, keys);
+  Splitter splitter(workFolder, keys, filterFor);
   std::string line;
   while (text.ReadLine(line)) {
     if (HoldsSectionMark(line)) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,11 +117,24 @@ std::string TwinName(std::string_view key);
 // system, otherwise the reason. Says nothing about names taken by other reports.
 std::string InvalidKeyReason(std::string_view key);
 
+// Which lines of a report the split writes to its report file (its twin gets every line).
+class ReportLineFilter {
+ public:
+  virtual ~ReportLineFilter() = default;
+  // False to leave `line` out of the report file; may shorten `line` to what it keeps.
+  virtual bool Keep(std::string_view& line) = 0;
+};
+// The filter of the report listed under `key` (cut to 15 characters), or none for a report
+// file that receives every line.
+using ReportFilterFor = std::function<std::unique_ptr<ReportLineFilter>(std::string_view key)>;
+
 // Loads WorkFolder + "DezoDump.LST" into `schedule`, then splits WorkFolder +
 // "Rozurazi.TXT" into report and twin files, recording them in `keys`. On an IoError the
 // files of the earlier reports are complete, `keys` names every report begun and every
-// file created, and `keys` is not complete.
-void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule);
+// file created, and `keys` is not complete. With `filterFor`, each report file receives
+// the lines its report's filter keeps.
+void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
+                  const ReportFilterFor& filterFor = {});
 
 // What a split could not hold (sections beyond the key table, schedule lines beyond the
 // schedule table), as one line for the user; empty when everything fitted.

@@ -1,6 +1,10 @@
 #include "data/session.h"
 
+#include <system_error>
+#include <utility>
+
 #include "data/decode.h"
+#include "data/file.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
 
@@ -14,10 +18,28 @@ std::string MainCaption(const std::string& programPath, const std::string& build
   return programPath + "        Build :  " + buildText;
 }
 
+std::string FirstStartNotice(const std::string& workFolder) {
+  return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
+         "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
+         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+}
+
+std::string NoDataFileNotice(const std::string& workFolder) {
+  return "No data file for the day.\n\nRozurazi reads the day's reports from\n    " + workFolder +
+         std::string(names::kDataFile) + "\n\nPut the data file there and start Rozurazi again.\n";
+}
+
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host) {
   settings.ProgramPath = inputs.programPath;
   host.SetCaption(MainCaption(settings.ProgramPath, inputs.buildText));
   settings.WorkFolder = WorkFolderOf(inputs.userProfile);
+
+  // A user's first start: the folders an installer lays out on Windows.
+  const bool laidOut = !FolderExists(settings.WorkFolder);
+  if (laidOut) {
+    for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
+      CreateFolders(settings.WorkFolder + std::string(folder));
+  }
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
@@ -26,8 +48,12 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     WriteOptions(settings, optionsPath);
   }
 
-  host.CreateDesktopShortcut(settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile),
-                             std::string(names::kShortcutCaption));
+  // A package installs the program outside the work folder: the shortcut then starts it there.
+  const std::string execProgram =
+      settings.WorkFolder + std::string(names::kExecFolder) + std::string(names::kProgramFile);
+  host.CreateDesktopShortcut(
+      FileExists(execProgram) || settings.ProgramPath.empty() ? execProgram : settings.ProgramPath,
+      std::string(names::kShortcutCaption));
 
   state.PrintMode = settings.OptionFlags & kOptionPrintModeMask;
   settings.LegalFlag = (settings.OptionFlags & kOptionLegal) != 0;
@@ -41,7 +67,9 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.CopyResourceToFile(std::string(target.resource), settings.WorkFolder + std::string(target.path));
   }
 
-  if (FileExists(settings.WorkFolder + std::string(names::kDataFile))) {
+  const bool dataFile = FileExists(settings.WorkFolder + std::string(names::kDataFile));
+  bool listed = false;
+  if (dataFile) {
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
@@ -49,10 +77,12 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   }
 
   if (FileExists(textPath)) {
-    SplitReports(settings.WorkFolder, state.Keys, state.Schedule);
+    // The listed E reports are written limited by the split itself: no second pass over them.
+    SplitReportsLimited(settings, state.Keys, state.Schedule);
     settings.EmaxChanged = true;
-    const Catalogue catalogue = BuildCatalogue(settings, state.Keys);
+    const Catalogue catalogue = BuildCatalogue(settings, state.Keys, EReports::LimitedBySplit);
     host.LoadCatalogue(catalogue);
+    listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
     for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
                                        ListCapacityWarning(catalogue)})
@@ -62,6 +92,88 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   host.ApplyDefaultCheckMarks();
 
   host.ShowFirstRowReport();
+
+  if (laidOut) {
+    host.ShowNotice(FirstStartNotice(settings.WorkFolder));
+  } else if (!dataFile && !listed) {
+    host.ShowNotice(NoDataFileNotice(settings.WorkFolder));
+  }
+}
+
+// What the sequence shows, kept for the window; the file steps done at once.
+class StartupRun::Recorder : public StartupHost {
+ public:
+  explicit Recorder(StartupRun& run) : run_(run) {}
+
+  void SetCaption(const std::string& caption) override {
+    Keep([caption](StartupHost& h) { h.SetCaption(caption); });
+  }
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    run_.files_.CreateDesktopShortcut(target, caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    run_.files_.CopyResourceToFile(resource, path);
+  }
+  void ApplyPrintMode(int printMode) override {
+    Keep([printMode](StartupHost& h) { h.ApplyPrintMode(printMode); });
+  }
+  void SetArchiveButtonsEnabled(bool enabled) override {
+    Keep([enabled](StartupHost& h) { h.SetArchiveButtonsEnabled(enabled); });
+  }
+  void SetRaceDate(const std::string& date) override {
+    Keep([date](StartupHost& h) { h.SetRaceDate(date); });
+  }
+  void WarnIncompleteData(const std::string& warning) override {
+    Keep([warning](StartupHost& h) { h.WarnIncompleteData(warning); });
+  }
+  void LoadCatalogue(const Catalogue& catalogue) override {
+    Keep([catalogue](StartupHost& h) { h.LoadCatalogue(catalogue); });
+  }
+  void ApplyDefaultCheckMarks() override {
+    Keep([](StartupHost& h) { h.ApplyDefaultCheckMarks(); });
+  }
+  void ShowFirstRowReport() override {
+    Keep([](StartupHost& h) { h.ShowFirstRowReport(); });
+  }
+  void ShowNotice(const std::string& text) override {
+    Keep([text](StartupHost& h) { h.ShowNotice(text); });
+  }
+
+ private:
+  void Keep(std::function<void(StartupHost&)> call) { run_.shown_.push_back(std::move(call)); }
+  StartupRun& run_;
+};
+
+StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files)
+    : files_(files), buildText_(inputs.buildText), settings_(settings) {
+  try {
+    thread_ = std::thread(&StartupRun::Run, this, inputs);
+  } catch (const std::system_error&) {
+    Run(inputs);  // no thread to be had: the sequence runs here, before the window takes it
+  }
+}
+
+StartupRun::~StartupRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void StartupRun::Run(StartupInputs inputs) {
+  Recorder recorder(*this);
+  try {
+    DirtyUp(settings_, state_, inputs, recorder);
+  } catch (...) {
+    error_ = std::current_exception();
+  }
+}
+
+void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {
+  if (thread_.joinable()) thread_.join();
+  settings = settings_;
+  state = std::move(state_);
+  std::vector<std::function<void(StartupHost&)>> shown = std::move(shown_);
+  shown_.clear();
+  for (const auto& call : shown) call(host);
+  if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {

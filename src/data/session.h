@@ -3,7 +3,10 @@
 // desktop shortcut, the embedded files), through StartupHost.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/catalogue.h"
@@ -36,6 +39,8 @@ class StartupHost {
   virtual void ApplyDefaultCheckMarks() = 0;
   // Shows the report of the list's first row, when the list has one and its file exists.
   virtual void ShowFirstRowReport() = 0;
+  // Shows `text` (UTF-8) in the viewer where a report would be; it names no report file.
+  virtual void ShowNotice(const std::string& text) = 0;
 };
 
 struct StartupInputs {
@@ -43,6 +48,11 @@ struct StartupInputs {
   std::string userProfile;  // as read at load
   std::string buildText;
 };
+
+// What the viewer says at the start that laid out the missing work folder `workFolder`, and
+// at a start that finds no data file and lists nothing.
+std::string FirstStartNotice(const std::string& workFolder);
+std::string NoDataFileNotice(const std::string& workFolder);
 
 // The state the start-up sequence fills for the main window.
 struct MainState {
@@ -52,8 +62,44 @@ struct MainState {
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);
-// what the earlier steps set stays.
+// what the earlier steps set stays. A work folder that is missing is laid out first (Exec/,
+// Data/, Help/, Archive/); one that exists is used as it is, whatever it lacks. The desktop
+// shortcut starts the program in the work folder's Exec/ when it is there, else the
+// running program.
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host);
+
+// The start-up sequence run ahead of its window, on a thread of its own, while the window
+// system starts. The file work (options, shortcut, help texts, decode, split, catalogue)
+// happens there; what the sequence shows is kept in order and shown when the window takes
+// the run over, so the window sees the same calls, in the same order, as from DirtyUp.
+// The sequence works on a copy of `settings`. `files` does the shortcut and the embedded
+// files on that thread; its other calls are not used.
+class StartupRun {
+ public:
+  StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupHost& files);
+  ~StartupRun();
+  StartupRun(const StartupRun&) = delete;
+  StartupRun& operator=(const StartupRun&) = delete;
+
+  // Waits for the sequence, moves what it set into `settings` and `state`, then replays on
+  // `host` what it showed; the error that ended it is raised after what came before it.
+  void TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host);
+
+  // The build the sequence was started for (the window's About box names it).
+  const std::string& BuildText() const { return buildText_; }
+
+ private:
+  class Recorder;
+  void Run(StartupInputs inputs);
+
+  StartupHost& files_;
+  std::string buildText_;
+  SettingsRecord settings_;
+  MainState state_;
+  std::vector<std::function<void(StartupHost&)>> shown_;
+  std::exception_ptr error_;
+  std::thread thread_;
+};
 
 // The close sequence: the report files merged back into Rozurazi.TXT (only after a split
 // that ran to its end; after one that stopped part way its files are removed and the text

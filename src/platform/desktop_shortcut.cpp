@@ -124,6 +124,9 @@ void CreateDesktopShortcut(const std::string& target, const std::string& caption
 
 namespace {
 
+// The icon of the installed program in the desktop's icon theme.
+constexpr const char* kIconName = ROZURAZI_APP_ID;
+
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
@@ -164,6 +167,71 @@ std::string ExecArgument(const std::string& target) {
     arg += c;
   }
   return quote ? "\"" + arg + "\"" : arg;
+}
+
+// The length of the UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+std::size_t Utf8SequenceAt(const std::string& s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  // No overlong forms, no surrogates, nothing above U+10FFFF.
+  if ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) > 0x9F) || (c == 0xF0 && b(i + 1) < 0x90) ||
+      (c == 0xF4 && b(i + 1) > 0x8F))
+    return 0;
+  return n;
+}
+
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0, n = 0; i < s.size(); i += n)
+    if ((n = Utf8SequenceAt(s, i)) == 0) return false;
+  return true;
+}
+
+// `bytes` as a printf(1) format that prints them back: UTF-8 and printable ASCII as they
+// are (so the launcher stays readable), everything else as an octal escape.
+std::string PrintfFormat(const std::string& bytes) {
+  static const char kOctal[] = "01234567";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t n = Utf8SequenceAt(bytes, i);
+    if (c == '%') {
+      out += "%%";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (n > 1 || (n == 1 && c >= 0x20 && c < 0x7F && !(i == 0 && c == '-'))) {
+      out.append(bytes, i, n);
+      i += n;
+      continue;
+    } else {
+      out += {'\\', kOctal[c >> 6], kOctal[(c >> 3) & 7], kOctal[c & 7]};
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The Exec value that starts `target` with USERPROFILE set to `userProfile` (none when
+// empty). env(1) does it where it can; where it cannot, a shell does: env takes any word
+// with "=" for one more assignment (a profile "/home/a=b" puts one in the program's path), and
+// a launcher is UTF-8 text, which a name in another encoding is not; the shell gets such
+// names as printf formats and makes the bytes again.
+std::string ExecValue(const std::string& target, const std::string& userProfile) {
+  const bool plain =
+      IsUtf8(target) && IsUtf8(userProfile) && (userProfile.empty() || target.find('=') == std::string::npos);
+  if (plain) {
+    if (userProfile.empty()) return ExecArgument(target);
+    return "env " + ExecArgument("USERPROFILE=" + userProfile) + " " + ExecArgument(target);
+  }
+  const std::string program = ExecArgument(PrintfFormat(target));
+  if (userProfile.empty()) return "/bin/sh -c " + ExecArgument(R"(p=$(printf "$1/"); exec "${p%/}")") + " rozurazi " + program;
+  return "/bin/sh -c " +
+         ExecArgument(R"(u=$(printf "$1/"); p=$(printf "$2/"); export USERPROFILE="${u%/}"; exec "${p%/}")") +
+         " rozurazi " + ExecArgument(PrintfFormat(userProfile)) + " " + program;
 }
 
 // A folder value as the desktop's folder: absolute, or under "$HOME"; otherwise empty.
@@ -217,22 +285,16 @@ std::string DesktopFolder() {
 }
 
 std::string DesktopEntryText(const std::string& target, const std::string& caption, const std::string& userProfile) {
-  std::string exec = ExecArgument(target);
   // The profile the program was started with goes along, so the launcher opens the same
-  // work folder; env(1) sets it, the value one quoted argument like the program's path.
-  if (!userProfile.empty()) exec = "env " + ExecArgument("USERPROFILE=" + userProfile) + " " + exec;
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=" +
-         EscapeString(caption) +
-         "\n"
-         "Exec=" +
-         EscapeString(exec) +
-         "\n"
-         "Path=" +
-         EscapeString(FolderOf(target)) +
-         "\n"
-         "Terminal=false\n";
+  // work folder.
+  const std::string exec = ExecValue(target, userProfile);
+  // A folder that is not UTF-8 cannot be written in the launcher; the program needs none.
+  const std::string folder = FolderOf(target);
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeString(caption) + "\n";
+  text += "Exec=" + EscapeString(exec) + "\n";
+  if (IsUtf8(folder)) text += "Path=" + EscapeString(folder) + "\n";
+  text += std::string("Icon=") + kIconName + "\nTerminal=false\n";
+  return text;
 }
 
 void CreateDesktopShortcut(const std::string& target, const std::string& caption) {

@@ -1,11 +1,14 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include "platform/win_text.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace rozurazi {
@@ -41,6 +44,26 @@ std::string ReadEnvironment() {
   if (profile.empty()) profile = Variable("HOME");
 #endif
   return profile;
+}
+
+std::string RunningProgramPath() {
+#ifdef _WIN32
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (got == 0) return {};
+    if (got < path.size()) return Narrow(std::wstring(path.data(), got));
+    path.resize(path.size() * 2);
+  }
+#else
+  std::vector<char> path(4096);
+  for (;;) {
+    const ssize_t got = readlink("/proc/self/exe", path.data(), path.size());
+    if (got < 0) return {};
+    if (static_cast<std::size_t>(got) < path.size()) return std::string(path.data(), static_cast<std::size_t>(got));
+    path.resize(path.size() * 2);
+  }
+#endif
 }
 
 const std::string& UserProfile() { return kProfileAtLoad; }

@@ -84,9 +84,52 @@ void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString());
 }
 
+// The file steps of the start-up sequence, safe on any thread: they touch no window.
+class StartupFiles : public StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
+    rozurazi::CreateDesktopShortcut(target, caption);
+  }
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    rozurazi::CopyResourceToFile(resource, path);
+  }
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+};
+
+StartupFiles& TheStartupFiles() {
+  static StartupFiles files;
+  return files;
+}
+
 }  // namespace
 
+std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
+  return std::make_unique<StartupRun>(Settings, inputs, TheStartupFiles());
+}
+
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent), buildText_(inputs.buildText) {
+  // The file work runs while the window is built.
+  StartupRun startup(Settings, inputs, TheStartupFiles());
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  ApplyKeptZoom();
+}
+
+TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent), buildText_(startup.BuildText()) {
+  Build();
+  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  ApplyKeptZoom();
+}
+
+void TMainForm::Build() {
   setObjectName("MainForm");
   BuildControls();
   BuildMenu();
@@ -95,9 +138,6 @@ TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   FitToScreen();
-
-  RunGuarded([&] { rozurazi::DirtyUp(Settings, state_, inputs, *this); });
-  ApplyKeptZoom();
 }
 
 TMainForm::~TMainForm() = default;
@@ -342,6 +382,9 @@ void TMainForm::ApplyDefaultCheckMarks() {
 void TMainForm::ShowFirstRowReport() {
   if (ReportListBox->count() > 0) ShowRow(0);
 }
+
+// Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {

@@ -49,6 +49,11 @@ class TMainForm : public QMainWindow, private StartupHost {
   // Builds the window and runs the start-up sequence for `inputs`; a failing step is
   // reported and the window opens with what the earlier steps set.
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
+  // Builds the window while `startup` runs, then takes the start-up sequence over from it.
+  explicit TMainForm(StartupRun& startup, QWidget* parent = nullptr);
+  // Starts the start-up sequence for `inputs` ahead of the window, its file work on a
+  // thread of its own (the window system need not exist yet).
+  static std::unique_ptr<StartupRun> StartAhead(const StartupInputs& inputs);
   ~TMainForm() override;
 
   // Shows WorkFolder + name (a help text, say) in the viewer when that file exists;
@@ -112,6 +117,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void Build();
   void BuildControls();
   void BuildMenu();
   void SetRows(const std::vector<CatalogueRow>& rows);
@@ -138,6 +144,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   void LoadCatalogue(const Catalogue& catalogue) override;
   void ApplyDefaultCheckMarks() override;
   void ShowFirstRowReport() override;
+  void ShowNotice(const std::string& text) override;
   // Puts the file at `path` into the viewer when it exists (true); otherwise nothing changes.
   bool ShowFile(const std::string& path);
 

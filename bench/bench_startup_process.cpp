@@ -1,0 +1,370 @@
+// The program's start and close as the user sees them, against a trivial Qt program of the
+// same shape (bench/trivial_viewer.cpp: a checked list of as many rows and a viewer showing
+// one report), both whole processes on one private virtual display, interleaved in one run:
+//   start: from the process's start until its main window is first drawn (the list filled);
+//   close: from the window system's close request until the window is off the screen;
+//   exit:  from the close request until the process has ended.
+// The window system tells when each window is drawn (the X damage extension), so neither
+// program reports on itself. The program starts on the 1,000-report day from its data file
+// each time: decode, split, list, first report, and at close the merge-back.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sample_day.h"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+constexpr int kMainWidth = 900;  // windows at least this wide are main windows, not the splash
+constexpr auto kPatience = std::chrono::seconds(30);
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& overrides) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    if (overrides.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
+  }
+  for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+// A private Xvfb, ended with the benchmark.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
+    close(fds[1]);
+    if (pid_ > 0) {
+      char number[16] = {};
+      std::size_t got = 0;
+      pollfd p{fds[0], POLLIN, 0};
+      while (got < sizeof number - 1 && poll(&p, 1, 10000) > 0) {
+        const ssize_t n = read(fds[0], number + got, 1);
+        if (n <= 0 || number[got] == '\n') break;
+        got += static_cast<std::size_t>(n);
+      }
+      number[got] = '\0';
+      if (got > 0) name_ = std::string(":") + number;
+    }
+    close(fds[0]);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct Figures {
+  double startMs = 0;
+  double closeMs = 0;
+  double exitMs = 0;
+  long maxRssKiB = 0;
+};
+
+// Watches the display's top-level windows: when each is created, mapped, drawn, unmapped.
+class Watcher {
+ public:
+  explicit Watcher(const std::string& display) {
+    conn_ = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(conn_)) return;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(conn_, &xcb_damage_id);
+    if (damage == nullptr || !damage->present) return;
+    damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+    free(xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr));
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+    protocols_ = Atom("WM_PROTOCOLS");
+    deleteWindow_ = Atom("WM_DELETE_WINDOW");
+    xcb_flush(conn_);
+    ok_ = true;
+  }
+  ~Watcher() {
+    if (conn_ != nullptr) xcb_disconnect(conn_);
+  }
+  bool ok() const { return ok_; }
+
+  // Starts `argv` and measures it; nothing when it did not get as far as a drawn window.
+  std::optional<Figures> Measure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    mapped_.clear();
+    main_ = XCB_NONE;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Spawn(argv, env);
+    if (pid < 0) return std::nullopt;
+    Figures f;
+    bool drawn = Wait(start, [&](xcb_generic_event_t* e) { return Drawn(e); });
+    if (drawn) {
+      f.startMs = Ms(Clock::now() - start);
+      // Let the start settle, then ask the window to close as a window manager would.
+      usleep(300 * 1000);
+      Drain();
+      xcb_client_message_event_t close{};
+      close.response_type = XCB_CLIENT_MESSAGE;
+      close.format = 32;
+      close.window = main_;
+      close.type = protocols_;
+      close.data.data32[0] = deleteWindow_;
+      close.data.data32[1] = XCB_CURRENT_TIME;
+      const Clock::time_point asked = Clock::now();
+      xcb_send_event(conn_, 0, main_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+      xcb_flush(conn_);
+      const bool gone = Wait(asked, [&](xcb_generic_event_t* e) {
+        const uint8_t type = e->response_type & 0x7F;
+        if (type == XCB_UNMAP_NOTIFY) return reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == main_;
+        if (type == XCB_DESTROY_NOTIFY) return reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == main_;
+        return false;
+      });
+      f.closeMs = Ms(Clock::now() - asked);
+      int status = 0;
+      rusage usage{};
+      if (gone && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        f.exitMs = Ms(Clock::now() - asked);
+        f.maxRssKiB = usage.ru_maxrss;
+        Drain();
+        return f;
+      }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    Drain();
+    return std::nullopt;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    free(reply);
+    return atom;
+  }
+
+  // Follows the windows; true once a main window is mapped and drawn.
+  bool Drawn(xcb_generic_event_t* e) {
+    const uint8_t type = e->response_type & 0x7F;
+    if (type == XCB_CREATE_NOTIFY) {
+      // Watched from its creation, before anything can be drawn in it.
+      const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
+      xcb_damage_create(conn_, xcb_generate_id(conn_), c->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+      xcb_flush(conn_);
+    } else if (type == XCB_MAP_NOTIFY) {
+      mapped_.insert(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+    } else if (type == damageEvent_) {
+      const auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+      if (mapped_.count(d->drawable) > 0 && d->geometry.width >= kMainWidth) {
+        main_ = d->drawable;
+        return true;
+      }
+      xcb_damage_subtract(conn_, d->damage, XCB_NONE, XCB_NONE);
+      xcb_flush(conn_);
+    }
+    return false;
+  }
+
+  template <typename Done>
+  bool Wait(Clock::time_point since, Done done) {
+    const int fd = xcb_get_file_descriptor(conn_);
+    while (Clock::now() - since < kPatience) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+        const bool finished = done(e);
+        free(e);
+        if (finished) return true;
+      }
+      if (xcb_connection_has_error(conn_)) return false;
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 100);
+    }
+    return false;
+  }
+
+  void Drain() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) free(e);
+  }
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_window_t main_ = XCB_NONE;
+  xcb_atom_t protocols_ = XCB_NONE;
+  xcb_atom_t deleteWindow_ = XCB_NONE;
+  uint8_t damageEvent_ = 0;
+  std::set<xcb_window_t> mapped_;
+  bool ok_ = false;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+// A profile with the work folder laid out and the 1,000-report day in Data/, removed at the end.
+class Profile {
+ public:
+  Profile() {
+    std::random_device rd;
+    root_ = std::filesystem::temp_directory_path() / ("rozurazi-bench-start-" + std::to_string(rd()));
+    work_ = root_ / "BrindlefieldData" / "Rozurazi";
+    for (const char* sub : {"Exec", "Data", "Help", "Archive"}) std::filesystem::create_directories(work_ / sub);
+    for (const char* sub : {"home", "runtime", "cache"}) std::filesystem::create_directories(root_ / sub);
+    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+    rozurazi::sample::Options options;
+    options.reports = 1000;
+    rozurazi::sample::WriteSampleDay((work_ / "Data").string(), options);
+    // The trivial program shows a report of the day's size.
+    std::string report;
+    while (report.size() < 8 * 1024)
+      report += "\xB3 a line of the first report, as wide as the viewer's eighty columns ... \xB3\r\n";
+    std::FILE* f = std::fopen((root_ / "report.txt").c_str(), "wb");
+    std::fwrite(report.data(), 1, report.size(), f);
+    std::fclose(f);
+  }
+  ~Profile() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::map<std::string, std::string> Env(const std::string& display) const {
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"USERPROFILE", root_.string()},
+            {"HOME", (root_ / "home").string()},
+            {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+            {"XDG_CACHE_HOME", (root_ / "cache").string()},
+            {"ROZURAZI_UNATTENDED", "1"}};
+  }
+  std::string Report() const { return (root_ / "report.txt").string(); }
+  // Report files left behind (there should be none after a close).
+  std::size_t Leftovers() const {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(work_)) {
+      const std::string name = e.path().filename().string();
+      if (e.is_regular_file() && name != "Rozurazi.TXT" && name != "DezoDump.LST" && name != "DezoPrint.LST") ++n;
+    }
+    return n;
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+};
+
+// Each iteration starts and closes both programs, in turn (the order alternating), so the
+// machine's load falls on both alike; the figures are medians over the iterations.
+void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  VirtualDisplay display;
+  if (display.name().empty()) {
+    state.SkipWithError("no virtual display");
+    return;
+  }
+  Watcher watcher(display.name());
+  if (!watcher.ok()) {
+    state.SkipWithError("the virtual display has no damage extension");
+    return;
+  }
+  Profile profile;
+  const auto env = profile.Env(display.name());
+  const std::vector<std::string> program = {ROZURAZI_APP};
+  const std::vector<std::string> trivial = {ROZURAZI_TRIVIAL, profile.Report()};
+  // One start of each first: the font and plug-in caches filled, as on a used machine.
+  watcher.Measure(program, env);
+  watcher.Measure(trivial, env);
+  std::vector<Figures> ours, floor;
+  bool programFirst = true;
+  for (auto _ : state) {
+    std::optional<Figures> a, b;
+    if (programFirst) {
+      a = watcher.Measure(program, env);
+      b = watcher.Measure(trivial, env);
+    } else {
+      b = watcher.Measure(trivial, env);
+      a = watcher.Measure(program, env);
+    }
+    programFirst = !programFirst;
+    if (!a || !b) {
+      state.SkipWithError(!a ? "the program did not start and close" : "the trivial program did not start and close");
+      return;
+    }
+    if (profile.Leftovers() != 0) {
+      state.SkipWithError("report files left after the close");
+      return;
+    }
+    ours.push_back(*a);
+    floor.push_back(*b);
+    state.SetIterationTime(a->startMs / 1000.0);
+  }
+  auto median = [](const std::vector<Figures>& runs, double Figures::*field) {
+    std::vector<double> v;
+    for (const Figures& f : runs) v.push_back(f.*field);
+    return Median(v);
+  };
+  auto counter = [&](const char* name, double value) { state.counters[name] = benchmark::Counter(value); };
+  counter("start_ms", median(ours, &Figures::startMs));
+  counter("start_trivial_ms", median(floor, &Figures::startMs));
+  counter("start_x_trivial", median(ours, &Figures::startMs) / median(floor, &Figures::startMs));
+  counter("close_ms", median(ours, &Figures::closeMs));
+  counter("close_trivial_ms", median(floor, &Figures::closeMs));
+  counter("exit_ms", median(ours, &Figures::exitMs));
+  counter("exit_trivial_ms", median(floor, &Figures::exitMs));
+  std::vector<double> rss, rssFloor;
+  for (const Figures& f : ours) rss.push_back(static_cast<double>(f.maxRssKiB));
+  for (const Figures& f : floor) rssFloor.push_back(static_cast<double>(f.maxRssKiB));
+  counter("rss_MiB", Median(rss) / 1024.0);
+  counter("rss_trivial_MiB", Median(rssFloor) / 1024.0);
+}
+BENCHMARK(BM_WholeProcessStartAndCloseVsTrivial)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif
+
+BENCHMARK_MAIN();
