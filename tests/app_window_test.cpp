@@ -420,6 +420,10 @@ class WindowTest : public QObject {
     Key(form->ReportListBox, Qt::Key_F3);
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->Hits().size(), std::size_t{2});
+    // Escape in the viewer's text closes the bar too.
+    form->MainMemo->setFocus();
+    Key(form->MainMemo, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
   }
 
   void findInAllReportsOpensTheChosenOneAtItsLine() {

@@ -239,6 +239,11 @@ void FindBar::Mark() {
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == viewer_) {
     if (event->type() == QEvent::Resize && isVisible()) Place();
+    // Escape in the viewer closes the bar as well, when the user has clicked into the text.
+    if (event->type() == QEvent::KeyPress && isVisible() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      Close();
+      return true;
+    }
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() == QEvent::KeyPress) {
