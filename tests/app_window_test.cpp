@@ -452,6 +452,28 @@ class WindowTest : public QObject {
     QCOMPARE(Q(form->CurrentReportPath()), Q(form->State().Keys.ReportPath("E01Tam")));
     QCOMPARE(form->MainMemo->textCursor().blockNumber(), 4);
     QCOMPARE(form->MainMemo->textCursor().selectedText(), QString("SILVER CHARM"));
+    // After the list is rebuilt with A reports only, a listed line opens its report by its
+    // key wherever it moved, and one whose report is no longer listed opens nothing.
+    const int aRowBefore = Row(*form, "A01Tam");
+    TOptionsForm options(form.get());
+    OptionsForm = &options;
+    WhenModal([&](QWidget*) {
+      for (int i = 0; i < options.ReportOptions->count(); ++i)
+        options.ReportOptions->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+      options.OptionsOkClick();
+    });
+    form->OptionsMenuClick();
+    OptionsForm = nullptr;
+    QVERIFY(Row(*form, "A01Tam") != aRowBefore);
+    QCOMPARE(Row(*form, "E01Tam"), -1);
+    form->ShowReportFile(std::string(names::kHelpA));
+    const int a = e == 0 ? 1 : 0;  // an A01Tam line
+    results.Choose(a);
+    QCOMPARE(form->ReportListBox->currentRow(), Row(*form, "A01Tam"));
+    QCOMPARE(Q(form->CurrentReportPath()), Q(form->State().Keys.ReportPath("A01Tam")));
+    QCOMPARE(form->MainMemo->textCursor().selectedText(), QString("Silver Charm"));
+    results.Choose(e);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(form->State().Keys.ReportPath("A01Tam")));
     // Nothing holds it: the list says so.
     form->MainFind->FindText->setText("Secretariat");
     form->MainFind->FindAll->click();

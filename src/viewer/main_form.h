@@ -161,6 +161,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;
+  std::vector<std::string> foundRowTexts_;  // the list's row texts when it was last searched
   bool screenWatched_ = false;
 
  public:

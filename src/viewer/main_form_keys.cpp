@@ -159,19 +159,29 @@ void TMainForm::FindInAllReports() {
   if (!MainFind->Needle(needle) || needle.empty()) return;
   const std::vector<CatalogueRow> rows = Rows();
   const ReportSearch found = SearchReports(state_.Keys, rows, needle, MainFind->Case());
-  std::vector<std::string> texts;
-  texts.reserve(rows.size());
-  for (const CatalogueRow& row : rows) texts.push_back(row.Text);
+  foundRowTexts_.clear();
+  foundRowTexts_.reserve(rows.size());
+  for (const CatalogueRow& row : rows) foundRowTexts_.push_back(row.Text);
   FindResults& list = FindResultsList();
-  list.Fill(MainFind->FindText->text(), found, texts);
+  list.Fill(MainFind->FindText->text(), found, foundRowTexts_);
   list.show();
   list.raise();
   list.activateWindow();
 }
 
 void TMainForm::OpenHit(const ReportHit& hit) {
-  const int row = static_cast<int>(hit.Row);
-  if (row >= ReportListBox->count()) return;  // the list was rebuilt since
+  // The list may have been rebuilt since the search: the report is looked up by its key.
+  if (hit.Row >= foundRowTexts_.size()) return;
+  const std::string& key = foundRowTexts_[hit.Row];
+  int row = static_cast<int>(hit.Row);
+  QListWidgetItem* item = ReportListBox->item(row);
+  if (item == nullptr || item->data(Qt::UserRole).toByteArray().toStdString() != key) {
+    row = -1;
+    for (int i = 0; i < ReportListBox->count() && row < 0; ++i) {
+      if (ReportListBox->item(i)->data(Qt::UserRole).toByteArray().toStdString() == key) row = i;
+    }
+    if (row < 0) return;  // no longer listed
+  }
   SelectRowQuietly(row);
   ShowRow(row);
   MainFind->ShowHit(MainFind->FindText->text(), hit.Line, hit.Column);
