@@ -97,8 +97,11 @@ class ArrowButton : public QToolButton {
     painter.setBrush(ink);
     painter.drawPolygon(arrow);
     if (parentWidget() != nullptr && parentWidget()->hasFocus()) {
-      painter.end();
-      DrawFocusFrame(this, rect().adjusted(1, 1, -1, -1));
+      // The keyboard's focus: a frame in the highlight colour round the button's face.
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+      painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
   }
 
