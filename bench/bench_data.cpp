@@ -71,7 +71,7 @@ void WriteDataFile(const std::string& path, const std::string& text, std::uint16
   for (std::uint32_t b = 0; b < blocks; ++b) {
     for (std::size_t i = 0; i < kBlock; ++i) {
       const auto t = static_cast<unsigned char>(text[at]);
-      block[i] = static_cast<unsigned char>(~((t << 4) | (t >> 4)));
+      block[i] = SwapAndInvert(t);
       if (++at == text.size()) at = 0;
     }
     std::fwrite(block.data(), 1, kBlock, f);

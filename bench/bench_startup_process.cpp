@@ -313,7 +313,9 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   }
   Profile profile;
   const auto env = profile.Env(display.name());
-  const std::vector<std::string> program = {ROZURAZI_APP};
+  // ROZURAZI_BENCH_PROGRAM measures another build of the program instead (a baseline).
+  const char* other = std::getenv("ROZURAZI_BENCH_PROGRAM");
+  const std::vector<std::string> program = {other != nullptr && *other != '\0' ? other : ROZURAZI_APP};
   const std::vector<std::string> trivial = {ROZURAZI_TRIVIAL, profile.Report()};
   // One start of each first: the font and plug-in caches filled, as on a used machine.
   watcher.Measure(program, env);

@@ -14,6 +14,12 @@
 
 namespace {
 
+// A string literal whole, with the NUL bytes inside it (a plain conversion stops at the first).
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 namespace fs = std::filesystem;
 
 class SeedFolder {
@@ -139,18 +145,23 @@ int main(int argc, char** argv) {
   }
   {  // The number helpers: number, width, base, text.
     SeedFolder seeds(root, "numbers");
-    seeds.Add(std::string("\x1a\0\0\0", 4) +
+    // Every byte of each literal, the NULs inside included.
+    seeds.Add(
+        Bytes("\x1a\0\0\0"
               "\x01\x10"
-              "1A");
-    seeds.Add(std::string("\0\0\0\0", 4) +
+              "1A"));
+    seeds.Add(
+        Bytes("\0\0\0\0"
               "\x03\x10"
-              "7");
-    seeds.Add(std::string("\xff\xff\xff\xff", 4) +
+              "7"));
+    seeds.Add(
+        Bytes("\xff\xff\xff\xff"
               "\x00\x10"
-              "1z2");
-    seeds.Add(std::string("\x10\x27\0\0", 4) +
+              "1z2"));
+    seeds.Add(
+        Bytes("\x10\x27\0\0"
               "\x05\x0a"
-              "12345678901234567890");
+              "12345678901234567890"));
   }
   {  // The composers: a choice byte (layout, paper, flags), then a print file of reports.
     SeedFolder driver(root, "driver_compose");

@@ -9,15 +9,18 @@ foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print
   set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
   add_test(NAME ${_rz_test} COMMAND ${_rz_test})
   set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "${_rz_offscreen}" TIMEOUT 120)
+  rozurazi_label(gui ${_rz_test})
 endforeach()
 # The same screen at 200 %: 960 x 540 of the window's pixels, less than the window needs.
 add_test(NAME app_window_test_200_percent COMMAND app_window_test)
 set_tests_properties(app_window_test_200_percent PROPERTIES ENVIRONMENT "${_rz_offscreen};QT_SCALE_FACTOR=2" TIMEOUT 120)
+rozurazi_label(gui app_window_test_200_percent)
 # Placement and fitting with real window frames: a virtual display with a window manager.
 add_test(NAME app_window_test_under_wm
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/wm/run_under_wm.sh $<TARGET_FILE:app_window_test>
           dialogsOpenAtTheSamePlace wholeWindowOnTheScreen tabWalkReachesEveryControl)
 set_tests_properties(app_window_test_under_wm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+rozurazi_label(gui app_window_test_under_wm)
 target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
 add_dependencies(app_process_test Rozurazi)
 
@@ -34,3 +37,5 @@ set_tests_properties(app_print_cups_test PROPERTIES
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   TIMEOUT 120
   ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;${_rz_offscreen}")
+# Both lanes: it needs the scheduler and the windows.
+set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")

@@ -581,7 +581,9 @@ class DialogsTest : public QObject {
     Settings = SettingsRecord();
     auto bare = Start(empty);
     bare->MenuEdit->trigger();
-    QTest::qWait(20);
+    // A dialog would have been opened and answered inside trigger(): none is open, none was.
+    QApplication::processEvents();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(none.unexpected(), 0);
     QVERIFY(errors_.isEmpty());
   }

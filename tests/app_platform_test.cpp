@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -208,9 +208,11 @@ class PlatformTest : public QObject {
     home.MakeDir("Desktop");
     CreateDesktopShortcut("/old/Rozurazi", std::string(names::kShortcutCaption));
     CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
-    QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
-                                                  "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
-                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
+    QCOMPARE(TempDir::ReadFile(link),
+             std::string(
+                 "[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
+                 "Exec=\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
+                 "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
     struct stat st {};
     QCOMPARE(::stat(link.c_str(), &st), 0);
     QVERIFY((st.st_mode & S_IXUSR) != 0);
@@ -222,10 +224,12 @@ class PlatformTest : public QObject {
     qputenv("USERPROFILE", "/demo/my profile");
     CreateDesktopShortcut(target, std::string(names::kShortcutCaption));
     qunsetenv("USERPROFILE");
-    QCOMPARE(TempDir::ReadFile(link), std::string("[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
-                                                  "Exec=env \"USERPROFILE=/demo/my profile\" "
-                                                  "\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
-                                                  "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
+    QCOMPARE(TempDir::ReadFile(link),
+             std::string(
+                 "[Desktop Entry]\nType=Application\nName=Brindlefield DEVEROZI\n"
+                 "Exec=env \"USERPROFILE=/demo/my profile\" "
+                 "\"/u/Me Too/BrindlefieldData/Rozurazi/Exec/Rozurazi\"\n"
+                 "Path=/u/Me Too/BrindlefieldData/Rozurazi/Exec/\nIcon=com.brindlefield.Rozurazi\nTerminal=false\n"));
 
     // A disk that fails while the launcher is written leaves no half launcher, and the
     // start goes on without one; a folder list that cannot be read leaves the default.
@@ -302,8 +306,7 @@ class PlatformTest : public QObject {
     std::filesystem::create_directories(TempDir::FsPath(base + program.toStdString()));
     const std::string target = base + program.toStdString() + "/Rozurazi";
     const std::string out = dir.Folder() + "started";
-    dir.Write(target.substr(dir.Folder().size()),
-              "#!/bin/sh\nprintf '%s' \"${USERPROFILE-unset}\" > '" + out + "'\n");
+    dir.Write(target.substr(dir.Folder().size()), "#!/bin/sh\nprintf '%s' \"${USERPROFILE-unset}\" > '" + out + "'\n");
     QCOMPARE(::chmod(target.c_str(), 0755), 0);
     const std::string userProfile = profile.isNull() ? std::string() : base + profile.toStdString();
     const std::string launcher = dir.Folder() + "launcher.desktop";

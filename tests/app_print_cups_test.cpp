@@ -149,6 +149,7 @@ class PrintCupsTest : public QObject {
 
     const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
     std::filesystem::remove(queue);
+    const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
     form->CheckAllClick();
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
@@ -163,7 +164,8 @@ class PrintCupsTest : public QObject {
       pclose(pipe);
     }
     for (const std::string& key : SmallDayKeys()) QVERIFY2(words.find(key) != std::string::npos, key.c_str());
-    QTest::qWait(300);
+    // A job is in the scheduler's list once PRINT has sent it: the list holds none new.
+    QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
     QVERIFY(!std::filesystem::exists(queue));
   }
 

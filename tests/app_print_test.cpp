@@ -1023,7 +1023,7 @@ class PrintTest : public QObject {
     QStringList shown;
     d.ShowKeyMessage = [&](const QString& text) { shown << text; };
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d) || true);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
     d.x2->setFocus();
     QTest::keyClick(&d, Qt::Key_A);
     QVERIFY(shown.isEmpty());  // a control has the focus

@@ -125,7 +125,8 @@ class ProcessTest : public QObject {
         },
         15000));
     QVERIFY2(err.contains(QString::fromStdString(std::generic_category().message(EFBIG))), qPrintable(err));
-    QTest::qWait(200);
+    // It goes on running: the wait ends at once if it exits.
+    QVERIFY(!program.waitForFinished(500));
     QCOMPARE(program.state(), QProcess::Running);
     QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
   }

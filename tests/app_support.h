@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/decode.h"
 #include "data/session.h"
 #include "test_support.h"
 
@@ -92,21 +93,6 @@ inline const std::vector<std::string>& SmallDayKeys() {
 
 // The day's data file for `text`: the header block (block count, day number), then the
 // text in whole 4096-byte blocks, each byte stored with its nibbles swapped and inverted.
-inline std::string DataFile(const std::string& text, std::uint16_t day) {
-  const std::size_t block = 4096;
-  std::size_t blocks = (text.size() + block - 1) / block;
-  std::string out(block, '\0');
-  out[0] = static_cast<char>(blocks & 0xFF);
-  out[1] = static_cast<char>(blocks >> 8);
-  out[2] = static_cast<char>(day & 0xFF);
-  out[3] = static_cast<char>(day >> 8);
-  std::string body = text;
-  body.resize(blocks * block, '\x1A');
-  for (char c : body) {
-    auto b = static_cast<unsigned char>(c);
-    out.push_back(static_cast<char>(~((b << 4) | (b >> 4)) & 0xFF));
-  }
-  return out;
-}
+inline std::string DataFile(const std::string& text, std::uint16_t day) { return EncodeDataFile(text, day); }
 
 }  // namespace rozurazi::test

@@ -215,6 +215,42 @@ TEST(BuildCatalogue, RowsBeyondTheListAreLeftOutAndCounted) {
   EXPECT_EQ(ListCapacityWarning(BuildCatalogue(s, Keys({"E01SAx1"}))), "");
 }
 
+// What PRINT, the preview and an archive take: the checked rows' files in list order; a
+// checked padding row or a key the split does not know has none, but still counts as checked.
+TEST(CheckedReportPaths, CheckedRowsInListOrderWithoutPaddingOrUnknownKeys) {
+  const ReportStore keys = Keys({"B01Aqu", "E01Aqu", "A01Tam"}, "/w/");
+  const std::vector<CatalogueRow> rows = {
+      {"A01Tam", true, 2},
+      {"B01Aqu", false, 0},
+      {"", true, kNoReport},
+      {"E01Aqu", true, 1},
+      {"Z99Nowhere", true, kNoReport},
+  };
+  EXPECT_EQ(CheckedReportPaths(keys, rows), (std::vector<std::string>{"/w/A01Tam", "/w/E01Aqu"}));
+  EXPECT_TRUE(AnyChecked({{"", true, kNoReport}}));
+  EXPECT_FALSE(AnyChecked({{"A01Tam", false, 0}, {"", false, kNoReport}}));
+  EXPECT_TRUE(CheckedReportPaths(keys, {{"", true, kNoReport}}).empty());
+}
+
+// The day's warnings in the order they are shown; none for a day that fits.
+TEST(DayWarnings, NamingThenCapacityThenTheList) {
+  const SettingsRecord s = Listing("ABEX");
+  const ReportStore plain = Keys({"E01SAx1"});
+  EXPECT_TRUE(DayWarnings(plain, ScheduleLines{}, BuildCatalogue(s, plain)).empty());
+  std::vector<std::string> many;
+  for (int i = 0; i < 1100; ++i) many.push_back("E01SAx" + std::to_string(10000 + i));
+  many.push_back("NUL");  // a device name: the store names its files itself
+  const ReportStore keys = Keys(many);
+  ScheduleLines schedule;
+  schedule.Dropped = 3;
+  const std::vector<std::string> warnings = DayWarnings(keys, schedule, BuildCatalogue(s, keys));
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], SplitNamingWarning(keys));
+  EXPECT_EQ(warnings[1], SplitCapacityWarning(keys, schedule));
+  EXPECT_EQ(warnings[2], ListCapacityWarning(BuildCatalogue(s, keys)));
+  EXPECT_EQ(SplitWarnings(keys, schedule), std::vector<std::string>(warnings.begin(), warnings.begin() + 2));
+}
+
 // ------------------------------------------------------------------ the limiter
 
 const std::string kBlockStart = "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4";

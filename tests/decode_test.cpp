@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kBlock = kDataBlockSize;
 
 // Text byte to stored byte (the same nibble swap and inversion the decoder undoes).
-char Stored(unsigned char text) { return static_cast<char>(~((text << 4) | (text >> 4)) & 0xFF); }
+char Stored(unsigned char text) { return static_cast<char>(SwapAndInvert(text)); }
 
 std::string EncodeText(const std::string& text) {
   std::string out;

@@ -181,7 +181,7 @@ TEST_F(KillTest, DecodeLeavesAWholeText) {
   std::string dat(4096, '\0');
   dat[1] = 1;  // 256 blocks
   for (int b = 0; b < 256; ++b) {
-    std::string block(4096, static_cast<char>(~((' ' << 4) | (' ' >> 4))));
+    std::string block(4096, static_cast<char>(SwapAndInvert(' ')));
     block[100] = '\xEF';
     dat += block;
   }

@@ -11,6 +11,7 @@ add_test(NAME cupsd.start COMMAND sh ${ROZURAZI_CUPS_FIXTURE} start ${ROZURAZI_C
 add_test(NAME cupsd.stop COMMAND sh ${ROZURAZI_CUPS_FIXTURE} stop ${ROZURAZI_CUPS_DIR})
 set_tests_properties(cupsd.start PROPERTIES FIXTURES_SETUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
 set_tests_properties(cupsd.stop PROPERTIES FIXTURES_CLEANUP private_cupsd SKIP_RETURN_CODE 77 TIMEOUT 60)
+rozurazi_label(cups cupsd.start cupsd.stop)
 
 add_executable(cups_spool_test ${CMAKE_CURRENT_LIST_DIR}/cups_spool_test.cpp)
 target_link_libraries(cups_spool_test PRIVATE rozurazi_platform_qt rozurazi_test_support GTest::gtest GTest::gtest_main)
@@ -35,6 +36,7 @@ foreach(t cups_spool_test qt_printer_test print_end_to_end_test)
     SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}"
     TIMEOUT 180
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  rozurazi_label(cups ${t})
 endforeach()
 
 # rozurazi-tool's pcl, pdf and spool commands end to end, once the tool is built.
@@ -46,4 +48,5 @@ if(TARGET rozurazi-tool)
     SKIP_RETURN_CODE 77
     TIMEOUT 120
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  rozurazi_label(cups tool_print_commands)
 endif()

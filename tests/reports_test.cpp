@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/device_names.h"
 #include "data/text_io.h"
 #include "support/failing_files.h"
 #include "test_support.h"
@@ -59,6 +60,24 @@ TEST(SectionStartKey, Rules) {
       {kFF + "@E" + std::string("\x01") + "x", "E"},  // a control character ends the key
   };
   for (const Case& c : cases) EXPECT_EQ(SectionStartKey(c.line), c.key) << c.line;
+}
+
+// An E report's limited file is rebuilt from its twin, so the merge-back reads the twin.
+TEST(MergesFromTwin, EReportsOnly) {
+  EXPECT_TRUE(MergesFromTwin("E01Aqu1128"));
+  for (const char* key : {"A01Aqu", "B01Aqu", "X01Aqu", "e01Aqu", ""}) EXPECT_FALSE(MergesFromTwin(key)) << key;
+  const ReportStore keys = ReportStore::Named("/w/", {"E01Aqu", "B01Aqu"});
+  EXPECT_EQ(keys.MergeSourcePathAt(0), keys.TwinPathAt(0));
+  EXPECT_EQ(keys.MergeSourcePathAt(1), keys.ReportPathAt(1));
+  EXPECT_EQ(keys.MergeSourcePathAt(2), "");
+}
+
+// Names as Windows compares them: ASCII letters without regard to case, nothing else folded.
+TEST(EqualIgnoringCase, AsciiLettersOnly) {
+  EXPECT_TRUE(EqualIgnoringCase("Rozurazi.txt", "ROZURAZI.TXT"));
+  EXPECT_FALSE(EqualIgnoringCase("Rozurazi.TXT", "Rozurazi.TX"));
+  EXPECT_FALSE(EqualIgnoringCase("\xE9", "\xC9"));  // code page bytes are not letters here
+  EXPECT_EQ(FoldedName("e01Aqu~1.x"), "E01AQU~1.X");
 }
 
 TEST(TwinName, ThirdCharacterBecomesTilde) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/decode.h"
 #include "data/error.h"
 #include "data/session.h"
 #include "data/settings.h"
@@ -75,19 +76,7 @@ const std::string kDay =
 
 // The data file of `text`: a header block (one text block, day 10000), then the text encoded
 // and padded with bytes that decode to the end-of-text byte.
-std::string DataFileOf(const std::string& text) {
-  std::string data(4096, '\0');
-  data[0] = 1;
-  data[2] = static_cast<char>(10000 & 0xFF);
-  data[3] = static_cast<char>(10000 >> 8);
-  std::string block = text;
-  block.resize(4096, '\x1a');
-  for (char& c : block) {
-    const auto b = static_cast<unsigned char>(c);
-    c = static_cast<char>(~((b << 4) | (b >> 4)));
-  }
-  return data + block;
-}
+std::string DataFileOf(const std::string& text) { return EncodeDataFile(text, 10000); }
 
 class Session : public ::testing::Test {
  protected:
@@ -165,8 +154,9 @@ TEST_F(Session, AnExistingWorkFolderIsUsedAsItIs) {
   Start();
   EXPECT_FALSE(std::filesystem::exists(TempDir::FsPath(work + "Archive")));
   EXPECT_EQ(host.Of("notice"), std::vector<std::string>{});
-  EXPECT_EQ(host.Of("shortcut"), std::vector<std::string>{"shortcut " + work + "Exec/" +
-                                                          std::string(names::kProgramFile) + " | Brindlefield DEVEROZI"});
+  EXPECT_EQ(host.Of("shortcut"),
+            std::vector<std::string>{"shortcut " + work + "Exec/" + std::string(names::kProgramFile) +
+                                     " | Brindlefield DEVEROZI"});
 
   // A text left by the last close is listed without a data file: no notice either; a text
   // that lists nothing gets one.
@@ -266,35 +256,40 @@ TEST_F(Session, AFailingStepEndsTheSequenceThereKeepingWhatWentBefore) {
 // The close after a start that stopped before the split, or during it: the day's text is
 // left as it is (it was replaced by nothing, or by the reports before the failure) and only
 // the files the split wrote are removed.
-TEST_F(Session, CloseAfterAnIncompleteStartLeavesTheText) {
-  struct Case {
-    const char* name;
-    std::function<void(FailingFiles&)> prepare;
-  };
-  const std::vector<Case> cases = {
-      {"Help/ is missing", [this](FailingFiles&) { std::filesystem::remove_all(TempDir::FsPath(work + "Help")); }},
-      {"a report cannot be created", [](FailingFiles& f) { f.FailCreate("EP~Tam1128"); }},
-      {"the disk fills up during the split", [](FailingFiles& f) { f.FailWriteAfter("AR~Tam1128", 5); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    settings = SettingsRecord();
-    state = MainState();
-    Write("Rozurazi.TXT", kDay);
-    {
-      FailingFiles faults;
-      c.prepare(faults);
-      EXPECT_THROW(Start(), IoError);
-    }
-    EXPECT_FALSE(state.Keys.Complete());
-    EXPECT_EQ(CleanUp(settings, state), "");
-    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
-    for (const char* name : {"ARATam1128", "AR~Tam1128", "EPFTam1128", "EP~Tam1128"})
-      EXPECT_FALSE(Exists(name)) << name;
-    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));
+struct IncompleteStart {
+  const char* name;
+  std::function<void(FailingFiles&, const std::string& work)> prepare;
+};
+
+void PrintTo(const IncompleteStart& c, std::ostream* os) { *os << c.name; }
+
+class CloseAfterAnIncompleteStart : public Session, public ::testing::WithParamInterface<IncompleteStart> {};
+
+TEST_P(CloseAfterAnIncompleteStart, LeavesTheText) {
+  Write("Rozurazi.TXT", kDay);
+  {
+    FailingFiles faults;
+    GetParam().prepare(faults, work);
+    EXPECT_THROW(Start(), IoError);
   }
+  EXPECT_FALSE(state.Keys.Complete());
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+  for (const char* name : {"ARATam1128", "AR~Tam1128", "EPFTam1128", "EP~Tam1128"}) EXPECT_FALSE(Exists(name)) << name;
+  EXPECT_TRUE(Exists("Exec/Rozurazi.OPT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CloseAfterAnIncompleteStart,
+    ::testing::Values(IncompleteStart{"HelpIsMissing",
+                                      [](FailingFiles&, const std::string& work) {
+                                        std::filesystem::remove_all(TempDir::FsPath(work + "Help"));
+                                      }},
+                      IncompleteStart{"AReportCannotBeCreated",
+                                      [](FailingFiles& f, const std::string&) { f.FailCreate("EP~Tam1128"); }},
+                      IncompleteStart{"TheDiskFillsUpDuringTheSplit",
+                                      [](FailingFiles& f, const std::string&) { f.FailWriteAfter("AR~Tam1128", 5); }}),
+    [](const ::testing::TestParamInfo<IncompleteStart>& info) { return std::string(info.param.name); });
 
 TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   Write("Rozurazi.TXT", "before\r\n" + kDay);
@@ -312,6 +307,31 @@ TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   // A second close finds the merge-back done.
   EXPECT_EQ(CleanUp(settings, state), "");
   EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), kDay);
+}
+
+// The first half of the close puts the text and the options on disk and leaves the report
+// files; the second deletes them. After a split that stopped part way the text is kept and
+// the second half removes what the split wrote.
+TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
+  struct Case {
+    const char* name;
+    bool splitComplete;
+  };
+  for (const Case& c : std::vector<Case>{{"complete", true}, {"incomplete", false}}) {
+    Write("Rozurazi.TXT", "before\r\n" + kDay);
+    Start();
+    state.Keys.SetComplete(c.splitComplete);
+    std::filesystem::remove(TempDir::FsPath(work + "Exec/Rozurazi.OPT"));
+    CommitClose(settings, state);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
+    EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
+    EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
+    EXPECT_EQ(state.MergedFiles.size(), 4u) << c.name;
+    EXPECT_EQ(FinishClose(state), "") << c.name;
+    EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
+        << c.name;
+    EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
+  }
 }
 
 TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {

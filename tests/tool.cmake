@@ -10,7 +10,7 @@ rozurazi_gtest(sample_day_tests SOURCES sample_day_test.cpp LINKS rozurazi_sampl
 # The generator once more with the sanitizers, against the sanitized core.
 if(TARGET rozurazi_data_asan)
   rozurazi_gtest(sample_day_tests_asan SOURCES sample_day_test.cpp ${PROJECT_SOURCE_DIR}/tools/sample_day.cpp
-                 LINKS rozurazi_data_asan DEFINITIONS ${_rz_tool_test_defs} PREFIX "asan.")
+                 LINKS rozurazi_data_asan DEFINITIONS ${_rz_tool_test_defs} PREFIX "asan." LABEL asan)
   target_include_directories(sample_day_tests_asan PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 

@@ -326,16 +326,17 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   // --help lists every command's usage; COMMAND --help gives that one.
   const Result help = Run({"--help"});
   EXPECT_EQ(help.exit, 0);
-  for (const char* usage : {"  rozurazi-tool decode DAT TXT [--tag T]\n",
-                            "  rozurazi-tool pcl PRN OUT LETTER [--legal] [--duplex]\n",
-                            "  rozurazi-tool print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] "
-                            "[--legal] [--duplex] [--darkness light|medium|dark|extradark] "
-                            "[--printer NAME | --pdf OUT]\n"}) {
+  for (const char* usage :
+       {"  rozurazi-tool decode DAT TXT [--tag T]\n", "  rozurazi-tool pcl PRN OUT LETTER [--legal] [--duplex]\n",
+        "  rozurazi-tool print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] "
+        "[--legal] [--duplex] [--darkness light|medium|dark|extradark] "
+        "[--printer NAME | --pdf OUT]\n"}) {
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage << help.out;
   }
   const Result one = Run({"merge", "--help"});
   EXPECT_EQ(one.exit, 0);
-  EXPECT_EQ(one.out, "usage: rozurazi-tool merge DIR [--allow-empty]  (report keys on standard input, as split prints them)\n");
+  EXPECT_EQ(one.out,
+            "usage: rozurazi-tool merge DIR [--allow-empty]  (report keys on standard input, as split prints them)\n");
 }
 
 // A file-size limit makes a write fail like a full disk: the usual one-line error naming

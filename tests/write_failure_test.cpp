@@ -27,7 +27,7 @@ namespace {
 const std::string kFF = "\x0C";
 
 // The stored form of a text byte (the transform is its own inverse).
-char Stored(unsigned char b) { return static_cast<char>(~((b << 4) | (b >> 4))); }
+char Stored(unsigned char b) { return static_cast<char>(SwapAndInvert(b)); }
 
 // A work folder after a start: the data file, its decoded text (over 64 KiB, so writes
 // fail mid-way as well as at the end), the options file and the split reports.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/decode.h"
 #include "data/settings.h"
 #include "data/text_io.h"
 
@@ -48,7 +49,6 @@ constexpr char kSectionMark = '\x02';
 constexpr std::string_view kTagPlaceholder = "###";
 
 constexpr std::size_t kWidth = 80;
-constexpr std::size_t kBlockSize = 4096;
 constexpr std::uint16_t kSampleDayNumber = 15340;  // a Saturday late in November
 constexpr std::size_t kScheduleLimit = 511;        // lines the program loads
 
@@ -1052,8 +1052,6 @@ Day LargeDay(std::uint32_t seed, int count) {
   return day;
 }
 
-unsigned char EncodeByte(unsigned char b) { return static_cast<unsigned char>(~((b << 4) | (b >> 4)) & 0xFF); }
-
 }  // namespace
 
 Day MakeSampleDay(const Options& options) {
@@ -1062,20 +1060,9 @@ Day MakeSampleDay(const Options& options) {
 }
 
 std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber) {
-  const std::size_t blocks = (text.size() + kBlockSize - 1) / kBlockSize;
-  if (blocks > 0xFFFF) throw std::length_error("the text needs more than 65535 data blocks");
-  std::string out((blocks + 1) * kBlockSize, '\0');
-  out[0] = static_cast<char>(blocks & 0xFF);
-  out[1] = static_cast<char>(blocks >> 8);
-  out[2] = static_cast<char>(dayNumber & 0xFF);
-  out[3] = static_cast<char>(dayNumber >> 8);
+  std::string out = rozurazi::EncodeDataFile(text, dayNumber);
   constexpr std::string_view kSignature = "Rozurazi daily data (sample)";
   std::copy(kSignature.begin(), kSignature.end(), out.begin() + 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out[kBlockSize + i] = static_cast<char>(EncodeByte(static_cast<unsigned char>(text[i])));
-  }
-  const char padding = static_cast<char>(EncodeByte(static_cast<unsigned char>(kTextEnd)));
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(kBlockSize + text.size()), out.end(), padding);
   return out;
 }
 

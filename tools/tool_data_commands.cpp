@@ -45,10 +45,8 @@ int Date(const Arguments& a) {
   return 0;
 }
 
-void WarnAboutSplit(const ReportStore& keys, const ScheduleLines& schedule) {
-  for (const std::string& warning : {SplitCapacityWarning(keys, schedule), SplitNamingWarning(keys)}) {
-    if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
-  }
+void Warn(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::cerr << "rozurazi-tool: " << warning << "\n";
 }
 
 // Ends the key list of a split that stopped part way; holds a blank, so no key reads so.
@@ -70,7 +68,7 @@ int Split(const Arguments& a) {
   // The keys as the text holds them: merge names the files from them as split did.
   for (const std::string& key : keys.FullKeys()) std::cout << key << "\n";
   std::cout << kScheduleLine << schedule.Count() << "\n";
-  WarnAboutSplit(keys, schedule);
+  Warn(SplitWarnings(keys, schedule));
   return 0;
 }
 
@@ -110,7 +108,7 @@ int Merge(const Arguments& a) {
     }
     bool anySource = false;
     for (std::size_t i = 0; i < keys.Count() && !anySource; ++i) {
-      anySource = FileExists(keys.Keys[i].front() == 'E' ? keys.TwinPathAt(i) : keys.ReportPathAt(i));
+      anySource = FileExists(keys.MergeSourcePathAt(i));
     }
     if (!anySource) {
       throw Error("Cannot merge", textPath,
@@ -136,12 +134,10 @@ int CatalogueCommand(const Arguments& a) {
   } else {
     SplitReports(settings.WorkFolder, keys, schedule);
   }
-  WarnAboutSplit(keys, schedule);
-  Catalogue catalogue = BuildCatalogue(settings, keys, EReports::LimitedBySplit);
+  const Catalogue catalogue = BuildCatalogue(settings, keys, EReports::LimitedBySplit);
+  Warn(DayWarnings(keys, schedule, catalogue));
   for (const CatalogueRow& row : catalogue.Rows) std::cout << (row.Checked ? "[x] " : "[ ] ") << row.Text << "\n";
   std::cout << "selected " << catalogue.Selected << "\n";
-  const std::string full = ListCapacityWarning(catalogue);
-  if (!full.empty()) std::cerr << "rozurazi-tool: " << full << "\n";
   return 0;
 }
 

@@ -89,9 +89,24 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 }
 #endif
 
+// A helper of the tool: beside it (the build folder), else where a package puts helpers,
+// <prefix>/libexec/rozurazi/ for a tool in <prefix>/bin/.
+std::filesystem::path HelperPath(const char* argv0, const char* program) {
+  const std::filesystem::path own = OwnFolder(argv0);
+  std::filesystem::path beside = own / program;
+#ifndef _WIN32
+  std::error_code ec;
+  if (!std::filesystem::exists(beside, ec)) {
+    std::filesystem::path installed = own.parent_path() / "libexec" / "rozurazi" / program;
+    if (std::filesystem::exists(installed, ec)) return installed;
+  }
+#endif
+  return beside;
+}
+
 // Runs `program` in this process's place with the same arguments; returns only on failure.
 int HandOver(const char* program, char** argv) {
-  std::filesystem::path target = OwnFolder(argv[0]) / program;
+  std::filesystem::path target = HelperPath(argv[0], program);
 #ifdef _WIN32
   target += ".exe";
   std::vector<std::wstring> wide;

@@ -104,8 +104,7 @@ void WithSplit(const std::string& folder, const std::function<void(const ReportS
   ScheduleLines schedule;
   try {
     SplitReports(folder, keys, schedule);
-    const std::string warning = SplitCapacityWarning(keys, schedule);
-    if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
+    for (const std::string& warning : SplitWarnings(keys, schedule)) std::cerr << "rozurazi-tool: " << warning << "\n";
     body(keys, schedule);
   } catch (...) {
     try {
@@ -133,14 +132,8 @@ int RunPrintWith(const Arguments& a, DrawingPrinterMaker drawing) {
   auto spooler = MakeSystemSpooler();
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
   WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines&) {
-    int reports = 0;
-    for (const CatalogueRow& row : CheckedRows(settings, keys, a)) {
-      if (!row.Checked) continue;
-      const std::string path = RowReportPath(keys, row);
-      if (path.empty()) continue;
-      request.sources.push_back(path);
-      ++reports;
-    }
+    request.sources = CheckedReportPaths(keys, CheckedRows(settings, keys, a));
+    const std::size_t reports = request.sources.size();
     const bool longPaper = RunPrintRequest(request, *printer, *spooler);
     std::cout << "printed " << reports << " report" << (reports == 1 ? "" : "s") << " in mode " << mode << " ("
               << Trimmed(kPrintModeCaptions[static_cast<std::size_t>(mode)]) << ") to " << destination << "\n";

@@ -1,6 +1,7 @@
 // Program entry: one instance at a time, the splash while the main window starts, the
 // five windows, the message loop.
 #include <QApplication>
+#include <QIcon>
 #include <csignal>
 #include <memory>
 
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
   if (guarded) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
+#ifndef _WIN32
+  // The desktop ties the windows to the menu entry by its id, and they show its icon (none
+  // where the package is not installed).
+  QGuiApplication::setDesktopFileName(QStringLiteral(ROZURAZI_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID)));
+#endif
   if (!guarded) {
     ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
     return 1;

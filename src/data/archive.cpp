@@ -95,11 +95,8 @@ std::vector<std::string> ArchiveNames(const std::string& workFolder) {
 
 std::vector<std::string> ArchiveSources(const ReportStore& keys, const std::vector<CatalogueRow>& rows) {
   std::vector<std::string> sources;
-  for (const CatalogueRow& row : rows) {
-    if (!row.Checked || row.Text.empty()) continue;
-    std::string path = RowReportPath(keys, row);
-    if (!path.empty() && FileExists(path)) sources.push_back(std::move(path));
-  }
+  for (std::string& path : CheckedReportPaths(keys, rows))
+    if (FileExists(path)) sources.push_back(std::move(path));
   return sources;
 }
 

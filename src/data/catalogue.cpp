@@ -262,4 +262,28 @@ std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row) {
   return keys.ReportPath(row.Text);
 }
 
+std::vector<std::string> CheckedReportPaths(const ReportStore& keys, const std::vector<CatalogueRow>& rows) {
+  std::vector<std::string> paths;
+  for (const CatalogueRow& row : rows) {
+    if (!row.Checked || row.Text.empty()) continue;
+    std::string path = RowReportPath(keys, row);
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+bool AnyChecked(const std::vector<CatalogueRow>& rows) {
+  for (const CatalogueRow& row : rows)
+    if (row.Checked) return true;
+  return false;
+}
+
+std::vector<std::string> DayWarnings(const ReportStore& keys, const ScheduleLines& schedule,
+                                     const Catalogue& catalogue) {
+  std::vector<std::string> warnings = SplitWarnings(keys, schedule);
+  std::string full = ListCapacityWarning(catalogue);
+  if (!full.empty()) warnings.push_back(std::move(full));
+  return warnings;
+}
+
 }  // namespace rozurazi

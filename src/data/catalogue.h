@@ -44,6 +44,11 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 // The report file of a row: the row's own report in the store, or for a row that names
 // none, the last report listed under its text; empty for a padding row.
 std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row);
+// The report files of the checked rows, in list order: what PRINT, the preview and an archive
+// take. A checked padding row, or a key this split does not know, has none and is skipped.
+std::vector<std::string> CheckedReportPaths(const ReportStore& keys, const std::vector<CatalogueRow>& rows);
+// Whether any row is checked, a padding row included.
+bool AnyChecked(const std::vector<CatalogueRow>& rows);
 
 // Whether the E reports the list shows still need the limiter, or a split wrote them limited.
 enum class EReports { AsSettingsSay, LimitedBySplit };
@@ -64,6 +69,10 @@ void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, Sche
 
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);
+// What the user is told of a day split and listed, in the order shown: SplitWarnings, then
+// the list's; only those that say something.
+std::vector<std::string> DayWarnings(const ReportStore& keys, const ScheduleLines& schedule,
+                                     const Catalogue& catalogue);
 
 // Rewrites the report file of the E report at `index` of the store from its twin,
 // keeping at most `limit` (clamped to 1..14) performance lines per horse block.

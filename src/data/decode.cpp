@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -22,8 +23,7 @@ constexpr std::uint32_t kQuarterDayOffset = 0x2BFFFF;
 
 std::uint32_t ReadLe16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
 
-// Swap the nibbles, invert every bit. The transform is its own inverse.
-inline unsigned char DecodeByte(unsigned char b) { return static_cast<unsigned char>(~((b << 4) | (b >> 4))); }
+inline unsigned char DecodeByte(unsigned char b) { return SwapAndInvert(b); }
 
 // Decodes one stretch of stored bytes. `tagIndex` is the position (1..4) of the next tag
 // character while a span runs, 0 outside a span; it carries over from one block to the next.
@@ -59,6 +59,17 @@ void DecodeBlock(const unsigned char* in, unsigned char* out, std::size_t n, con
 constexpr std::size_t kBlocksPerPiece = 64;
 constexpr std::size_t kPieceSize = kBlocksPerPiece * kDataBlockSize;
 
+// Buffers on page boundaries: the system copies whole pages in and out of them, and the
+// text's pieces start on page boundaries of the text file too.
+constexpr std::align_val_t kPageAlignment{4096};
+struct PageFree {
+  void operator()(unsigned char* p) const { ::operator delete[](p, kPageAlignment); }
+};
+using PageBuffer = std::unique_ptr<unsigned char[], PageFree>;
+PageBuffer NewPageBuffer(std::size_t size) {
+  return PageBuffer(static_cast<unsigned char*>(::operator new[](size, kPageAlignment)));
+}
+
 }  // namespace
 
 std::string FormatDayNumber(std::uint16_t day) {
@@ -92,17 +103,17 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
                             const RaceDateSink& onRaceDate) {
   // The data file is only ever read: a read-only or shared copy decodes as well.
   File data = File::OpenForReading(dataPath);
-  // Both buffers are filled before they are read: no need to clear half a megabyte first.
-  const auto in = std::make_unique_for_overwrite<unsigned char[]>(kPieceSize);
-  const auto out = std::make_unique_for_overwrite<unsigned char[]>(kPieceSize);
-
-  // The first piece holds the header and the first text blocks.
-  std::size_t have = data.Read(in.get(), kPieceSize);
-  if (have < kDataBlockSize) throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
-
+  // The header is read on its own, so every piece of text blocks after it fills its
+  // buffers from the start. Both buffers are filled before they are read: no need to clear
+  // half a megabyte first.
+  unsigned char header[kDataBlockSize];
+  if (data.Read(header, kDataBlockSize) < kDataBlockSize)
+    throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
+  const PageBuffer in = NewPageBuffer(kPieceSize);
+  const PageBuffer out = NewPageBuffer(kPieceSize);
   DecodeResult result;
-  result.AnnouncedBlocks = ReadLe16(in.get());
-  result.DayNumber = static_cast<std::uint16_t>(ReadLe16(in.get() + 2));
+  result.AnnouncedBlocks = ReadLe16(header);
+  result.DayNumber = static_cast<std::uint16_t>(ReadLe16(header + 2));
   result.RaceDate = FormatDayNumber(result.DayNumber);
   if (onRaceDate) onRaceDate(result.RaceDate);
 
@@ -114,11 +125,14 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   // leaves the previous text whole.
   ReplacingWriter text(textPath);
   int tagIndex = 0;
-  std::size_t pos = kDataBlockSize;  // the next text block in `in`
+  std::size_t have = 0;  // bytes in `in`
+  std::size_t pos = 0;   // the next text block in `in`
+  bool ended = false;    // the file ended with the last piece
   while (result.FoundBlocks < result.AnnouncedBlocks) {
     if (pos == have) {
-      if (have < kPieceSize) break;  // the file ended with the last piece
+      if (ended) break;
       have = data.Read(in.get(), kPieceSize);
+      ended = have < kPieceSize;
       pos = 0;
       if (have == 0) break;
     }
@@ -172,6 +186,21 @@ std::string DataFileWarning(const DecodeResult& result, std::int64_t today) {
   return "The data file does not look like a day's data file: its header announces " +
          std::to_string(result.AnnouncedBlocks) + " text blocks where it holds " + std::to_string(result.FoundBlocks) +
          ", and its date " + result.RaceDate + " is no racing day. What it holds was decoded as it stands.";
+}
+
+std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber) {
+  const std::size_t blocks = (text.size() + kDataBlockSize - 1) / kDataBlockSize;
+  if (blocks > 0xFFFF) throw std::length_error("the text needs more than 65535 data blocks");
+  std::string out((blocks + 1) * kDataBlockSize, static_cast<char>(SwapAndInvert(0x1A)));
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kDataBlockSize), '\0');
+  out[0] = static_cast<char>(blocks & 0xFF);
+  out[1] = static_cast<char>(blocks >> 8);
+  out[2] = static_cast<char>(dayNumber & 0xFF);
+  out[3] = static_cast<char>(dayNumber >> 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[kDataBlockSize + i] = static_cast<char>(SwapAndInvert(static_cast<unsigned char>(text[i])));
+  }
+  return out;
 }
 
 }  // namespace rozurazi

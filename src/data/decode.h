@@ -26,6 +26,15 @@ struct DecodeResult {
 // "Wed 28-Nov-1973" for day 0: weekday, two-digit day, month, year.
 std::string FormatDayNumber(std::uint16_t day);
 
+// The transform of a data file's text bytes: nibbles swapped, every bit inverted. It is its
+// own inverse: it stores a text byte and decodes a stored one.
+constexpr unsigned char SwapAndInvert(unsigned char b) { return static_cast<unsigned char>(~((b << 4) | (b >> 4))); }
+
+// A data file of `text`, as the service writes one: the header block (the text block count,
+// `dayNumber`), then the text stored in whole blocks, the last one padded with bytes that
+// decode to the end-of-text byte. For the sample day and the tests.
+std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
+
 // Decodes `dataPath` into `textPath` (replaced only once complete), writing the first four
 // characters of `subscriberTag` at every tag span. The data file is only read. A file
 // shorter than one block, or one that cannot be read, raises IoError.

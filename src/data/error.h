@@ -45,8 +45,7 @@ class PrinterError : public Error {
 class SpoolError : public Error {
  public:
   SpoolError(std::string printer, std::string reason)
-      : Error("The printer \"" + printer + "\" did not take the job: " + reason, "Cannot print", printer,
-              reason) {}
+      : Error("The printer \"" + printer + "\" did not take the job: " + reason, "Cannot print", printer, reason) {}
   const std::string& printer() const { return path(); }
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -19,23 +20,6 @@ constexpr char kFormFeed = 0x0C;
 constexpr char kSectionMark = 0x02;
 constexpr char kTwinMark = '~';
 constexpr std::size_t kTwinPosition = 2;  // the third character
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// A name as Windows compares names: without regard to case.
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = Upper(c);
-  return folded;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 // "~" and a digit ending the name or its stem is how Windows shortens long names
 // (EPFAQU~1 for EPFAqu1128), so such a name may open another report's file there.
@@ -157,13 +141,13 @@ std::size_t ReportStore::Add(std::string_view fullKey) {
     ++repeated_;
   } else {
     ReportFiles files{key, TwinName(key)};
-    if (!InvalidKeyReason(key).empty() || taken_.count(Folded(files.Report)) > 0 ||
-        taken_.count(Folded(files.Twin)) > 0) {
+    if (!InvalidKeyReason(key).empty() || taken_.count(FoldedName(files.Report)) > 0 ||
+        taken_.count(FoldedName(files.Twin)) > 0) {
       files = GeneratedFiles(index);
       ++generated_;
     }
-    taken_.insert(Folded(files.Report));
-    taken_.insert(Folded(files.Twin));
+    taken_.insert(FoldedName(files.Report));
+    taken_.insert(FoldedName(files.Twin));
     files_.push_back(std::move(files));
   }
   Keys.push_back(key);
@@ -184,6 +168,11 @@ std::string ReportStore::ReportPathAt(std::size_t index) const {
 
 std::string ReportStore::TwinPathAt(std::size_t index) const {
   return index < files_.size() ? Folder + files_[index].Twin : std::string();
+}
+
+std::string ReportStore::MergeSourcePathAt(std::size_t index) const {
+  if (index >= Count()) return {};
+  return MergesFromTwin(Keys[index]) ? TwinPathAt(index) : ReportPathAt(index);
 }
 
 std::string ReportStore::ReportPath(std::string_view key) const { return ReportPathAt(IndexOf(key)); }
@@ -212,6 +201,8 @@ std::string SectionStartKey(std::string_view line) {
   while (end < line.size() && static_cast<unsigned char>(line[end]) > 32) ++end;
   return std::string(line.substr(at + 1, end - at - 1));
 }
+
+bool MergesFromTwin(std::string_view key) { return !key.empty() && key.front() == 'E'; }
 
 std::string TwinName(std::string_view key) {
   std::string twin(key);
@@ -305,6 +296,13 @@ std::string SplitNamingWarning(const ReportStore& keys) {
   return warning;
 }
 
+std::vector<std::string> SplitWarnings(const ReportStore& keys, const ScheduleLines& schedule) {
+  std::vector<std::string> warnings;
+  for (std::string warning : {SplitNamingWarning(keys), SplitCapacityWarning(keys, schedule)})
+    if (!warning.empty()) warnings.push_back(std::move(warning));
+  return warnings;
+}
+
 std::string MergeWarning(const MergeOutcome& outcome) {
   if (outcome.Clean()) return {};
   std::string warning = "The reports are merged back, but " + std::to_string(outcome.Left.size()) +
@@ -316,23 +314,34 @@ std::string MergeWarning(const MergeOutcome& outcome) {
   return warning;
 }
 
-MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths) {
   MergeOutcome outcome;
+  for (const std::string& path : paths) DeleteNoting(path, outcome);
+  return outcome;
+}
+
+MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
+  std::vector<std::string> pending;
+  MergeReportsDeferred(workFolder, keys, pending);
+  return DeleteReportFiles(pending);
+}
+
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
-    for (const std::string& name : keys.Created()) DeleteNoting(workFolder + name, outcome);
+    for (const std::string& name : keys.Created()) pending.push_back(workFolder + name);
     keys.Reset(keys.Folder);
-    return outcome;
+    return;
   }
 
   const std::string textPath = workFolder + std::string(names::kCombinedText);
-  if (!FileExists(textPath)) return outcome;
+  if (!FileExists(textPath)) return;
 
   // The merged text replaces the old one only when complete, and the report files go only
   // after that: a failure part way loses neither.
   ReplacingWriter out(textPath);
-  std::vector<std::pair<std::string, std::string>> merged;  // source, companion
+  std::vector<std::string> merged;  // sources and companions, in turn
   std::unordered_set<std::string> seen;
   std::string line;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
@@ -341,13 +350,13 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
     if (!seen.insert(files.Report).second) continue;
     std::string source = workFolder + files.Report;
     std::string companion = workFolder + files.Twin;
-    // E reports are rewritten by the limiter; their twins keep the full text.
-    if (keys.Keys[i].front() == 'E') std::swap(source, companion);
+    if (MergesFromTwin(keys.Keys[i])) std::swap(source, companion);
     if (!FileExists(source)) continue;
     LineReader in(source);
     while (in.ReadLine(line)) out.WriteLine(line);
     in.Close();
-    merged.emplace_back(std::move(source), std::move(companion));
+    merged.push_back(std::move(source));
+    merged.push_back(std::move(companion));
   }
   // Not one report file of a split that found reports is left (another run on the same folder
   // merged them back already, or they were removed): the new text would hold nothing of the
@@ -358,12 +367,7 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   out.Commit();
   // The new text holds every report: merging again would only lose them.
   keys.Reset(keys.Folder);
-
-  for (const auto& [source, companion] : merged) {
-    DeleteNoting(source, outcome);
-    DeleteNoting(companion, outcome);
-  }
-  return outcome;
+  pending.insert(pending.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 }  // namespace rozurazi

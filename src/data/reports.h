@@ -54,6 +54,8 @@ class ReportStore {
   // The same for the report at `index` of Keys; empty for an index out of range.
   std::string ReportPathAt(std::size_t index) const;
   std::string TwinPathAt(std::size_t index) const;
+  // The file a merge-back takes the text of the report at `index` from (MergesFromTwin).
+  std::string MergeSourcePathAt(std::size_t index) const;
   // The file names inside the work folder of the report at `index`.
   const ReportFiles& FilesAt(std::size_t index) const { return files_.at(index); }
   // The index of the last report listed under `key`, or kNoReport.
@@ -109,6 +111,10 @@ struct ScheduleLines {
 // the first "@" up to the first character of code 32 or less. Empty for any other line.
 std::string SectionStartKey(std::string_view line);
 
+// Whether a merge-back takes the text of the report `key` from its twin: so for an E report,
+// whose report file the limiter rewrites while its twin keeps the full text.
+bool MergesFromTwin(std::string_view key);
+
 // The key with its third character replaced by "~" (keys shorter than three characters
 // are filled with "~" to three).
 std::string TwinName(std::string_view key);
@@ -142,6 +148,9 @@ std::string SplitCapacityWarning(const ReportStore& keys, const ScheduleLines& s
 // How many reports got file names of the store's own, and how many sections replaced an
 // earlier one of the same key, as one line for the user; empty when there were none.
 std::string SplitNamingWarning(const ReportStore& keys);
+// What the user is told after a split, in the order shown: the naming warning, then the
+// capacity one; only those that say something.
+std::vector<std::string> SplitWarnings(const ReportStore& keys, const ScheduleLines& schedule);
 
 // What a merge-back could not finish: files that could not be deleted once the new text
 // was in place (each an error message). They are left in the work folder.
@@ -160,5 +169,12 @@ std::string MergeWarning(const MergeOutcome& outcome);
 // files the split created. A failure before the new text is in place raises IoError and
 // leaves the old text, every report file and `keys` as they were.
 MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
+
+// MergeReports without its deletions: what it would delete then is appended to `pending`,
+// in order, for DeleteReportFiles to delete later. Raises as MergeReports does, `pending`
+// unchanged then.
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending);
+// Deletes each of `paths` that exists; a file that cannot be deleted is named in the outcome.
+MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths);
 
 }  // namespace rozurazi

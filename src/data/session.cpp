@@ -21,7 +21,7 @@ std::string MainCaption(const std::string& programPath, const std::string& build
 std::string FirstStartNotice(const std::string& workFolder) {
   return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
          "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
-         "\n\nPut it there and start Rozurazi again: the day's reports are then listed on the left.\n";
+         "\n\nPut it there and start Rozurazi again:\nthe day's reports are then listed on the left.\n";
 }
 
 std::string NoDataFileNotice(const std::string& workFolder) {
@@ -84,9 +84,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.LoadCatalogue(catalogue);
     listed = !catalogue.Rows.empty();
     // A day larger than the tables: say what is not shown on its own, then go on.
-    for (const std::string& warning : {SplitNamingWarning(state.Keys), SplitCapacityWarning(state.Keys, state.Schedule),
-                                       ListCapacityWarning(catalogue)})
-      if (!warning.empty()) host.WarnIncompleteData(warning);
+    for (const std::string& warning : DayWarnings(state.Keys, state.Schedule, catalogue))
+      host.WarnIncompleteData(warning);
   }
 
   host.ApplyDefaultCheckMarks();
@@ -177,9 +176,19 @@ void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHos
 }
 
 std::string CleanUp(const SettingsRecord& settings, MainState& state) {
-  const MergeOutcome merged = MergeReports(settings.WorkFolder, state.Keys);
+  CommitClose(settings, state);
+  return FinishClose(state);
+}
+
+void CommitClose(const SettingsRecord& settings, MainState& state) {
+  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   WriteOptions(settings, OptionsFilePath(settings));
-  return MergeWarning(merged);
+}
+
+std::string FinishClose(MainState& state) {
+  const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
+  state.MergedFiles.clear();
+  return MergeWarning(deleted);
 }
 
 std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state) {

@@ -59,6 +59,8 @@ struct MainState {
   int PrintMode = 0;
   ReportStore Keys;
   ScheduleLines Schedule;
+  // Report files merged back into the committed text, still to be deleted.
+  std::vector<std::string> MergedFiles;
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);
@@ -107,6 +109,13 @@ class StartupRun {
 // files that could not be deleted once the text was in place (empty when none); the close
 // goes on past them. Any other error ends it (the caller reports it).
 std::string CleanUp(const SettingsRecord& settings, MainState& state);
+
+// The close sequence in two halves, so that the window can leave the screen between them:
+// CommitClose merges back and writes the options file, the merged report files left in
+// state.MergedFiles (an error as CleanUp's); FinishClose then deletes them and returns
+// what CleanUp returns. CleanUp is the two in turn.
+void CommitClose(const SettingsRecord& settings, MainState& state);
+std::string FinishClose(MainState& state);
 
 // The question put after a close that failed with `error`: whether to close anyway, and
 // what then stays where. Closing anyway deletes nothing.

@@ -48,7 +48,9 @@ SettingsRecord::SettingsRecord()
 
 SettingsRecord Settings;
 
-std::string OptionsFilePath(const SettingsRecord& settings) { return settings.WorkFolder + std::string(names::kOptionsFile); }
+std::string OptionsFilePath(const SettingsRecord& settings) {
+  return settings.WorkFolder + std::string(names::kOptionsFile);
+}
 
 void ReadOptions(SettingsRecord& settings, const std::string& path) {
   LineReader in(path);

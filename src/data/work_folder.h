@@ -51,17 +51,20 @@ inline constexpr std::array<std::string_view, 10> kOwnNames = {
     kCombinedText, kSchedule, kSchedulePrint, kPrintFile, kPclFile, kScratchFile, "Exec", "Data", "Help", "Archive",
 };
 
-// The files built into the program and where each is written at start, in that order.
+// The files built into the program: the resource name, where it is written at start (in
+// this order), and the file under resources/ it carries ("X" carries the bytes of "A"). The
+// build reads this list to embed them: one entry a line, as it stands.
 struct EmbeddedTarget {
   std::string_view resource;
   std::string_view path;
+  std::string_view source;
 };
 inline constexpr std::array<EmbeddedTarget, 5> kEmbeddedTargets = {{
-    {"A", kHelpA},
-    {"X", kHelpX},
-    {"E", kHelpE},
-    {"B", kHelpB},
-    {"Z", kSchedule},
+    {"A", kHelpA, "A-Report.HLP"},
+    {"X", kHelpX, "A-Report.HLP"},
+    {"E", kHelpE, "E-Report.HLP"},
+    {"B", kHelpB, "B-Report.HLP"},
+    {"Z", kSchedule, "DezoDump.LST"},
 }};
 
 }  // namespace rozurazi::names

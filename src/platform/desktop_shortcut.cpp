@@ -228,7 +228,8 @@ std::string ExecValue(const std::string& target, const std::string& userProfile)
     return "env " + ExecArgument("USERPROFILE=" + userProfile) + " " + ExecArgument(target);
   }
   const std::string program = ExecArgument(PrintfFormat(target));
-  if (userProfile.empty()) return "/bin/sh -c " + ExecArgument(R"(p=$(printf "$1/"); exec "${p%/}")") + " rozurazi " + program;
+  if (userProfile.empty())
+    return "/bin/sh -c " + ExecArgument(R"(p=$(printf "$1/"); exec "${p%/}")") + " rozurazi " + program;
   return "/bin/sh -c " +
          ExecArgument(R"(u=$(printf "$1/"); p=$(printf "$2/"); export USERPROFILE="${u%/}"; exec "${p%/}")") +
          " rozurazi " + ExecArgument(PrintfFormat(userProfile)) + " " + program;

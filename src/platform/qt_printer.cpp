@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "data/cp437.h"
+#include "platform/qt_text.h"
 
 #ifndef _WIN32
 #include <cups/cups.h>
@@ -35,9 +36,6 @@ namespace {
 
 constexpr int kPdfResolution = 720;
 constexpr double kPdfMarginInches = 0.25;
-
-std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString FromCp437(std::string_view bytes) {
   QString text;

@@ -126,9 +126,8 @@ void PrintSchedule(Printer& printer, const std::string& schedulePath, const std:
   }
 }
 
-SchedulePrint PrintDezoSchedule(const std::string& workFolder, const ScheduleLines& schedule,
-                                const std::vector<CatalogueRow>& rows, const std::string& header,
-                                const SettingsRecord& settings, bool twoUp, Printer& printer) {
+SchedulePrint PrepareDezoSchedule(const std::string& workFolder, const ScheduleLines& schedule,
+                                  const std::vector<CatalogueRow>& rows, const SettingsRecord& settings) {
   SchedulePrint result;
   result.path = workFolder + std::string(names::kSchedulePrint);
   result.lines = FilterScheduleLines(schedule.Lines, rows);
@@ -136,7 +135,19 @@ SchedulePrint PrintDezoSchedule(const std::string& workFolder, const ScheduleLin
   if (result.lines.empty()) return result;
   result.plan = ScheduleLinesPerPage(settings.ScheduleOptimumLines, settings.ScheduleMaximumLines,
                                      static_cast<unsigned>(result.lines.size()));
-  PrintSchedule(printer, result.path, header, result.plan, twoUp);
+  return result;
+}
+
+void PrintPreparedSchedule(const SchedulePrint& prepared, const std::string& header, bool twoUp, Printer& printer) {
+  if (prepared.lines.empty()) return;
+  PrintSchedule(printer, prepared.path, header, prepared.plan, twoUp);
+}
+
+SchedulePrint PrintDezoSchedule(const std::string& workFolder, const ScheduleLines& schedule,
+                                const std::vector<CatalogueRow>& rows, const std::string& header,
+                                const SettingsRecord& settings, bool twoUp, Printer& printer) {
+  SchedulePrint result = PrepareDezoSchedule(workFolder, schedule, rows, settings);
+  PrintPreparedSchedule(result, header, twoUp, printer);
   return result;
 }
 

@@ -61,5 +61,11 @@ struct SchedulePrint {
 SchedulePrint PrintDezoSchedule(const std::string& workFolder, const ScheduleLines& schedule,
                                 const std::vector<CatalogueRow>& rows, const std::string& header,
                                 const SettingsRecord& settings, bool twoUp, Printer& printer);
+// Its two steps, for a caller that shows the file between them: the lines kept, written and
+// planned (nothing printed) ...
+SchedulePrint PrepareDezoSchedule(const std::string& workFolder, const ScheduleLines& schedule,
+                                  const std::vector<CatalogueRow>& rows, const SettingsRecord& settings);
+// ... and printed, when any line was kept.
+void PrintPreparedSchedule(const SchedulePrint& prepared, const std::string& header, bool twoUp, Printer& printer);
 
 }  // namespace rozurazi

@@ -25,6 +25,8 @@
 #include "platform/embedded_files.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
+#include "platform/qt_text.h"
+#include "print/print_modes.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
@@ -41,9 +43,6 @@ constexpr int kClientWidth = kMainClientWidth;
 constexpr int kClientHeight = kMainClientHeight;
 constexpr int kRowHeight = 18;
 constexpr int kListColumns = 2;
-
-// Paths, captions and messages are UTF-8 inside the program.
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Windows' standard colours the window was drawn with.
 const QColor kInactiveBorder(244, 247, 252);
@@ -224,7 +223,7 @@ void TMainForm::BuildControls() {
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
   connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
-  SpinFont = new ClickLabel(Text(Settings.PrintModeTable[2].str()), client);
+  SpinFont = new ClickLabel(FromUtf8(Settings.PrintModeTable[2].str()), client);
   SpinFont->setObjectName("SpinFont");
   SpinFont->setGeometry(0, 429, 169, 18);
   SpinFont->setFont(buttonFont);
@@ -343,7 +342,7 @@ void TMainForm::BuildMenu() {
 
 // --- start-up and close --------------------------------------------------------------
 
-void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(Text(caption)); }
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
 
 void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   rozurazi::CreateDesktopShortcut(target, caption);
@@ -355,8 +354,8 @@ void TMainForm::CopyResourceToFile(const std::string& resource, const std::strin
 
 void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
-  FontSelect->setPosition(7 - printMode);
-  SpinFont->setText(Text(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+  FontSelect->setPosition(SelectorPositionOf(printMode));
+  SpinFont->setText(FromUtf8(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
 }
 
 void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
@@ -364,9 +363,9 @@ void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
   LoadButton->setEnabled(enabled);
 }
 
-void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(Text(date)); }
+void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(FromUtf8(date)); }
 
-void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(Text(warning)); }
+void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(FromUtf8(warning)); }
 
 void TMainForm::LoadCatalogue(const Catalogue& catalogue) {
   SetRows(catalogue.Rows);
@@ -384,7 +383,7 @@ void TMainForm::ShowFirstRowReport() {
 }
 
 // Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
-void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Text(text)); }
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(FromUtf8(text)); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
@@ -392,22 +391,27 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   std::string failure;
-  std::string left;
   try {
-    left = rozurazi::CleanUp(Settings, state_);
+    rozurazi::CommitClose(Settings, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "Unknown error";
   }
   if (failure.empty()) {
-    if (!left.empty()) ShowWarningBox(Text(left));
+    // The day's text and the options are on disk: the window goes now, and the merged
+    // report files after it (the process ends once they are gone).
+    hide();
+    const std::string left = rozurazi::FinishClose(state_);
+    if (!left.empty()) ShowWarningBox(FromUtf8(left));
     event->accept();
     return;
   }
+  // Report files merged into a text committed before the failure are not needed any more.
+  rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
-  if (AskQuestion(QString::fromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
+  if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again

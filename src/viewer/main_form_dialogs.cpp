@@ -11,6 +11,7 @@
 #include "data/scratch.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "platform/qt_text.h"
 #include "viewer/cp437_text.h"
 #include "viewer/dialogs.h"
 #include "viewer/edit_form.h"
@@ -34,14 +35,13 @@ std::string AskArchiveName(QWidget* parent, const char* caption, const char* pro
     box.setInputMode(QInputDialog::TextInput);
     if (!offers.empty()) {
       QStringList items;
-      for (const std::string& name : offers)
-        items << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+      for (const std::string& name : offers) items << FromUtf8(name);
       box.setComboBoxItems(items);
       box.setComboBoxEditable(true);
     }
     box.setTextValue(QString());
     if (box.exec() != QDialog::Accepted) return {};
-    const std::string name = box.textValue().toUtf8().toStdString();
+    const std::string name = ToUtf8(box.textValue());
     if (name.empty() || IsValidArchiveName(name)) return name;
   }
 }
@@ -119,11 +119,10 @@ void TMainForm::LoadButtonClick() {
   SetRows(load.Catalogue.Rows);  // the default check marks
   SelectRowQuietly(load.Catalogue.Selected);
   if (ReportListBox->count() > 0) ShowRow(0);
-  for (const std::string& warning :
-       {MergeWarning(load.Merged), SplitNamingWarning(state_.Keys), SplitCapacityWarning(state_.Keys, state_.Schedule),
-        ListCapacityWarning(load.Catalogue)}) {
-    if (!warning.empty()) WarnIncompleteData(warning);
-  }
+  const std::string merged = MergeWarning(load.Merged);
+  if (!merged.empty()) WarnIncompleteData(merged);
+  for (const std::string& warning : DayWarnings(state_.Keys, state_.Schedule, load.Catalogue))
+    WarnIncompleteData(warning);
 }
 
 // --- the scratch editor ----------------------------------------------------------------

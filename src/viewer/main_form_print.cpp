@@ -199,16 +199,10 @@ void TMainForm::RunPrint(const PrintRequest& request) {
 void TMainForm::PrintButtonClick() {
   if (printing_) return;
   PrintButton->setEnabled(false);
-  bool anyChecked = false;
+  const std::vector<CatalogueRow> rows = Rows();
   PrintRequest request;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    // A padding row, or a key this split does not know, has no file: it is skipped.
-    std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) request.sources.push_back(std::move(path));
-  }
-  if (!anyChecked) {
+  request.sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     PrintButton->setEnabled(true);
     return;
   }
@@ -281,15 +275,9 @@ void TMainForm::PreviewClick() {
     ShowWarningBox("The print preview shows the WIN print modes.\nChoose one with the print mode selector first.");
     return;
   }
-  std::vector<std::string> sources;
-  bool anyChecked = false;
-  for (const CatalogueRow& row : Rows()) {
-    if (!row.Checked) continue;
-    anyChecked = true;
-    std::string path = RowReportPath(state_.Keys, row);
-    if (!path.empty()) sources.push_back(std::move(path));
-  }
-  if (!anyChecked) {
+  const std::vector<CatalogueRow> rows = Rows();
+  const std::vector<std::string> sources = CheckedReportPaths(state_.Keys, rows);
+  if (!AnyChecked(rows)) {
     ShowWarningBox("Nothing to preview: no report is checked.");
     return;
   }
@@ -340,17 +328,15 @@ void TMainForm::ReloadCurrentView() {
 
 void TMainForm::PrintDezoClick() {
   if (printing_) return;
-  const std::string path = Settings.WorkFolder + std::string(names::kSchedulePrint);
-  std::vector<std::string> kept;
+  SchedulePrint prepared;
   // The lines of the checked rows' tracks, written and shown; the day's schedule file
   // stays whole for the next split.
   const bool shown = RunGuarded([&] {
-    kept = FilterScheduleLines(state_.Schedule.Lines, Rows());
-    WriteScheduleFile(path, kept);
-    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+    prepared = PrepareDezoSchedule(Settings.WorkFolder, state_.Schedule, Rows(), Settings);
+    MainMemo->setPlainText(Cp437ToText(ReadWholeFile(prepared.path)));
   });
   // Nothing kept: nothing prints, and the empty schedule stays in view.
-  if (!shown || kept.empty()) return;
+  if (!shown || prepared.lines.empty()) return;
 
   printing_ = true;
   PrintButton->setEnabled(false);
@@ -358,11 +344,9 @@ void TMainForm::PrintDezoClick() {
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
-    const SchedulePlan plan = ScheduleLinesPerPage(Settings.ScheduleOptimumLines, Settings.ScheduleMaximumLines,
-                                                   static_cast<unsigned>(kept.size()));
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.
     const bool twoUp = ScheduleOptions().x2->isChecked();
-    PrintSchedule(printer, path, RaceDate->text().toLatin1().toStdString(), plan, twoUp);
+    PrintPreparedSchedule(prepared, RaceDate->text().toLatin1().toStdString(), twoUp, printer);
   });
   printing_ = false;
   PrintButton->setEnabled(true);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/error_report.h"
+#include "platform/qt_text.h"
 #include "print/printer.h"
 #include "viewer/controls.h"
 #include "viewer/options_form.h"
@@ -22,8 +23,6 @@
 namespace rozurazi {
 
 namespace {
-
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 struct DarknessItem {
   const char* caption;

@@ -23,11 +23,12 @@ target_compile_definitions(win_platform_tests PRIVATE
   ROZURAZI_RESOURCES="Z:${CMAKE_SOURCE_DIR}/resources"
   ROZURAZI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR})
 gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "-*Shortcut*" DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120)
+  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120
+             LABELS windows)
 # The shortcut tests point the prefix's one Desktop folder value elsewhere: one at a time.
 gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "*Shortcut*" DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120
-             RESOURCE_LOCK wine_desktop_folder)
+             RESOURCE_LOCK wine_desktop_folder LABELS windows)
 
 # rozurazi-tool for Windows against the Linux build of the same sources, byte for byte. The
 # Linux tool comes from a native build of this tree (scripts/test builds that first).
