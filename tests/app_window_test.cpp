@@ -561,6 +561,8 @@ class WindowTest : public QObject {
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QScrollArea* scroller = form->ClientScroller;
     const bool fits = area.width() >= 1000 && area.height() >= 620;
+    // At 200 % the 1920 x 1080 screen is 960 x 540 of the window's pixels: it cannot fit.
+    if (form->devicePixelRatio() >= 2) QVERIFY(!fits);
     if (fits) {
       QCOMPARE(scroller->size(), QSize(984, 542));
       QVERIFY(!scroller->horizontalScrollBar()->isVisible());
