@@ -21,8 +21,9 @@ add_test(NAME app_window_test_under_wm
           dialogsOpenAtTheSamePlace wholeWindowOnTheScreen tabWalkReachesEveryControl)
 set_tests_properties(app_window_test_under_wm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 rozurazi_label(gui app_window_test_under_wm)
-target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
-add_dependencies(app_process_test Rozurazi)
+target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
+                           ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
+add_dependencies(app_process_test Rozurazi rozurazi-tool)
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake
 # starts it).

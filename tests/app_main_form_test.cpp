@@ -88,7 +88,6 @@ class MainFormTest : public QObject {
     });
   }
   void init() {
-    Settings = SettingsRecord();
     errors_.clear();
     questions_.clear();
     answer_ = false;
@@ -100,7 +99,7 @@ class MainFormTest : public QObject {
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     QCOMPARE(form->windowTitle(), QString("/opt/rozurazi/Exec/Rozurazi        Build :  1468363032"));
     QCOMPARE(p.Read("Exec/Rozurazi.OPT"), std::string("0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n"));
-    QCOMPARE(Settings.SelectedGroups.str(), std::string("@ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // no "G" appended
+    QCOMPARE(form->Settings().SelectedGroups.str(), std::string("@ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // no "G" appended
     for (const char* help : {"Help/A-Report.HLP", "Help/X-Report.HLP", "Help/E-Report.HLP", "Help/B-Report.HLP"}) {
       QVERIFY2(p.Exists(help), help);
     }
@@ -160,7 +159,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form->State().PrintMode, 3);
     QCOMPARE(form->FontSelect->position(), 4);
     QCOMPARE(form->SpinFont->text(), QString("     WIN Landscape 7pt       "));
-    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
     QCOMPARE(form->State().Keys.Count(), std::size_t{5});
     QCOMPARE(RowOf(form->ReportListBox, "A09Tam"), -1);
     QVERIFY(!p.Exists("A09Tam"));
@@ -409,7 +408,6 @@ class MainFormTest : public QObject {
     QCOMPARE(list->item(a01)->checkState(), Qt::Checked);
 
     Profile empty;
-    Settings = SettingsRecord();
     auto bare = Start(empty);
     QTest::mouseClick(bare->checkALL, Qt::LeftButton);
     QTest::mouseClick(bare->clearALL, Qt::LeftButton);
@@ -452,7 +450,7 @@ class MainFormTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     auto form = Start(p);
     QVERIFY(!ReportAndTwinFiles(p).empty());
-    Settings.emax = 9;
+    form->Settings().emax = 9;
     QVERIFY(form->close());
     QVERIFY(errors_.isEmpty());
     QCOMPARE(ReportAndTwinFiles(p), std::vector<std::string>{});
@@ -694,7 +692,7 @@ class MainFormTest : public QObject {
                qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins)));
     }
     for (int mode = 0; mode < 8; ++mode) {
-      const QString caption = Cp437ToText(Settings.PrintModeTable[static_cast<std::size_t>(mode)].str());
+      const QString caption = Cp437ToText(form->Settings().PrintModeTable[static_cast<std::size_t>(mode)].str());
       QString shown = caption;  // its trailing blanks draw nothing
       while (shown.endsWith(' ')) shown.chop(1);
       const int right = form->SpinFont->x() + form->SpinFont->contentsRect().left() +

@@ -22,8 +22,9 @@
 #include "platform/error_report.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 using namespace rozurazi;
@@ -63,10 +64,7 @@ class PrintCupsTest : public QObject {
     if (scheduler_.skip) QSKIP(scheduler_.problem.c_str());
     QVERIFY2(scheduler_.problem.empty(), scheduler_.problem.c_str());
   }
-  void init() {
-    Settings = SettingsRecord();
-    errors_.clear();
-  }
+  void init() { errors_.clear(); }
 
   // Mode 6 into the default queue; then the second queue, chosen with OK in the dialog.
   void pclPrintReachesTheChosenQueue() {
@@ -74,8 +72,7 @@ class PrintCupsTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", Options(6));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    auto* dialog = new TPrinterXForm(Settings, form.get());
-    PrinterXForm = dialog;
+    auto* dialog = &form->PclOptions();
     form->show();
     form->CheckAllClick();
     const std::string expected = ExpectedPcl(CheckedPaths(*form), 'H');
@@ -115,7 +112,6 @@ class PrintCupsTest : public QObject {
     const auto quick = cups_test::WaitForCapture(other);
     QVERIFY(quick.has_value());
     QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
-    PrinterXForm = nullptr;
   }
 
   // Qt's print dialog in a WIN mode: "Print to File (PDF)" chosen there, PRINT writes that
@@ -177,8 +173,6 @@ class PrintCupsTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", Options(4));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    auto* dialog = new TPrinterXForm(Settings, form.get());
-    PrinterXForm = dialog;
     form->PrinterObject();
     int refusing = -1;
     const auto names = form->PrinterObject().PrinterNames();
@@ -188,7 +182,6 @@ class PrintCupsTest : public QObject {
     form->PrinterObject().SetPrinterIndex(refusing);
     form->Quickie();
     std::system("lpadmin -x rozurazi-refusing >/dev/null 2>&1");
-    PrinterXForm = nullptr;
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_[0].contains("rozurazi-refusing"), qPrintable(errors_[0]));
     QVERIFY2(errors_[0].contains("not accepting", Qt::CaseInsensitive), qPrintable(errors_[0]));

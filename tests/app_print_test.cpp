@@ -41,8 +41,9 @@
 #include "support/recording_spooler.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 using namespace rozurazi;
@@ -164,10 +165,8 @@ class PrintTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(text, kRaceDay));
     p.Write("Exec/Rozurazi.OPT", Options(optionFlags));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    pclOptions_ = new TPrinterXForm(Settings, form.get());
-    scheduleOptions_ = new TDezoOpts(form.get());
-    PrinterXForm = pclOptions_;
-    DezoOpts = scheduleOptions_;
+    pclOptions_ = &form->PclOptions();
+    scheduleOptions_ = &form->ScheduleOptions();
     form->show();
     return form;
   }
@@ -241,7 +240,6 @@ class PrintTest : public QObject {
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
   }
   void init() {
-    Settings = SettingsRecord();
     errors_.clear();
     printer_ = nullptr;
     spooler_ = nullptr;
@@ -255,8 +253,6 @@ class PrintTest : public QObject {
   void cleanup() {
     // A poll whose dialog never opened must not act on the next test's.
     for (QTimer* poll : QCoreApplication::instance()->findChildren<QTimer*>("WhenModal")) delete poll;
-    PrinterXForm = nullptr;
-    DezoOpts = nullptr;
     pclOptions_ = nullptr;
     scheduleOptions_ = nullptr;
     SetPrintDeviceFactory({});
@@ -292,7 +288,7 @@ class PrintTest : public QObject {
     QCOMPARE(form->FontSelect->position(), 7 - startFlags);
     pclOptions_->LegalBox->setChecked(legal);
     pclOptions_->DuplexBox->setChecked(duplex);
-    Settings.OptionFlags |= 0xFF00;  // bits the selector clears
+    form->Settings().OptionFlags |= 0xFF00;  // bits the selector clears
     form->PrintButton->setEnabled(false);
 
     ClickUpDown(form->FontSelect, up);
@@ -301,9 +297,9 @@ class PrintTest : public QObject {
     QCOMPARE(form->FontSelect->position(), 7 - mode);
     QCOMPARE(form->SpinFont->text(), caption);
     QVERIFY(form->PrintButton->isEnabled());
-    QCOMPARE(int(Settings.OptionFlags), mode + (legal ? 8 : 0) + (duplex ? 16 : 0));
-    QCOMPARE(Settings.LegalFlag, legal);
-    QCOMPARE(Settings.DuplexFlag, duplex);
+    QCOMPARE(int(form->Settings().OptionFlags), mode + (legal ? 8 : 0) + (duplex ? 16 : 0));
+    QCOMPARE(form->Settings().LegalFlag, legal);
+    QCOMPARE(form->Settings().DuplexFlag, duplex);
   }
 
   // The Legal box shows the stored choice at start; Duplex is never kept.
@@ -312,11 +308,11 @@ class PrintTest : public QObject {
     auto form = Start(p, SmallDay(), 8 | 4);
     QVERIFY(pclOptions_->LegalBox->isChecked());
     QVERIFY(!pclOptions_->DuplexBox->isChecked());
-    QVERIFY(Settings.LegalFlag);
-    QVERIFY(!Settings.DuplexFlag);
+    QVERIFY(form->Settings().LegalFlag);
+    QVERIFY(!form->Settings().DuplexFlag);
     // The first step keeps the legal paper chosen last time.
     ClickUpDown(form->FontSelect, false);
-    QCOMPARE(int(Settings.OptionFlags), 5 | 8);
+    QCOMPARE(int(form->Settings().OptionFlags), 5 | 8);
   }
 
   // --- PRINT in every mode --------------------------------------------------------------
@@ -435,14 +431,14 @@ class PrintTest : public QObject {
     const std::vector<std::string> sources = CheckedPaths(*form);
     form->PrintButtonClick();
     QCOMPARE(Spooled(), ExpectedPcl(sources, 'J', true, true));
-    QVERIFY(Settings.LegalFlag);
-    QVERIFY(Settings.DuplexFlag);
+    QVERIFY(form->Settings().LegalFlag);
+    QVERIFY(form->Settings().DuplexFlag);
 
     // A WIN print on long paper sets the flag to its long-paper test.
     SelectMode(*form, 0);
     pclOptions_->LegalBox->setChecked(false);
     form->Quickie();
-    QVERIFY(Settings.LegalFlag);
+    QVERIFY(form->Settings().LegalFlag);
   }
 
   // Legal paper stored from the last run: the current view prints on it as long as neither
@@ -457,7 +453,7 @@ class PrintTest : public QObject {
     form->CheckAllClick();
     form->PrintButtonClick();
     QCOMPARE(Spooled(), ExpectedPcl(CheckedPaths(*form), 'J', false, false));
-    QVERIFY(!Settings.LegalFlag);
+    QVERIFY(!form->Settings().LegalFlag);
   }
 
   // The current view prints whatever the viewer shows: a help text, or nothing at all.
@@ -470,7 +466,6 @@ class PrintTest : public QObject {
     QCOMPARE(Spooled(), ExpectedPcl({p.Path("Help/E-Report.HLP")}, 'H', false, false));
 
     Profile empty;
-    Settings = SettingsRecord();
     auto bare = std::make_unique<TMainForm>(empty.Inputs());
     QVERIFY(bare->CurrentReportPath().empty());
     SelectMode(*bare, 0);
@@ -922,7 +917,7 @@ class PrintTest : public QObject {
       modal->close();
     });
     form->optionsClick();
-    QVERIFY(!Settings.ScheduleTwoUp);
+    QVERIFY(!form->Settings().ScheduleTwoUp);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     const auto sheets = printer_->Sheets();
@@ -997,8 +992,8 @@ class PrintTest : public QObject {
       modal->close();
     });
     form->optionsClick();
-    QCOMPARE(int(Settings.ScheduleOptimumLines), 32);
-    QCOMPARE(int(Settings.ScheduleMaximumLines), 64);
+    QCOMPARE(int(form->Settings().ScheduleOptimumLines), 32);
+    QCOMPARE(int(form->Settings().ScheduleMaximumLines), 64);
 
     // Reopened: the settings again. Maximum lowered below the optimum pulls it down; OK keeps.
     WhenModal([&](QWidget*) {
@@ -1013,9 +1008,9 @@ class PrintTest : public QObject {
       QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     form->optionsClick();
-    QCOMPARE(int(Settings.ScheduleOptimumLines), 44);
-    QCOMPARE(int(Settings.ScheduleMaximumLines), 44);
-    QVERIFY(Settings.ScheduleTwoUp);
+    QCOMPARE(int(form->Settings().ScheduleOptimumLines), 44);
+    QCOMPARE(int(form->Settings().ScheduleMaximumLines), 44);
+    QVERIFY(form->Settings().ScheduleTwoUp);
   }
 
   void pageOptionsKeyMessages() {

@@ -35,7 +35,6 @@
 #include "support/recording_spooler.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
 #include "viewer/edit_form.h"
 #include "viewer/find_bar.h"
 #include "viewer/main_form.h"
@@ -137,13 +136,9 @@ class WindowTest : public QObject {
     });
   }
   void init() {
-    Settings = SettingsRecord();
     errors_.clear();
     printer_ = nullptr;
     spooler_ = nullptr;
-    PrinterXForm = nullptr;
-    DezoOpts = nullptr;
-    OptionsForm = nullptr;
   }
 
   // --- the report list -------------------------------------------------------------------
@@ -242,8 +237,6 @@ class WindowTest : public QObject {
     QCOMPARE(form->SpinFont->text(), caption);
 
     // In a PCL mode, Enter and Space on the caption open the printer choice.
-    TPrinterXForm pcl(Settings, form.get());
-    PrinterXForm = &pcl;
     form->FontSelect->setPosition(7 - 4);
     form->FontSelectClick(true);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
@@ -279,7 +272,7 @@ class WindowTest : public QObject {
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form.get()));
 
     TDezoOpts schedule(form.get());
-    schedule.Load(Settings);
+    schedule.Load(form->Settings());
     schedule.show();
     schedule.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&schedule));
@@ -455,15 +448,14 @@ class WindowTest : public QObject {
     // After the list is rebuilt with A reports only, a listed line opens its report by its
     // key wherever it moved, and one whose report is no longer listed opens nothing.
     const int aRowBefore = Row(*form, "A01Tam");
-    TOptionsForm options(form.get());
-    OptionsForm = &options;
-    WhenModal([&](QWidget*) {
-      for (int i = 0; i < options.ReportOptions->count(); ++i)
-        options.ReportOptions->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-      options.OptionsOkClick();
+    WhenModal([&](QWidget* modal) {
+      auto* options = qobject_cast<TOptionsForm*>(modal);
+      QVERIFY(options != nullptr);
+      for (int i = 0; i < options->ReportOptions->count(); ++i)
+        options->ReportOptions->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+      options->OptionsOkClick();
     });
     form->OptionsMenuClick();
-    OptionsForm = nullptr;
     QVERIFY(Row(*form, "A01Tam") != aRowBefore);
     QCOMPARE(Row(*form, "E01Tam"), -1);
     form->ShowReportFile(std::string(names::kHelpA));

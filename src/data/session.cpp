@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/archive.h"
 #include "data/decode.h"
 #include "data/file.h"
 #include "data/text_io.h"
@@ -40,6 +41,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
       CreateFolders(settings.WorkFolder + std::string(folder));
   }
+  // An archive load the last run did not finish is finished or undone before the day is read.
+  RecoverInterruptedLoad(settings.WorkFolder);
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
@@ -181,6 +184,9 @@ std::string CleanUp(const SettingsRecord& settings, MainState& state) {
 }
 
 void CommitClose(const SettingsRecord& settings, MainState& state) {
+  // A text without a single section (a note, another program's file) makes no report: a
+  // merge-back would replace it with nothing. It stays as it is.
+  if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   WriteOptions(settings, OptionsFilePath(settings));
 }

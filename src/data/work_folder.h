@@ -25,6 +25,8 @@ inline constexpr std::string_view kSchedulePrint = "DezoPrint.LST";
 inline constexpr std::string_view kPrintFile = "Rozurazi.PRN";
 inline constexpr std::string_view kPclFile = "Rozurazi.PCL";
 inline constexpr std::string_view kScratchFile = "Rozurazi.TMP";
+// Held by the one process that may write the work folder (the program, or a tool command).
+inline constexpr std::string_view kLockFile = "Rozurazi.LCK";
 inline constexpr std::string_view kDataFile = "Data/Rozurazi.DAT";
 inline constexpr std::string_view kOptionsFile = "Exec/Rozurazi.OPT";
 // The viewer's preferences that the options file has no line for (its four lines stay as
@@ -47,8 +49,9 @@ inline constexpr std::string_view kProgramFile = "Rozurazi";
 inline constexpr std::string_view kShortcutCaption = "Brindlefield DEVEROZI";
 
 // The names directly inside the work folder that belong to the program: no report may take one.
-inline constexpr std::array<std::string_view, 10> kOwnNames = {
-    kCombinedText, kSchedule, kSchedulePrint, kPrintFile, kPclFile, kScratchFile, "Exec", "Data", "Help", "Archive",
+inline constexpr std::array<std::string_view, 11> kOwnNames = {
+    kCombinedText, kSchedule, kSchedulePrint, kPrintFile, kPclFile,  kScratchFile,
+    kLockFile,     "Exec",    "Data",         "Help",     "Archive",
 };
 
 // The files built into the program: the resource name, where it is written at start (in

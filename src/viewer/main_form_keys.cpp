@@ -75,21 +75,21 @@ void TMainForm::BuildKeys() {
   // Ctrl+P is the PRINT button: nothing while a print runs and the button is disabled.
   connect(PrintAction, &QAction::triggered, PrintButton, &QPushButton::click);
   connect(Zoom, &ViewerZoomer::changed, this, [this](int step) {
-    if (Settings.WorkFolder.empty()) return;
+    if (settings_.WorkFolder.empty()) return;
     // The zoom is a preference: a work folder that cannot keep it costs the next start
     // its zoom, not this session an error box.
     try {
-      WriteViewerZoom(Settings.WorkFolder, step);
+      WriteViewerZoom(settings_.WorkFolder, step);
     } catch (const Error&) {
     }
   });
 }
 
 void TMainForm::ApplyKeptZoom() {
-  if (Settings.WorkFolder.empty()) return;
+  if (settings_.WorkFolder.empty()) return;
   int step = 0;
   try {
-    step = ReadViewerZoom(Settings.WorkFolder);
+    step = ReadViewerZoom(settings_.WorkFolder);
   } catch (const Error&) {
   }
   const QSignalBlocker quiet(Zoom);
