@@ -106,7 +106,7 @@ class MainFormTest : public QObject {
     QCOMPARE(p.Read("Help/X-Report.HLP"), p.Read("Help/A-Report.HLP"));
     QVERIFY(!p.Read("Help/A-Report.HLP").empty());
     QVERIFY(p.Exists("DezoDump.LST"));
-    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QVERIFY(std::filesystem::exists(p.Shortcut()));
     QCOMPARE(form->ReportListBox->count(), 0);
     QCOMPARE(form->RaceDate->text(), QString("Race Date"));
     QCOMPARE(form->SpinFont->text(), QString("     WIN Portrait 7pt        "));
@@ -135,9 +135,13 @@ class MainFormTest : public QObject {
     QCOMPARE(shown, QString::fromStdString(FirstStartNotice(p.work())));
     QVERIFY(shown.contains(QString::fromStdString(p.work() + "Data/Rozurazi.DAT")));
     QVERIFY(form->CurrentReportPath().empty());
-    const std::string launcher = TempDir::ReadFile(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop");
+#ifdef _WIN32
+    QVERIFY(std::filesystem::exists(p.Shortcut()));  // the shell link; its fields: win_platform_tests
+#else
+    const std::string launcher = TempDir::ReadFile(p.Shortcut());
     QVERIFY2(launcher.find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos, launcher.c_str());
     QVERIFY2(launcher.find("\nIcon=") != std::string::npos, launcher.c_str());
+#endif
     form->close();
     form.reset();
 
@@ -226,7 +230,7 @@ class MainFormTest : public QObject {
     QVERIFY2(errors_[0].contains("Help/A-Report.HLP"), qPrintable(errors_[0]));
     QVERIFY(form->isVisible());
     QVERIFY(p.Exists("Exec/Rozurazi.OPT"));  // earlier steps ran
-    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QVERIFY(std::filesystem::exists(p.Shortcut()));
     QCOMPARE(form->ReportListBox->count(), 0);
     QCOMPARE(form->RaceDate->text(), QString("Race Date"));
     QVERIFY(!p.Exists("DezoDump.LST"));
@@ -621,12 +625,14 @@ class MainFormTest : public QObject {
   void listBox1PressWritesTheShortcut() {
     Profile p;
     auto form = Start(p);
-    std::string link = p.home() + "/Desktop/Brindlefield DEVEROZI.desktop";
+    std::string link = p.Shortcut();
     std::filesystem::remove(link);
     for (int i = 0; i < 2; ++i) QTest::mousePress(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(std::filesystem::exists(link));
+#ifndef _WIN32
     QVERIFY(TempDir::ReadFile(link).find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos);
+#endif
     int launchers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(p.home() + "/Desktop"))
       launchers += entry.is_regular_file();
@@ -689,7 +695,8 @@ class MainFormTest : public QObject {
       const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
       const int text = QFontMetrics(button->font()).horizontalAdvance(QString(button->text()).remove('&'));
       QVERIFY2(text + margins <= button->width(),
-               qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins)));
+               qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins) +
+                          " in " + QFontInfo(button->font()).family()));
     }
     for (int mode = 0; mode < 8; ++mode) {
       const QString caption = Cp437ToText(form->Settings().PrintModeTable[static_cast<std::size_t>(mode)].str());
@@ -740,7 +747,7 @@ class MainFormTest : public QObject {
     Profile p;
     auto form = Start(p);
     QFont font = form->MainMemo->font();
-    QVERIFY(QFontInfo(font).fixedPitch());
+    QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(QFontInfo(font).family()));
     QFontMetrics metrics(font);
     QString ruler(kRuler);
     QCOMPARE(ruler.size(), 80);

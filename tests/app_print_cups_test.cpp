@@ -114,6 +114,31 @@ class PrintCupsTest : public QObject {
     QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
   }
 
+#ifdef _WIN32
+  // A WIN mode through Qt's Windows printing: the checked reports reach the default queue as
+  // the Windows printer driver's job. A copy is kept where ROZURAZI_WIN_JOB names (a Unix
+  // path), for the check that renders it and reads its text back.
+  void winPrintReachesTheDefaultQueue() {
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(0));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    form->show();
+    form->CheckAllClick();
+    const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+    std::filesystem::remove(queue);
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto got = cups_test::WaitForCapture(queue, std::chrono::seconds(60));
+    QVERIFY(got.has_value());
+    QVERIFY2(got->rfind("%!PS", 0) == 0, got->substr(0, 40).c_str());
+    const QByteArray copy = qgetenv("ROZURAZI_WIN_JOB");
+    if (!copy.isEmpty()) {
+      std::filesystem::copy_file(queue, "Z:" + copy.toStdString(), std::filesystem::copy_options::overwrite_existing);
+    }
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+  }
+#else
   // Qt's print dialog in a WIN mode: "Print to File (PDF)" chosen there, PRINT writes that
   // file and sends nothing to the queue.
   void winPrintIntoThePdfChosenInTheDialog() {
@@ -164,9 +189,13 @@ class PrintCupsTest : public QObject {
     QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
     QVERIFY(!std::filesystem::exists(queue));
   }
+#endif
 
   // A queue that refuses jobs: the message names the queue and the reason.
   void refusingQueueIsReported() {
+#ifdef _WIN32
+    QSKIP("the queue is made with lpadmin, which a Windows program cannot start");
+#else
     QVERIFY(std::system("lpadmin -p rozurazi-refusing -v file:/dev/null -m raw >/dev/null 2>&1") == 0);
     std::system("cupsreject rozurazi-refusing >/dev/null 2>&1");
     Profile p;
@@ -188,6 +217,7 @@ class PrintCupsTest : public QObject {
     QVERIFY(!p.Exists("Rozurazi.PRN"));
     QVERIFY(!p.Exists("Rozurazi.PCL"));
     QVERIFY(form->PrintButton->isEnabled());
+#endif
   }
 };
 

@@ -95,6 +95,34 @@ bool Has(const std::vector<std::string>& calls, const std::string& call) {
 
 using Word = PdfWord;
 
+// Reading a PDF's words back takes poppler's pdftotext, a Linux program that a Windows
+// program under Wine cannot start: there a test checks the file's page count and stops.
+#ifdef _WIN32
+int PdfFilePages(const std::string& pdf) {
+  const std::string bytes = TempDir::ReadFile(pdf);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+  };
+  return count("/Type /Page") - count("/Type /Pages");
+}
+#define ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, pages)                                \
+  do {                                                                            \
+    QCOMPARE(PdfFilePages(pdf), pages);                                           \
+    QSKIP("the words are read back with pdftotext, which Windows programs lack"); \
+  } while (0)
+// Qt's print dialog on Windows is the system's own, not a widget a test can drive.
+#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() QSKIP("the Windows print dialog is the system's")
+#else
+#define ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, pages) \
+  do {                                             \
+  } while (0)
+#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() \
+  do {                                             \
+  } while (0)
+#endif
+
 std::vector<Word> ReadWords(const std::string& pdf) { return ReadPdfWords(pdf); }
 
 int PageCount(const std::vector<Word>& words) {
@@ -547,6 +575,7 @@ class PrintTest : public QObject {
   // With no printer installed, Qt's print dialog still offers a PDF file, and PRINT in a WIN
   // mode writes it.
   void pdfFileWithoutAnyPrinter() {
+    ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
     SetPrintDeviceFactory({});
     TempDir temp;
     const std::string pdf = temp.Path("no-printer.pdf");
@@ -725,6 +754,7 @@ class PrintTest : public QObject {
     QFETCH(int, mode);
     QFETCH(bool, qtDialog);
     QFETCH(bool, doubleClick);
+    if (qtDialog) ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
     TempDir temp;
     const std::string pdf = temp.Path("setup.pdf");
     SetPrintDeviceFactory([&] {
@@ -844,6 +874,7 @@ class PrintTest : public QObject {
     form->CheckAllClick();
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, 5);
     const std::vector<Word> words = ReadWords(pdf);
     QCOMPARE(PageCount(words), 5);
     // Each report on its own sheet, in list order, its body below its first line.
@@ -953,6 +984,7 @@ class PrintTest : public QObject {
     auto form = Start(p, ScheduleDay(), 0);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, 2);
     const std::vector<Word> words = ReadWords(pdf);
     QCOMPARE(PageCount(words), 2);
     // The race date on top of each page, the lines of the checked tracks below it.

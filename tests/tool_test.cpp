@@ -180,6 +180,39 @@ TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
   EXPECT_FALSE(work_.Exists("ARAAqu1128"));
 }
 
+// Links planted in the work folder are never written through: a split that meets one where
+// a report goes says so and leaves it alone, and a link under the text's temporary name is
+// replaced by the program's own file, so the text stays a file of the folder.
+TEST_F(ToolTest, WritesDoNotFollowLinksInTheFolder) {
+  const std::string text = "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  const std::string outside = io_.Write("outside", "not the program's\n");
+  std::filesystem::create_symlink(outside, work_.Path("AAAx"));
+  std::filesystem::create_symlink(io_.Path("dangling"), work_.Path("BBBx"));
+  Result split = Run({"split", work_.Folder()});
+  EXPECT_EQ(split.exit, 1);
+  EXPECT_NE(split.err.find("AAAx\": a link stands in its place"), std::string::npos) << split.err;
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(work_.Path("AAAx")));
+  std::filesystem::remove(work_.Path("AAAx"));
+  Result dangling = Run({"split", work_.Folder()});
+  EXPECT_EQ(dangling.exit, 1);
+  EXPECT_FALSE(std::filesystem::exists(io_.Path("dangling")));
+  Run({"merge", work_.Folder()}, dangling.out);
+  std::filesystem::remove(work_.Path("BBBx"));
+
+  // The text's temporary name planted as a link to the outside file.
+  std::filesystem::create_symlink(outside, work_.Path("Rozurazi.TXT (new)"));
+  Result split2 = Run({"split", work_.Folder()});
+  ASSERT_EQ(split2.exit, 0) << split2.err;
+  Result merge = Run({"merge", work_.Folder()}, split2.out);
+  ASSERT_EQ(merge.exit, 0) << merge.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(work_.Path("Rozurazi.TXT")));
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
+}
+
 // A split that fails part way prints the keys it wrote and says it is incomplete; merge,
 // told so, removes those files and leaves the text as it is. Merge refuses to empty a text.
 TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
