@@ -1,7 +1,8 @@
 // The day's data on its way in: decoding a data file against a plain copy of the same
 // file (in this process, and as whole processes: rozurazi-tool decode against cat),
 // splitting a day of 1,000 reports with its catalogue and E-report limiter against writing
-// the same bytes twice, and the peak memory of decoding a small and a large file.
+// the same bytes twice, finding a text in all its listed reports against reading them,
+// and the peak memory of decoding a small and a large file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 
 #include "data/catalogue.h"
 #include "data/decode.h"
+#include "data/file.h"
+#include "data/report_search.h"
 #include "data/reports.h"
 #include "data/settings.h"
 
@@ -284,6 +287,59 @@ void BM_CatalogueAndLimit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CatalogueAndLimit)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Find in all reports" over the listed reports of a day of 1,000 reports, a horse's name
+// found in many of them and a text found in none, against its floor: reading every listed
+// report's file whole, as the search does, without looking into it.
+struct ListedDay {
+  ReportStore keys;
+  std::vector<CatalogueRow> rows;
+};
+
+ListedDay& SearchDay() {
+  static ListedDay day = [] {
+    Workspace& w = Workspace::Get();
+    const std::string folder = w.Path("search/");
+    RemoveAllBut(folder, {});
+    WriteWhole(folder + "Rozurazi.TXT", w.Day().text);
+    WriteWhole(folder + "DezoDump.LST", w.Day().schedule);
+    ListedDay listed;
+    ScheduleLines schedule;
+    SplitReports(folder, listed.keys, schedule);
+    SettingsRecord settings;
+    settings.WorkFolder = folder;
+    settings.SelectedReportTypes = "AXEB";
+    listed.rows = BuildCatalogue(settings, listed.keys).Rows;
+    return listed;
+  }();
+  return day;
+}
+
+void BM_SearchAllReports(benchmark::State& state) {
+  ListedDay& day = SearchDay();
+  const std::string needle = state.range(0) == 0 ? "charm" : "no such horse";
+  std::size_t reports = 0;
+  for (auto _ : state) {
+    const ReportSearch found = SearchReports(day.keys, day.rows, needle);
+    reports = found.Reports;
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["listed"] = static_cast<double>(day.rows.size());
+  state.counters["holding"] = static_cast<double>(reports);
+}
+BENCHMARK(BM_SearchAllReports)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAllListedReports(benchmark::State& state) {
+  ListedDay& day = SearchDay();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (const CatalogueRow& row : day.rows) {
+      if (!row.Text.empty()) bytes += ReadWholeFile(RowReportPath(day.keys, row)).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ReadAllListedReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the file system alone costs for the split: the same reports written into the same
 // number of files, cut beforehand.

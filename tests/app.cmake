@@ -1,7 +1,10 @@
-# The desktop program: QtTest executables on the offscreen platform.
+# The desktop program: QtTest executables on the offscreen platform, whose one screen on
+# Linux is a 1920 x 1080 display at 96 dpi (the platform's own default is smaller than the
+# window).
+set(_rz_offscreen "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/offscreen-1920x1080.json")
 set(_rz_app_tests app_main_form_test app_print_test app_dialogs_test)
 if(NOT WIN32)
-  list(APPEND _rz_app_tests app_platform_test app_process_test)
+  list(APPEND _rz_app_tests app_platform_test app_process_test app_window_test)
 endif()
 foreach(_rz_test ${_rz_app_tests})
   add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
@@ -17,7 +20,7 @@ foreach(_rz_test ${_rz_app_tests})
     set_tests_properties(windows.${_rz_test} PROPERTIES RESOURCE_LOCK wine_desktop_folder)
   else()
     add_test(NAME ${_rz_test} COMMAND ${_rz_test})
-    set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "${_rz_offscreen}" TIMEOUT 120)
     rozurazi_label(gui ${_rz_test})
   endif()
 endforeach()
@@ -25,6 +28,17 @@ if(NOT WIN32)
   target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
                              ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
   add_dependencies(app_process_test Rozurazi rozurazi-tool)
+  # The same screen at 200 %: 960 x 540 of the window's pixels, less than the window needs.
+  add_test(NAME app_window_test_200_percent COMMAND app_window_test)
+  set_tests_properties(app_window_test_200_percent PROPERTIES ENVIRONMENT "${_rz_offscreen};QT_SCALE_FACTOR=2"
+                       TIMEOUT 120)
+  rozurazi_label(gui app_window_test_200_percent)
+  # Placement and fitting with real window frames: a virtual display with a window manager.
+  add_test(NAME app_window_test_under_wm
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/wm/run_under_wm.sh $<TARGET_FILE:app_window_test>
+            dialogsOpenAtTheSamePlace wholeWindowOnTheScreen tabWalkReachesEveryControl)
+  set_tests_properties(app_window_test_under_wm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  rozurazi_label(gui app_window_test_under_wm)
 endif()
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake
@@ -56,7 +70,7 @@ else()
     RESOURCE_LOCK private_cupsd_queues
     SKIP_REGULAR_EXPRESSION "SKIP   : "
     TIMEOUT 120
-    ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;${_rz_offscreen}")
   # Both lanes: it needs the scheduler and the windows.
   set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")
 endif()

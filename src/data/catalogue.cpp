@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "data/text_io.h"
+#include "data/work_folder.h"
 
 namespace rozurazi {
 
@@ -135,6 +136,19 @@ void EmitWithPartners(std::vector<CatalogueRow> aKeys, const std::vector<Catalog
 }
 
 }  // namespace
+
+std::string_view HelpTextOf(std::string_view key) {
+  switch (key.empty() ? 'A' : key.front()) {
+    case 'X':
+      return names::kHelpX;
+    case 'E':
+      return names::kHelpE;
+    case 'B':
+      return names::kHelpB;
+    default:
+      return names::kHelpA;
+  }
+}
 
 std::string TrackCode(std::string_view key) {
   if (key.size() <= kTrackCodeStart) return {};

@@ -32,6 +32,10 @@ struct Catalogue {
 // Characters 4-6 of a key (fewer when the key is shorter).
 std::string TrackCode(std::string_view key);
 
+// The help text of a report's type (the key's first letter: A, X, E or B), relative to
+// the work folder; the A report's for a key of any other type or none.
+std::string_view HelpTextOf(std::string_view key);
+
 // Every non-empty row checked except those beginning with "X"; padding rows unchecked.
 void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 

@@ -160,7 +160,7 @@ class StartupRun::Recorder : public StartupHost {
 };
 
 StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files)
-    : files_(files), settings_(settings) {
+    : files_(files), buildText_(inputs.buildText), settings_(settings) {
   try {
     thread_ = std::thread(&StartupRun::Run, this, inputs);
   } catch (const std::system_error&) {

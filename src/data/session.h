@@ -103,12 +103,16 @@ class StartupRun {
   // `host` what it showed; the error that ended it is raised after what came before it.
   void TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host);
 
+  // The build the sequence was started for (the window's About box names it).
+  const std::string& BuildText() const { return buildText_; }
+
  private:
   class Recorder;
   void Run(StartupInputs inputs);
   void EnvironmentRead();
 
   StartupFileHost& files_;
+  std::string buildText_;
   SettingsRecord settings_;
   MainState state_;
   std::vector<std::function<void(StartupHost&)>> shown_;

@@ -33,6 +33,9 @@ inline constexpr std::string_view kSplitJournal = "Rozurazi.RUN";
 inline constexpr std::string_view kTextStamp = "Rozurazi.STP";
 inline constexpr std::string_view kDataFile = "Data/Rozurazi.DAT";
 inline constexpr std::string_view kOptionsFile = "Exec/Rozurazi.OPT";
+// The viewer's preferences that the options file has no line for (its four lines stay as
+// older readers know them).
+inline constexpr std::string_view kViewFile = "Exec/Rozurazi.INI";
 inline constexpr std::string_view kHelpA = "Help/A-Report.HLP";
 inline constexpr std::string_view kHelpX = "Help/X-Report.HLP";
 inline constexpr std::string_view kHelpE = "Help/E-Report.HLP";

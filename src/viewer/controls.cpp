@@ -1,15 +1,32 @@
 #include "viewer/controls.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
 
 namespace rozurazi {
+
+namespace {
+
+// The style's dotted focus frame just inside `rect` of `widget`.
+void DrawFocusFrame(QWidget* widget, const QRect& rect) {
+  QStylePainter painter(widget);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(widget);
+  focus.rect = rect;
+  focus.backgroundColor = widget->palette().color(QPalette::Window);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+}  // namespace
 
 QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint hint) {
   QFont font;
@@ -79,6 +96,13 @@ class ArrowButton : public QToolButton {
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     painter.drawPolygon(arrow);
+    if (parentWidget() != nullptr && parentWidget()->hasFocus()) {
+      // The keyboard's focus: a frame in the highlight colour round the button's face.
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+      painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
   }
 
  private:
@@ -101,6 +125,30 @@ UpDown::UpDown(int minimum, int maximum, bool wrap, QWidget* parent)
   }
   connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
   connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void UpDown::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up) {
+    Step(1);
+  } else if (event->key() == Qt::Key_Down) {
+    Step(-1);
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+// The arrow buttons cover the control: each shows its focus.
+void UpDown::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  up_->update();
+  down_->update();
+}
+
+void UpDown::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  up_->update();
+  down_->update();
 }
 
 void UpDown::resizeEvent(QResizeEvent* event) {
@@ -118,6 +166,45 @@ void UpDown::Step(int delta) {
   if (next < minimum_) next = wrap_ ? maximum_ : minimum_;
   position_ = next;
   emit clicked(delta > 0);
+}
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) emit clicked();
+      return;
+    default:
+      QLabel::keyPressEvent(event);
+  }
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (hasFocus()) DrawFocusFrame(this, rect());
+}
+
+void FittingTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (option->text.isEmpty()) return;
+  const QStyle* style = option->widget != nullptr ? option->widget->style() : QApplication::style();
+  // The text's room beside the check box, less the blank the style keeps on each side.
+  const int room = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() -
+                   2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
+  QFont font = option->font;
+  if (room <= 0 || QFontMetricsF(font).horizontalAdvance(option->text) <= room) return;
+  for (int stretch = 95; stretch >= 60; stretch -= 5) {
+    font.setStretch(stretch);
+    if (QFontMetricsF(font).horizontalAdvance(option->text) <= room) break;
+  }
+  while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(option->text) > room) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  option->font = font;
+  option->fontMetrics = QFontMetrics(font);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {

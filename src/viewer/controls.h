@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QToolButton;
@@ -20,7 +21,8 @@ QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint h
 // memo's design, 8 x 12 in its 640 pixels of text.
 QFont ViewerFont(int textWidth, int columns = 80, int cellHeight = 12);
 
-// An up-down control: two arrow buttons stepping a position within a range.
+// An up-down control: two arrow buttons stepping a position within a range. It takes the
+// keyboard focus: Up and Down step it as its buttons do.
 class UpDown : public QWidget {
   Q_OBJECT
 
@@ -37,6 +39,9 @@ class UpDown : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Step(int delta);
@@ -50,12 +55,13 @@ class UpDown : public QWidget {
   int increment_ = 1;
 };
 
-// A label that reports clicks and double clicks.
+// A label that reports clicks and double clicks. It takes the keyboard focus, shown by a
+// dotted frame, and Enter or Space click it.
 class ClickLabel : public QLabel {
   Q_OBJECT
 
  public:
-  using QLabel::QLabel;
+  explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
 
  signals:
   void clicked();
@@ -64,6 +70,20 @@ class ClickLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Draws each row's text whole: a text wider than its column is drawn narrower (and, when
+// that is not enough, smaller), never cut.
+class FittingTextDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 }  // namespace rozurazi

@@ -52,6 +52,16 @@ std::string TextToCp437(const QString& text) {
   return bytes;
 }
 
+bool TextToCp437Exactly(const QString& text, std::string& bytes) {
+  bytes.clear();
+  for (const QChar c : text) {
+    const int b = c.isSurrogate() ? -1 : Cp437FromUnicode(c.unicode());
+    if (b < 0) return false;
+    bytes += static_cast<char>(b);
+  }
+  return true;
+}
+
 std::string EditorBytes(const QPlainTextEdit& memo) {
   // The raw text: the plain one turns the no-break blank (byte 0xFF) into a blank.
   return TextToCp437(memo.document()->toRawText());

@@ -19,6 +19,10 @@ QString Cp437ToText(std::string_view bytes);
 // The editor's text as report bytes: every character through the same table back (one that
 // code page 437 cannot hold becomes "?"), each line ended by CR LF.
 std::string TextToCp437(const QString& text);
+// The text as code page 437 bytes, one byte per character and no line end added; false when
+// a character of it has no byte in the code page.
+bool TextToCp437Exactly(const QString& text, std::string& bytes);
+
 // The text of `memo` as report bytes, its blanks of every kind as they stand.
 std::string EditorBytes(const QPlainTextEdit& memo);
 

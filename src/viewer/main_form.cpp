@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextDocument>
@@ -28,7 +29,9 @@
 #include "print/print_modes.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
+#include "viewer/find_bar.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/zoom.h"
 
 namespace rozurazi {
 
@@ -36,8 +39,8 @@ const char* const kRuler = "+-------+-------+-------+-------+-------+-------+---
 
 namespace {
 
-constexpr int kClientWidth = 984;
-constexpr int kClientHeight = 542;
+constexpr int kClientWidth = kMainClientWidth;
+constexpr int kClientHeight = kMainClientHeight;
 constexpr int kRowHeight = 18;
 constexpr int kListColumns = 2;
 
@@ -102,41 +105,49 @@ std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
   return std::make_unique<StartupRun>(SettingsRecord(), inputs, TheStartupFiles());
 }
 
-TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent), buildText_(inputs.buildText) {
   // The file work runs while the window is built.
   StartupRun startup(settings_, inputs, TheStartupFiles());
   Build();
   RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
+  ApplyKeptZoom();
 }
 
-TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent), buildText_(startup.BuildText()) {
   Build();
   RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
+  ApplyKeptZoom();
 }
 
 void TMainForm::Build() {
   setObjectName("MainForm");
   BuildControls();
   BuildMenu();
+  BuildKeys();
   // Fixed size, not resizable, no maximize box; centred.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  centralWidget()->setFixedSize(kClientWidth, kClientHeight);
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  FitToScreen();
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildControls() {
-  auto* client = new QWidget(this);
+  // The client keeps its design size; on a screen too small for it, the window shows what
+  // fits and scrolls to the rest.
+  ClientScroller = new QScrollArea(this);
+  ClientScroller->setObjectName("ClientScroller");
+  ClientScroller->setFrameShape(QFrame::NoFrame);
+  ClientScroller->setWidgetResizable(false);
+  ClientScroller->setFocusPolicy(Qt::NoFocus);  // the controls in it take the keyboard
+  auto* client = new QWidget;
   client->setObjectName("Client");
   SetColours(client, Qt::gray, &kInactiveBorder);
   client->setFont(NamedFont("Lucida Console", 12, false, QFont::Monospace));
-  setCentralWidget(client);
+  client->setFixedSize(kClientWidth, kClientHeight);
+  ClientScroller->setWidget(client);
+  SetColours(ClientScroller->viewport(), Qt::gray, &kInactiveBorder);
+  setCentralWidget(ClientScroller);
 
   RaceDate = new QLabel("Race Date", client);
   RaceDate->setObjectName("RaceDate");
@@ -170,7 +181,10 @@ void TMainForm::BuildControls() {
     int columnWidth = (270 - frame) / kListColumns;
     ReportListBox->setGridSize(QSize(columnWidth, kRowHeight));
   }
+  // Keys longer than a column are drawn narrower, whole; the tool tip names key and title.
+  ReportListBox->setItemDelegate(new FittingTextDelegate(ReportListBox));
   ReportListBox->installEventFilter(this);
+  ReportListBox->viewport()->installEventFilter(this);
   connect(ReportListBox, &QListWidget::currentRowChanged, this, [this](int row) {
     RunGuarded([this] { ReportBoxClick(); });
     rowShownBySelection_ = row;
@@ -194,6 +208,7 @@ void TMainForm::BuildControls() {
   ListBox1->setObjectName("ListBox1");
   ListBox1->setGeometry(181, 332, 90, 90);
   ListBox1->viewport()->installEventFilter(this);
+  ListBox1->setFocusPolicy(Qt::NoFocus);  // nothing in it to reach with the keyboard
 
   QFont printFont = NamedFont("Lucida Sans", 23, true, QFont::SansSerif);
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
@@ -232,7 +247,8 @@ void TMainForm::BuildControls() {
   MainMemo->setObjectName("MainMemo");
   MainMemo->setGeometry(270, 0, 666, 545);
   MainMemo->setReadOnly(true);
-  MainMemo->setFocusPolicy(Qt::ClickFocus);
+  // A tab stop, so that a report can be scrolled from the keyboard.
+  MainMemo->setFocusPolicy(Qt::StrongFocus);
   MainMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MainMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MainMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,7 +258,9 @@ void TMainForm::BuildControls() {
     MainMemo->ensurePolished();
     const int margin = static_cast<int>(std::ceil(MainMemo->document()->documentMargin()));
     const int scrollBar = MainMemo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MainMemo);
-    MainMemo->setFont(ViewerFont(666 - 2 * MainMemo->frameWidth() - scrollBar - 2 * margin - 2));
+    const int textWidth = 666 - 2 * MainMemo->frameWidth() - scrollBar - 2 * margin - 2;
+    MainMemo->setFont(ViewerFont(textWidth));
+    Zoom = new ViewerZoomer(MainMemo, textWidth, this);
   }
   MainMemo->setUndoRedoEnabled(false);
   SetColours(MainMemo, Qt::black, &kMenuColour);
@@ -254,6 +272,14 @@ void TMainForm::BuildControls() {
   for (QPushButton* hidden : {SaveButton, LoadButton, UpdateButton}) hidden->hide();
   connect(SaveButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::SaveButtonClick));
   connect(LoadButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::LoadButtonClick));
+
+  MainFind = new FindBar(MainMemo, client);
+  connect(MainFind, &FindBar::findAllRequested, this, Guarded(this, &TMainForm::FindInAllReports));
+
+  // The tab walk: down the left strip, then the viewer.
+  QWidget* order[] = {ReportListBox, checkALL,  clearALL, PrintButton, SpinFont,
+                      FontSelect,    PrintDezo, options,  MainMemo};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TMainForm::BuildMenu() {
@@ -288,6 +314,10 @@ void TMainForm::BuildMenu() {
   connect(N1, &QMenu::aboutToShow, this, Guarded(this, &TMainForm::WTFClick));
   connect(AReport, &QAction::triggered, this, Guarded(this, &TMainForm::WTFClickA));
   connect(EReport, &QAction::triggered, this, Guarded(this, &TMainForm::WTFClickE));
+  N1->addSeparator();
+  About = N1->addAction("About Rozurazi");
+  About->setObjectName("About");
+  connect(About, &QAction::triggered, this, Guarded(this, &TMainForm::AboutClick));
 
   AddBlankEntries(bar, 12);
 
@@ -436,15 +466,18 @@ void TMainForm::ShowRow(int row) {
   QListWidgetItem* item = ReportListBox->item(row);
   if (item == nullptr) return;
   const CatalogueRow listed{RowKey(item), false, RowReport(item)};
-  ShowFile(listed.Text.empty() ? std::string() : RowReportPath(state_.Keys, listed));
+  if (ShowFile(listed.Text.empty() ? std::string() : RowReportPath(state_.Keys, listed))) shownKey_ = listed.Text;
 }
 
-void TMainForm::ShowFile(const std::string& path) {
+bool TMainForm::ShowFile(const std::string& path) {
   rowShownBySelection_ = -1;
-  if (path.empty() || !FileExists(path)) return;
+  if (path.empty() || !FileExists(path)) return false;
   currentReportPath_ = path;
   QString text = Cp437ToText(ReadWholeFile(currentReportPath_));
   MainMemo->setPlainText(text);
+  shownKey_.clear();
+  MainFind->Refresh();
+  return true;
 }
 
 void TMainForm::ReportBoxClick() {
@@ -480,6 +513,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     RunGuarded([this] { ReportListBoxKeyPress(); });  // the key goes on to the list, where it does nothing
   } else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
     RunGuarded([this] { ListBox1MouseDown(); });
+  } else if (watched == ReportListBox->viewport() && event->type() == QEvent::ToolTip) {
+    return ShowRowToolTip(event);
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -19,6 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QFrame;
+class QScrollArea;
 
 namespace rozurazi {
 
@@ -28,7 +29,15 @@ class TEditForm;
 class ClickLabel;
 class TPrinterXForm;
 class TDezoOpts;
+class FindBar;
+class FindResults;
+class ViewerZoomer;
 struct PrintRequest;
+struct ReportHit;
+
+// The client area's design size.
+constexpr int kMainClientWidth = 984;
+constexpr int kMainClientHeight = 542;
 
 // The memo's design content: the 80-column ruler.
 extern const char* const kRuler;
@@ -93,10 +102,22 @@ class TMainForm : public QMainWindow, private StartupHost {
   void LoadButtonClick();
   void MenuEditClick();
   void OptionsMenuClick();
+  // The keyboard and the viewer's find (main_form_keys.cpp).
+  void HelpForShownReport();
+  void AboutClick();
+  void FindInAllReports();
+  void OpenHit(const ReportHit& hit);
+
+  // The "Find in all reports" list, made on first use.
+  FindResults& FindResultsList();
+  // Sizes the window to fit its screen: the whole client when it fits, otherwise as much
+  // as the screen holds, the rest scrolled to.
+  void FitToScreen();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Build();
@@ -114,6 +135,9 @@ class TMainForm : public QMainWindow, private StartupHost {
   bool ChoosePdfFile(Printer& printer, const QString& subject);
   void OpenPrintSetup();
   void ReloadCurrentView();
+  void BuildKeys();
+  void ApplyKeptZoom();
+  bool ShowRowToolTip(QEvent* event);
 
   // StartupHost
   void SetCaption(const std::string& caption) override;
@@ -127,8 +151,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ApplyDefaultCheckMarks() override;
   void ShowFirstRowReport() override;
   void ShowNotice(const std::string& text) override;
-  // Puts the file at `path` into the viewer when it exists; otherwise nothing changes.
-  void ShowFile(const std::string& path);
+  // Puts the file at `path` into the viewer when it exists (true); otherwise nothing changes.
+  bool ShowFile(const std::string& path);
 
   // First, so that it outlives the dialogs that refer to it.
   SettingsRecord settings_;
@@ -144,6 +168,11 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
   QString lastPdfFolder_;  // where the last print into a PDF file went
+  std::string buildText_;
+  std::string shownKey_;  // the key of the report the viewer shows, if one is shown
+  FindResults* findResults_ = nullptr;
+  std::vector<std::string> foundRowTexts_;  // the list's row texts when it was last searched
+  bool screenWatched_ = false;
 
  public:
   // Components, named by role.
@@ -162,6 +191,9 @@ class TMainForm : public QMainWindow, private StartupHost {
   QPushButton* SaveButton = nullptr;
   QPushButton* LoadButton = nullptr;
   QPushButton* UpdateButton = nullptr;
+  QScrollArea* ClientScroller = nullptr;
+  FindBar* MainFind = nullptr;
+  ViewerZoomer* Zoom = nullptr;
   QMenu* FileMenu = nullptr;
   QAction* FileMenuSave = nullptr;
   QAction* FileMenuLoad = nullptr;
@@ -172,6 +204,17 @@ class TMainForm : public QMainWindow, private StartupHost {
   QAction* EReport = nullptr;
   QAction* test1 = nullptr;
   QAction* PrintPreview = nullptr;
+  QAction* About = nullptr;
+  // Keys of the window.
+  QAction* FindAction = nullptr;
+  QAction* FindNextAction = nullptr;
+  QAction* FindPreviousAction = nullptr;
+  QAction* ZoomInAction = nullptr;
+  QAction* ZoomOutAction = nullptr;
+  QAction* ZoomResetAction = nullptr;
+  QAction* HelpAction = nullptr;
+  QAction* QuitAction = nullptr;
+  QAction* PrintAction = nullptr;
 };
 
 }  // namespace rozurazi

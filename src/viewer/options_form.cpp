@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "data/settings.h"
 #include "viewer/controls.h"
@@ -57,7 +58,18 @@ void CentreOnParent(QWidget* dialog) {
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
-  if (area.isValid()) dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+  if (!area.isValid()) return;
+  // The dialog's own area is placed, not its frame: the frame is known only once the
+  // dialog has been shown, so placing the frame put the second opening a title bar lower
+  // than the first under a window manager.
+  QRect place(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size());
+  if (QScreen* screen = dialog->screen()) {
+    // On the screen, title bar included (room for a frame of about 30 pixels above).
+    const QRect room = screen->availableGeometry().adjusted(4, 30, -4, -4);
+    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+  }
+  dialog->setGeometry(place);
 }
 
 TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {

@@ -18,6 +18,7 @@
 #include "platform/qt_text.h"
 #include "print/printer.h"
 #include "viewer/controls.h"
+#include "viewer/options_form.h"
 
 namespace rozurazi {
 
@@ -277,6 +278,11 @@ void TDezoOpts::OKClick() {
     settings_->ScheduleTwoUp = working_.twoUp;
   }
   accept();
+}
+
+void TDezoOpts::showEvent(QShowEvent* event) {
+  CentreOnParent(this);
+  QDialog::showEvent(event);
 }
 
 // The form sees keys only while it holds the focus itself, not one of its controls.

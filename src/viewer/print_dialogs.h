@@ -97,6 +97,8 @@ class TDezoOpts : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Centred on the main window, at the same place at every opening.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FormKeyDown();

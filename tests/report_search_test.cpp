@@ -1,0 +1,155 @@
+#include "data/report_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/error.h"
+#include "data/viewer_zoom.h"
+#include "data/work_folder.h"
+#include "test_support.h"
+
+namespace rozurazi {
+namespace {
+
+struct FindCase {
+  const char* name;
+  std::string text;
+  std::string needle;
+  MatchCase matchCase;
+  std::vector<TextHit> hits;
+};
+
+TEST(FindInText, FindsEveryOccurrenceWithItsLineAndColumn) {
+  const std::vector<FindCase> cases = {
+      {"case ignored", "Silver Charm\r\nSILVER CHARM\r\n", "silver", MatchCase::Ignore, {{0, 0, 6}, {1, 0, 6}}},
+      {"case kept", "Silver Charm\r\nSILVER CHARM\r\n", "SILVER", MatchCase::Respect, {{1, 0, 6}}},
+      {"several on a line, none overlapping", "aaaa aa", "aa", MatchCase::Ignore, {{0, 0, 2}, {0, 2, 2}, {0, 5, 2}}},
+      {"LF, CR LF and a lone CR end lines", "x\ny\r\nx\rx", "x", MatchCase::Ignore, {{0, 0, 1}, {2, 0, 1}, {3, 0, 1}}},
+      {"empty lines counted", "\r\n\r\nab", "b", MatchCase::Ignore, {{2, 1, 1}}},
+      {"no hit across a line end", "ab\r\ncd", "bc", MatchCase::Ignore, {}},
+      {"accented capitals fold",
+       "\x80\x90\x8E\x99\x9A\xA5",
+       "\x87\x82\x84\x94\x81\xA4",
+       MatchCase::Ignore,
+       {{0, 0, 6}}},
+      {"box bytes match only themselves", "\xB3\xC4\xB3", "\xC4", MatchCase::Ignore, {{0, 1, 1}}},
+      {"empty needle finds nothing", "abc", "", MatchCase::Ignore, {}},
+      {"needle longer than a line", "ab\r\nabc", "abc", MatchCase::Ignore, {{1, 0, 3}}},
+  };
+  for (const FindCase& c : cases) EXPECT_EQ(FindInText(c.text, c.needle, c.matchCase), c.hits) << c.name;
+}
+
+TEST(NextHit, MovesOnFromTheCursorAndWrapsAtBothEnds) {
+  const std::vector<TextHit> hits = {{1, 4, 2}, {1, 9, 2}, {5, 0, 2}};
+  bool wrapped = true;
+  EXPECT_EQ(NextHit(hits, 0, 0, true, &wrapped), 0);
+  EXPECT_FALSE(wrapped);
+  EXPECT_EQ(NextHit(hits, 1, 4, true, &wrapped), 1);  // the hit at the cursor is the current one
+  EXPECT_EQ(NextHit(hits, 1, 5, true, &wrapped), 1);
+  EXPECT_EQ(NextHit(hits, 5, 0, true, &wrapped), 0);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(NextHit(hits, 5, 0, false, &wrapped), 1);
+  EXPECT_FALSE(wrapped);
+  EXPECT_EQ(NextHit(hits, 1, 4, false, &wrapped), 2);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(NextHit({}, 0, 0, true, &wrapped), -1);
+}
+
+class SearchReportsTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ReportStore keys;
+  std::vector<CatalogueRow> rows;
+
+  void SetUp() override {
+    keys = ReportStore::Named(dir.Folder(), {"A01Tam", "E01Tam", "E02Bel", "A0-Tam123456789"});
+    dir.Write("A01Tam", "\x0C@A01Tam Rozurazi-A  Tampa Bay  Saturday\r\n 1 Silver Charm\r\n 2 Gold Rush\r\n");
+    dir.Write("E01Tam", "\x0C@E01Tam Performances\r\n SILVER CHARM 4 c\r\n\xB3 silver charm again\r\n");
+    dir.Write("E02Bel", "\x0C@E02Bel Performances\r\n Other horse\r\n");
+    dir.Write("A0-Tam123456789", "\x0C@A0-Tam123456789 long key\r\nsilver charm\r\n");
+    // List order, padding rows among them, differs from text order.
+    rows = {{"E02Bel", true, 2}, {"", false}, {"E01Tam", true, 1}, {"A01Tam", true, 0}, {"A0-Tam123456789", true, 3}};
+  }
+};
+
+TEST_F(SearchReportsTest, ListsEveryLineOfEveryListedReportInListOrder) {
+  const ReportSearch found = SearchReports(keys, rows, "silver charm");
+  ASSERT_EQ(found.Hits.size(), 4u);
+  EXPECT_EQ(found.Reports, 3u);
+  EXPECT_FALSE(found.Cut);
+  EXPECT_EQ(found.Hits[0].Row, 2u);
+  EXPECT_EQ(found.Hits[0].Line, 1u);
+  EXPECT_EQ(found.Hits[0].Column, 1u);
+  EXPECT_EQ(found.Hits[0].Text, " SILVER CHARM 4 c");
+  EXPECT_EQ(found.Hits[1].Row, 2u);
+  EXPECT_EQ(found.Hits[1].Line, 2u);
+  EXPECT_EQ(found.Hits[2].Row, 3u);
+  EXPECT_EQ(found.Hits[3].Row, 4u);
+  EXPECT_EQ(SearchReports(keys, rows, "silver charm", MatchCase::Respect).Hits.size(), 2u);
+  EXPECT_TRUE(SearchReports(keys, rows, "nowhere").Hits.empty());
+  EXPECT_TRUE(SearchReports(keys, rows, "").Hits.empty());
+}
+
+TEST_F(SearchReportsTest, OneEntryPerLineAndTheCapCountsEveryReportStill) {
+  dir.Write("E02Bel", "silver charm, silver charm\r\n");
+  const ReportSearch found = SearchReports(keys, rows, "silver charm", MatchCase::Ignore, 2);
+  ASSERT_EQ(found.Hits.size(), 2u);
+  EXPECT_EQ(found.Hits[0].Row, 0u);
+  EXPECT_EQ(found.Hits[1].Row, 2u);
+  EXPECT_TRUE(found.Cut);
+  EXPECT_EQ(found.Reports, 4u);
+}
+
+TEST_F(SearchReportsTest, PassesOverReportsWhoseFileIsGone) {
+  std::filesystem::remove(dir.Path("E01Tam"));
+  const ReportSearch found = SearchReports(keys, rows, "silver");
+  ASSERT_EQ(found.Hits.size(), 2u);
+  EXPECT_EQ(found.Hits[0].Row, 3u);
+}
+
+TEST_F(SearchReportsTest, TitleLineLeavesOutTheMarkAndTheKey) {
+  EXPECT_EQ(ReportTitleLine(dir.Path("A01Tam")), "Rozurazi-A  Tampa Bay  Saturday");
+  dir.Write("plain", "  no section mark here \r\nsecond\r\n");
+  EXPECT_EQ(ReportTitleLine(dir.Path("plain")), "no section mark here");
+  dir.Write("empty", "");
+  EXPECT_EQ(ReportTitleLine(dir.Path("empty")), "");
+  EXPECT_EQ(ReportTitleLine(dir.Path("missing")), "");
+}
+
+TEST(ViewerZoom, KeptInAFileOfItsOwnAndReadBackClamped) {
+  TempDir dir;
+  dir.MakeDir("Exec");
+  EXPECT_EQ(ReadViewerZoom(dir.Folder()), 0);  // no file yet
+  WriteViewerZoom(dir.Folder(), 3);
+  EXPECT_EQ(dir.Read(std::string(names::kViewFile)), "ViewerZoom=3\r\n");
+  EXPECT_EQ(ReadViewerZoom(dir.Folder()), 3);
+  WriteViewerZoom(dir.Folder(), -99);
+  EXPECT_EQ(ReadViewerZoom(dir.Folder()), kZoomMin);
+  for (const char* bad : {"ViewerZoom=x\r\n", "ViewerZoom=2x\r\n", "", "Other=1\r\n"}) {
+    dir.Write(std::string(names::kViewFile), bad);
+    EXPECT_EQ(ReadViewerZoom(dir.Folder()), 0) << bad;
+  }
+  dir.Write(std::string(names::kViewFile), "Other=1\r\nViewerZoom=99\r\n");
+  EXPECT_EQ(ReadViewerZoom(dir.Folder()), kZoomMax);
+  EXPECT_DOUBLE_EQ(ZoomFactor(0), 1.0);
+  EXPECT_DOUBLE_EQ(ZoomFactor(kZoomMin), 0.5);
+  EXPECT_DOUBLE_EQ(ZoomFactor(kZoomMax), 3.0);
+  for (int step = kZoomMin; step < kZoomMax; ++step) EXPECT_LT(ZoomFactor(step), ZoomFactor(step + 1));
+  std::filesystem::remove_all(dir.Path("Exec"));
+  EXPECT_THROW(WriteViewerZoom(dir.Folder(), 1), IoError);
+}
+
+TEST(HelpTextOf, NamesTheHelpOfTheKeysReportType) {
+  EXPECT_EQ(HelpTextOf("A01Tam"), names::kHelpA);
+  EXPECT_EQ(HelpTextOf("X01Tam"), names::kHelpX);
+  EXPECT_EQ(HelpTextOf("E01Tam"), names::kHelpE);
+  EXPECT_EQ(HelpTextOf("B01Tam"), names::kHelpB);
+  EXPECT_EQ(HelpTextOf("Q01Tam"), names::kHelpA);
+  EXPECT_EQ(HelpTextOf(""), names::kHelpA);
+}
+
+}  // namespace
+}  // namespace rozurazi
