@@ -63,13 +63,18 @@ void RemoveReportFiles(const BenchProfile& profile) {
 }
 
 // The 1,000-report day, decoded once into the work folder's Rozurazi.TXT.
+// The settings of the core benchmarks: those of a start in `profile`'s work folder.
+SettingsRecord SettingsOf(const BenchProfile& profile) {
+  SettingsRecord settings;
+  settings.WorkFolder = profile.work();
+  return settings;
+}
+
 void PrepareLargeDay(const BenchProfile& profile, bool keepDataFile) {
   sample::Options options;
   options.reports = 1000;
   sample::WriteSampleDay(profile.work() + "Data", options);
-  Settings = SettingsRecord();
-  Settings.WorkFolder = profile.work();
-  DecodeDataFile(Settings);
+  DecodeDataFile(SettingsOf(profile));
   CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
   if (!keepDataFile) std::filesystem::remove(profile.work() + "Data/Rozurazi.DAT");
 }
@@ -77,6 +82,7 @@ void PrepareLargeDay(const BenchProfile& profile, bool keepDataFile) {
 void BM_CoreSplitAndCatalogue(benchmark::State& state) {
   BenchProfile profile;
   PrepareLargeDay(profile, false);
+  SettingsRecord settings = SettingsOf(profile);
   std::size_t rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,9 +91,9 @@ void BM_CoreSplitAndCatalogue(benchmark::State& state) {
     state.ResumeTiming();
     ReportStore keys;
     ScheduleLines schedule;
-    SplitReports(Settings.WorkFolder, keys, schedule);
-    Settings.EmaxChanged = true;
-    Catalogue catalogue = BuildCatalogue(Settings, keys);
+    SplitReports(settings.WorkFolder, keys, schedule);
+    settings.EmaxChanged = true;
+    Catalogue catalogue = BuildCatalogue(settings, keys);
     rows = catalogue.Rows.size();
     benchmark::DoNotOptimize(catalogue);
   }
@@ -98,17 +104,18 @@ BENCHMARK(BM_CoreSplitAndCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_CoreDecodeSplitAndCatalogue(benchmark::State& state) {
   BenchProfile profile;
   PrepareLargeDay(profile, true);
+  SettingsRecord settings = SettingsOf(profile);
   for (auto _ : state) {
     state.PauseTiming();
     RemoveReportFiles(profile);
     CopyResourceToFile("Z", profile.work() + "DezoDump.LST");
     state.ResumeTiming();
-    DecodeDataFile(Settings);
+    DecodeDataFile(settings);
     ReportStore keys;
     ScheduleLines schedule;
-    SplitReports(Settings.WorkFolder, keys, schedule);
-    Settings.EmaxChanged = true;
-    benchmark::DoNotOptimize(BuildCatalogue(Settings, keys));
+    SplitReports(settings.WorkFolder, keys, schedule);
+    settings.EmaxChanged = true;
+    benchmark::DoNotOptimize(BuildCatalogue(settings, keys));
   }
 }
 BENCHMARK(BM_CoreDecodeSplitAndCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -123,7 +130,6 @@ void StartUp(benchmark::State& state, bool fromDataFile) {
     state.PauseTiming();
     RemoveReportFiles(profile);
     state.ResumeTiming();
-    Settings = SettingsRecord();
     auto form = std::make_unique<TMainForm>(profile.Inputs());
     shown = !form->CurrentReportPath().empty();
     state.PauseTiming();
@@ -168,7 +174,6 @@ void ClickOrFloor(benchmark::State& state, bool click) {
   std::FILE* f = std::fopen((profile.work() + "Rozurazi.TXT").c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-  Settings = SettingsRecord();
   TMainForm form(profile.Inputs());
   form.show();
   QApplication::processEvents();

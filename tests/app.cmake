@@ -1,28 +1,62 @@
 # The desktop program: QtTest executables on the offscreen platform.
-foreach(_rz_test app_platform_test app_main_form_test app_process_test app_print_test app_dialogs_test)
+set(_rz_app_tests app_main_form_test app_print_test app_dialogs_test)
+if(NOT WIN32)
+  list(APPEND _rz_app_tests app_platform_test app_process_test)
+endif()
+foreach(_rz_test ${_rz_app_tests})
   add_executable(${_rz_test} ${CMAKE_CURRENT_LIST_DIR}/${_rz_test}.cpp)
   target_include_directories(${_rz_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(${_rz_test} PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)
   set_target_properties(${_rz_test} PROPERTIES AUTOMOC ON)
-  add_test(NAME ${_rz_test} COMMAND ${_rz_test})
-  set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
-  rozurazi_label(gui ${_rz_test})
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # A static Qt imports only the Windows platform plugin by default.
+    qt_import_plugins(${_rz_test} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    target_compile_definitions(${_rz_test} PRIVATE ROZURAZI_TEST_FONTS="Z:${ROZURAZI_WINE_FONTS}")
+    rozurazi_wine_test(${_rz_test} ${_rz_test} --qtest)
+    # The window makes its desktop shortcut where the prefix's Desktop folder value points.
+    set_tests_properties(windows.${_rz_test} PROPERTIES RESOURCE_LOCK wine_desktop_folder)
+  else()
+    add_test(NAME ${_rz_test} COMMAND ${_rz_test})
+    set_tests_properties(${_rz_test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    rozurazi_label(gui ${_rz_test})
+  endif()
 endforeach()
-target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
-add_dependencies(app_process_test Rozurazi)
+if(NOT WIN32)
+  target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
+                             ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
+  add_dependencies(app_process_test Rozurazi rozurazi-tool)
+endif()
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake
-# starts it).
+# starts it; on Windows, through the Windows spooler, which Wine hands to that scheduler).
 add_executable(app_print_cups_test ${CMAKE_CURRENT_LIST_DIR}/app_print_cups_test.cpp)
 target_include_directories(app_print_cups_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(app_print_cups_test PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)
 set_target_properties(app_print_cups_test PROPERTIES AUTOMOC ON)
-add_test(NAME app_print_cups_test COMMAND app_print_cups_test)
-set_tests_properties(app_print_cups_test PROPERTIES
-  FIXTURES_REQUIRED private_cupsd
-  RESOURCE_LOCK private_cupsd_queues
-  SKIP_REGULAR_EXPRESSION "SKIP   : "
-  TIMEOUT 120
-  ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
-# Both lanes: it needs the scheduler and the windows.
-set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  qt_import_plugins(app_print_cups_test INCLUDE Qt6::QOffscreenIntegrationPlugin)
+  target_compile_definitions(app_print_cups_test PRIVATE ROZURAZI_TEST_FONTS="Z:${ROZURAZI_WINE_FONTS}")
+  rozurazi_wine_test(app_print_cups_test app_print_cups_test --qtest)
+  # The WIN-mode job it sends is kept for the check that renders it and reads it back.
+  set(_rz_win_job ${CMAKE_BINARY_DIR}/win-print-job.ps)
+  set_tests_properties(windows.app_print_cups_test PROPERTIES
+    FIXTURES_REQUIRED "wine_prefix;windows_cupsd"
+    FIXTURES_SETUP windows_win_print_job
+    RESOURCE_LOCK "windows_cupsd_queues;wine_desktop_folder"
+    ENVIRONMENT "ROZURAZI_WIN_JOB=${_rz_win_job}")
+  add_test(NAME windows.win_print_reads_back
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/windows/win-print-check.sh ${_rz_win_job}
+                   E01Tam E02Bel A01Tam A02Bel X01Tam)
+  set_tests_properties(windows.win_print_reads_back PROPERTIES
+    FIXTURES_REQUIRED windows_win_print_job SKIP_RETURN_CODE 77 TIMEOUT 120)
+else()
+  add_test(NAME app_print_cups_test COMMAND app_print_cups_test)
+  set_tests_properties(app_print_cups_test PROPERTIES
+    FIXTURES_REQUIRED private_cupsd
+    RESOURCE_LOCK private_cupsd_queues
+    SKIP_REGULAR_EXPRESSION "SKIP   : "
+    TIMEOUT 120
+    ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;QT_QPA_PLATFORM=offscreen")
+  # Both lanes: it needs the scheduler and the windows.
+  set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")
+endif()

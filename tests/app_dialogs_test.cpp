@@ -178,10 +178,7 @@ class DialogsTest : public QObject {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
   }
-  void init() {
-    Settings = SettingsRecord();
-    errors_.clear();
-  }
+  void init() { errors_.clear(); }
 
   // --- the options dialog --------------------------------------------------------------
 
@@ -222,9 +219,9 @@ class DialogsTest : public QObject {
     Profile p;
     p.Write("Rozurazi.TXT", Day());
     auto form = Start(p);
-    Settings.SelectedReportTypes = "EB";
-    Settings.SelectedGroups = "@AY";
-    Settings.emax = 9;
+    form->Settings().SelectedReportTypes = "EB";
+    form->Settings().SelectedGroups = "@AY";
+    form->Settings().emax = 9;
     RunOptions(*form, [](TOptionsForm& d) {
       QCOMPARE(d.TrackOptions->count(), 25);
       QCOMPARE(d.TrackOptions->item(1)->text(), QString("(B) GGx Fer SRx Sac Fno "));  // blanks kept
@@ -245,8 +242,8 @@ class DialogsTest : public QObject {
       for (int i = 0; i < d.TrackOptions->count(); ++i) QCOMPARE(d.TrackOptions->item(i)->checkState(), Qt::Checked);
       QCOMPARE(d.ReportOptions->item(0)->checkState(), Qt::Unchecked);
     });
-    QCOMPARE(Settings.SelectedGroups.str(), std::string("ABCDEFGHIJKLMNOPQRSTUVWXY"));  // the "@" dropped
-    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("EB"));
+    QCOMPARE(form->Settings().SelectedGroups.str(), std::string("ABCDEFGHIJKLMNOPQRSTUVWXY"));  // the "@" dropped
+    QCOMPARE(form->Settings().SelectedReportTypes.str(), std::string("EB"));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
   }
 
@@ -265,7 +262,7 @@ class DialogsTest : public QObject {
     QCOMPARE(Checked(list), marks);
     QCOMPARE(list->currentItem()->text(), QString("A02Bel"));
     QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
-    QVERIFY(!Settings.EmaxChanged);
+    QVERIFY(!form->Settings().EmaxChanged);
     QCOMPARE(p.Read("E9XTam"), std::string("left alone unless emax changes\r\n"));
     QCOMPARE(form->focusWidget(), list);
   }
@@ -277,7 +274,7 @@ class DialogsTest : public QObject {
     p.Write("Rozurazi.TXT", Day());
     p.Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n2F\r\n");
     auto form = Start(p);
-    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
     p.Write("E9XTam", "left alone unless emax changes\r\n");
     QString shown;
     RunOptions(*form, [&](TOptionsForm& d) {
@@ -285,8 +282,8 @@ class DialogsTest : public QObject {
       QCOMPARE(d.emaxupdown->position(), 14);
     });
     QCOMPARE(shown, QString("14"));
-    QVERIFY(!Settings.EmaxChanged);
-    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QVERIFY(!form->Settings().EmaxChanged);
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
     QCOMPARE(p.Read("E9XTam"), std::string("left alone unless emax changes\r\n"));
   }
 
@@ -303,7 +300,7 @@ class DialogsTest : public QObject {
       d.ReportOptions->item(3)->setCheckState(Qt::Checked);
       SetGroup(d, 'A', false);
     });
-    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("AXEB"));
+    QCOMPARE(form->Settings().SelectedReportTypes.str(), std::string("AXEB"));
     QCOMPARE(Reports(list), (QStringList{"B01Bel", "E02Bel", "A02Bel"}));
     QCOMPARE(Checked(list), (QStringList{"B01Bel", "A02Bel"}));  // E02Bel kept unchecked, B01Bel new
     QCOMPARE(list->currentItem()->text(), QString("A02Bel"));
@@ -331,7 +328,7 @@ class DialogsTest : public QObject {
     RunOptions(*form, [](TOptionsForm& d) {
       for (int i = 0; i < 4; ++i) d.ReportOptions->item(i)->setCheckState(Qt::Unchecked);
     });
-    QCOMPARE(Settings.SelectedReportTypes.str(), std::string());
+    QCOMPARE(form->Settings().SelectedReportTypes.str(), std::string());
     QCOMPARE(list->count(), 0);
     QCOMPARE(form->MainMemo->toPlainText(), memo);
     RunOptions(*form, [](TOptionsForm& d) {
@@ -344,7 +341,7 @@ class DialogsTest : public QObject {
     QCOMPARE(Q(form->CurrentReportPath()), Q(shown));
     QCOMPARE(form->MainMemo->toPlainText(), memo);
     RunOptions(*form, [](TOptionsForm& d) { d.ClearAllTracksClick(); });
-    QCOMPARE(Settings.SelectedGroups.str(), std::string());
+    QCOMPARE(form->Settings().SelectedGroups.str(), std::string());
     QCOMPARE(list->count(), 0);
   }
 
@@ -354,12 +351,14 @@ class DialogsTest : public QObject {
     auto form = Start(p);
     QCOMPARE(PerformanceLines(p.Read("E9XTam")), 7);
     Select(*form, "E9XTam");
-    RunOptions(*form, [](TOptionsForm& d) {
+    const std::uint16_t opened = form->Settings().emax;
+    RunOptions(*form, [&](TOptionsForm& d) {
       ClickUpDown(d.emaxupdown, false, 4);
       QCOMPARE(d.emaxpanel->text(), QString("3"));
-      QCOMPARE(Settings.emax, std::uint16_t{3});  // at once
+      QCOMPARE(form->Settings().emax, opened);  // the dialog's own until OK
     });
-    QVERIFY(Settings.EmaxChanged);
+    QCOMPARE(form->Settings().emax, std::uint16_t{3});
+    QVERIFY(form->Settings().EmaxChanged);
     QCOMPARE(PerformanceLines(p.Read("E9XTam")), 3);
     QCOMPARE(PerformanceLines(form->MainMemo->toPlainText().toStdString()), 3);
     RunOptions(*form, [](TOptionsForm& d) {
@@ -389,8 +388,8 @@ class DialogsTest : public QObject {
           d.ClearAllTracksClick();
         },
         false);
-    QCOMPARE(Settings.emax, std::uint16_t{7});
-    QCOMPARE(Settings.SelectedReportTypes.str(), std::string("AXE"));
+    QCOMPARE(form->Settings().emax, std::uint16_t{7});
+    QCOMPARE(form->Settings().SelectedReportTypes.str(), std::string("AXE"));
     QCOMPARE(Reports(list), (QStringList{"E01Tam", "E02Bel", "E9XTam", "A01Tam", "A02Bel", "X01Tam"}));
     QCOMPARE(Checked(list), marks);
     QCOMPARE(PerformanceLines(p.Read("E9XTam")), 7);
@@ -481,7 +480,7 @@ class DialogsTest : public QObject {
     QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
     QVERIFY(!p.Exists("E01Tam"));
     QCOMPARE(p.Read("Rozurazi.TXT"), p.Read("Archive/MAY21.TXT"));
-    QVERIFY(Settings.EmaxChanged);
+    QVERIFY(form->Settings().EmaxChanged);
 
     // A name that no archive has: nothing happens.
     ModalScript none({Answer("NOSUCH")});
@@ -660,7 +659,6 @@ class DialogsTest : public QObject {
     form->ReportListBox->setCurrentRow(padding);
     form->MenuEdit->trigger();
     Profile empty;
-    Settings = SettingsRecord();
     auto bare = Start(empty);
     bare->MenuEdit->trigger();
     // A dialog would have been opened and answered inside trigger(): none is open, none was.
@@ -668,6 +666,45 @@ class DialogsTest : public QObject {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(none.unexpected(), 0);
     QVERIFY(errors_.isEmpty());
+  }
+
+  // A typed or pasted character that would end the text (or that the character set lacks)
+  // is named and the editor opens again on the same text; the report is written only once
+  // every character can be stored.
+  void editorNamesWhatItCannotStoreAndKeepsTheText() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    Select(*form, "A01Tam");
+    const std::string before = p.Read("A01Tam");
+    const QString typed = QString::fromUtf8("line one\nodds \u2192 up\n\u20ac and ") + QChar(0x1A);
+    QString reopened;
+    ModalScript script({[&](QWidget* w) {
+                          auto* editor = qobject_cast<TEditForm*>(w);
+                          editor->EditMemo->selectAll();
+                          editor->EditMemo->insertPlainText(typed);    // as a paste does
+                          editor->setProperty("opening", QVariant());  // the same editor opens again
+                          editor->accept();
+                        },
+                        [&](QWidget* w) {
+                          auto* editor = qobject_cast<TEditForm*>(w);
+                          reopened = editor->EditMemo->toPlainText();
+                          editor->EditMemo->setPlainText("line one\nodds up");
+                          editor->accept();
+                        }});
+    form->MenuEdit->trigger();
+    QCOMPARE(script.done(), std::size_t{2});
+    QCOMPARE(errors_.size(), 1);
+    for (const char* part : {"\u2192\" (line 2, column 6), which would end the report",
+                             "\u20ac\" (line 3, column 1), which the report's character set does not hold",
+                             "U+001A (line 3, column 7), which would end the report"}) {
+      QVERIFY2(errors_[0].contains(QString::fromUtf8(part)), qPrintable(errors_[0]));
+    }
+    QCOMPARE(reopened, typed);
+    const std::string written = p.Read("A01Tam");
+    QVERIFY(written != before);
+    QCOMPARE(written.find('\x1A'), std::string::npos);
+    QVERIFY(written.rfind("line one\r\nodds up", 0) == 0);
   }
 
   // A failed write of the edited text leaves the report as it was.

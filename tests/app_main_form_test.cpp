@@ -89,7 +89,6 @@ class MainFormTest : public QObject {
     });
   }
   void init() {
-    Settings = SettingsRecord();
     errors_.clear();
     questions_.clear();
     answer_ = false;
@@ -101,14 +100,14 @@ class MainFormTest : public QObject {
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     QCOMPARE(form->windowTitle(), QString("/opt/rozurazi/Exec/Rozurazi        Build :  1468363032"));
     QCOMPARE(p.Read("Exec/Rozurazi.OPT"), std::string("0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n"));
-    QCOMPARE(Settings.SelectedGroups.str(), std::string("@ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // no "G" appended
+    QCOMPARE(form->Settings().SelectedGroups.str(), std::string("@ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // no "G" appended
     for (const char* help : {"Help/A-Report.HLP", "Help/X-Report.HLP", "Help/E-Report.HLP", "Help/B-Report.HLP"}) {
       QVERIFY2(p.Exists(help), help);
     }
     QCOMPARE(p.Read("Help/X-Report.HLP"), p.Read("Help/A-Report.HLP"));
     QVERIFY(!p.Read("Help/A-Report.HLP").empty());
     QVERIFY(p.Exists("DezoDump.LST"));
-    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QVERIFY(std::filesystem::exists(p.Shortcut()));
     QCOMPARE(form->ReportListBox->count(), 0);
     QCOMPARE(form->RaceDate->text(), QString("Race Date"));
     QCOMPARE(form->SpinFont->text(), QString("     WIN Portrait 7pt        "));
@@ -137,9 +136,13 @@ class MainFormTest : public QObject {
     QCOMPARE(shown, QString::fromStdString(FirstStartNotice(p.work())));
     QVERIFY(shown.contains(QString::fromStdString(p.work() + "Data/Rozurazi.DAT")));
     QVERIFY(form->CurrentReportPath().empty());
-    const std::string launcher = TempDir::ReadFile(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop");
+#ifdef _WIN32
+    QVERIFY(std::filesystem::exists(p.Shortcut()));  // the shell link; its fields: win_platform_tests
+#else
+    const std::string launcher = TempDir::ReadFile(p.Shortcut());
     QVERIFY2(launcher.find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos, launcher.c_str());
     QVERIFY2(launcher.find("\nIcon=") != std::string::npos, launcher.c_str());
+#endif
     form->close();
     form.reset();
 
@@ -162,7 +165,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form->State().PrintMode, 3);
     QCOMPARE(form->FontSelect->position(), 4);
     QCOMPARE(form->SpinFont->text(), QString("     WIN Landscape 7pt       "));
-    QCOMPARE(Settings.emax, std::uint16_t{14});
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
     QCOMPARE(form->State().Keys.Count(), std::size_t{5});
     QCOMPARE(RowOf(form->ReportListBox, "A09Tam"), -1);
     QVERIFY(!p.Exists("A09Tam"));
@@ -262,7 +265,7 @@ class MainFormTest : public QObject {
     QVERIFY2(errors_[0].contains("Help/A-Report.HLP"), qPrintable(errors_[0]));
     QVERIFY(form->isVisible());
     QVERIFY(p.Exists("Exec/Rozurazi.OPT"));  // earlier steps ran
-    QVERIFY(std::filesystem::exists(p.home() + "/Desktop/Brindlefield DEVEROZI.desktop"));
+    QVERIFY(std::filesystem::exists(p.Shortcut()));
     QCOMPARE(form->ReportListBox->count(), 0);
     QCOMPARE(form->RaceDate->text(), QString("Race Date"));
     QVERIFY(!p.Exists("DezoDump.LST"));
@@ -444,7 +447,6 @@ class MainFormTest : public QObject {
     QCOMPARE(list->item(a01)->checkState(), Qt::Checked);
 
     Profile empty;
-    Settings = SettingsRecord();
     auto bare = Start(empty);
     QTest::mouseClick(bare->checkALL, Qt::LeftButton);
     QTest::mouseClick(bare->clearALL, Qt::LeftButton);
@@ -487,7 +489,7 @@ class MainFormTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     auto form = Start(p);
     QVERIFY(!ReportAndTwinFiles(p).empty());
-    Settings.emax = 9;
+    form->Settings().emax = 9;
     QVERIFY(form->close());
     QVERIFY(errors_.isEmpty());
     QCOMPARE(ReportAndTwinFiles(p), std::vector<std::string>{});
@@ -658,12 +660,14 @@ class MainFormTest : public QObject {
   void listBox1PressWritesTheShortcut() {
     Profile p;
     auto form = Start(p);
-    std::string link = p.home() + "/Desktop/Brindlefield DEVEROZI.desktop";
+    std::string link = p.Shortcut();
     std::filesystem::remove(link);
     for (int i = 0; i < 2; ++i) QTest::mousePress(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(std::filesystem::exists(link));
+#ifndef _WIN32
     QVERIFY(TempDir::ReadFile(link).find("\nExec=/opt/rozurazi/Exec/Rozurazi\n") != std::string::npos);
+#endif
     int launchers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(p.home() + "/Desktop"))
       launchers += entry.is_regular_file();
@@ -726,10 +730,11 @@ class MainFormTest : public QObject {
       const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
       const int text = QFontMetrics(button->font()).horizontalAdvance(QString(button->text()).remove('&'));
       QVERIFY2(text + margins <= button->width(),
-               qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins)));
+               qPrintable(button->objectName() + ": " + QString::number(text) + " + " + QString::number(margins) +
+                          " in " + QFontInfo(button->font()).family()));
     }
     for (int mode = 0; mode < 8; ++mode) {
-      const QString caption = Cp437ToText(Settings.PrintModeTable[static_cast<std::size_t>(mode)].str());
+      const QString caption = Cp437ToText(form->Settings().PrintModeTable[static_cast<std::size_t>(mode)].str());
       QString shown = caption;  // its trailing blanks draw nothing
       while (shown.endsWith(' ')) shown.chop(1);
       const int right = form->SpinFont->x() + form->SpinFont->contentsRect().left() +
@@ -777,7 +782,7 @@ class MainFormTest : public QObject {
     Profile p;
     auto form = Start(p);
     QFont font = form->MainMemo->font();
-    QVERIFY(QFontInfo(font).fixedPitch());
+    QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(QFontInfo(font).family()));
     QFontMetrics metrics(font);
     QString ruler(kRuler);
     QCOMPARE(ruler.size(), 80);

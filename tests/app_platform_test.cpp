@@ -84,16 +84,22 @@ class PlatformTest : public QObject {
     QVERIFY(AcquireInstanceGuard("guard-in-temp", 0));
     QVERIFY(!AcquireInstanceGuard("guard-in-temp", 0));
     std::filesystem::remove(InstanceGuardPath("guard-in-temp"));  // the lock stays held; only the name goes
-    // A link planted under the lock's name is not followed; the start is not refused.
+    // A link planted under the lock's name is not followed, and a lock that cannot be taken
+    // is not taken as free: the start is refused with the lock file named.
     const std::string planted = InstanceGuardPath("guard-planted");
     const std::string victim = runtime_.Folder() + "victim";
     std::filesystem::remove(planted);
     std::filesystem::create_symlink(victim, planted);
-    QVERIFY(AcquireInstanceGuard("guard-planted", 0));
+    QVERIFY_THROWS_EXCEPTION(IoError, AcquireInstanceGuard("guard-planted", 0));
+    try {
+      AcquireInstanceGuard("guard-planted", 0);
+    } catch (const IoError& e) {
+      QCOMPARE(e.path(), planted);
+    }
     QVERIFY(!std::filesystem::exists(victim));
     std::filesystem::remove(planted);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.Folder() + "missing/"));
-    QVERIFY(AcquireInstanceGuard("unmakeable", 0));  // no lock can be made: the start is not refused
+    QVERIFY_THROWS_EXCEPTION(IoError, AcquireInstanceGuard("unmakeable", 0));
     qputenv("XDG_RUNTIME_DIR", saved);
   }
 

@@ -29,8 +29,9 @@
 #include "platform/qt_printer.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 using namespace rozurazi;
@@ -70,10 +71,7 @@ class PrintCupsTest : public QObject {
     if (scheduler_.skip) QSKIP(scheduler_.problem.c_str());
     QVERIFY2(scheduler_.problem.empty(), scheduler_.problem.c_str());
   }
-  void init() {
-    Settings = SettingsRecord();
-    errors_.clear();
-  }
+  void init() { errors_.clear(); }
 
   // Mode 6 into the default queue; then the second queue, chosen with OK in the dialog.
   void pclPrintReachesTheChosenQueue() {
@@ -81,8 +79,7 @@ class PrintCupsTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", Options(6));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    auto* dialog = new TPrinterXForm(Settings, form.get());
-    PrinterXForm = dialog;
+    auto* dialog = &form->PclOptions();
     form->show();
     form->CheckAllClick();
     const std::string expected = ExpectedPcl(CheckedPaths(*form), 'H');
@@ -122,9 +119,33 @@ class PrintCupsTest : public QObject {
     const auto quick = cups_test::WaitForCapture(other);
     QVERIFY(quick.has_value());
     QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
-    PrinterXForm = nullptr;
   }
 
+#ifdef _WIN32
+  // A WIN mode through Qt's Windows printing: the checked reports reach the default queue as
+  // the Windows printer driver's job. A copy is kept where ROZURAZI_WIN_JOB names (a Unix
+  // path), for the check that renders it and reads its text back.
+  void winPrintReachesTheDefaultQueue() {
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(0));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    form->show();
+    form->CheckAllClick();
+    const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+    std::filesystem::remove(queue);
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto got = cups_test::WaitForCapture(queue, std::chrono::seconds(60));
+    QVERIFY(got.has_value());
+    QVERIFY2(got->rfind("%!PS", 0) == 0, got->substr(0, 40).c_str());
+    const QByteArray copy = qgetenv("ROZURAZI_WIN_JOB");
+    if (!copy.isEmpty()) {
+      std::filesystem::copy_file(queue, "Z:" + copy.toStdString(), std::filesystem::copy_options::overwrite_existing);
+    }
+    QVERIFY(!p.Exists("Rozurazi.PRN"));
+  }
+#else
   // Qt's print dialog in a WIN mode: "Print to File (PDF)" chosen there, PRINT writes that
   // file and sends nothing to the queue.
   void winPrintIntoThePdfChosenInTheDialog() {
@@ -185,6 +206,7 @@ class PrintCupsTest : public QObject {
     QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
     QVERIFY(!std::filesystem::exists(queue));
   }
+#endif
 
   // WIN mode 0 into a queue: Qt draws a queue's pages at 1200 units per inch, and the pages
   // are those of 600: lines of a short page 0.2 inch apart, never closer than 8 pt at 9 pt.
@@ -224,14 +246,15 @@ class PrintCupsTest : public QObject {
 
   // A queue that refuses jobs: the message names the queue and the reason.
   void refusingQueueIsReported() {
+#ifdef _WIN32
+    QSKIP("the queue is made with lpadmin, which a Windows program cannot start");
+#else
     QVERIFY(std::system("lpadmin -p rozurazi-refusing -v file:/dev/null -m raw >/dev/null 2>&1") == 0);
     std::system("cupsreject rozurazi-refusing >/dev/null 2>&1");
     Profile p;
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", Options(4));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    auto* dialog = new TPrinterXForm(Settings, form.get());
-    PrinterXForm = dialog;
     form->PrinterObject();
     int refusing = -1;
     const auto names = form->PrinterObject().PrinterNames();
@@ -241,13 +264,13 @@ class PrintCupsTest : public QObject {
     form->PrinterObject().SetPrinterIndex(refusing);
     form->Quickie();
     std::system("lpadmin -x rozurazi-refusing >/dev/null 2>&1");
-    PrinterXForm = nullptr;
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_[0].contains("rozurazi-refusing"), qPrintable(errors_[0]));
     QVERIFY2(errors_[0].contains("not accepting", Qt::CaseInsensitive), qPrintable(errors_[0]));
     QVERIFY(!p.Exists("Rozurazi.PRN"));
     QVERIFY(!p.Exists("Rozurazi.PCL"));
     QVERIFY(form->PrintButton->isEnabled());
+#endif
   }
 };
 

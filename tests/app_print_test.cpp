@@ -43,8 +43,9 @@
 #include "support/recording_spooler.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 using namespace rozurazi;
@@ -95,6 +96,34 @@ bool Has(const std::vector<std::string>& calls, const std::string& call) {
 }
 
 using Word = PdfWord;
+
+// Reading a PDF's words back takes poppler's pdftotext, a Linux program that a Windows
+// program under Wine cannot start: there a test checks the file's page count and stops.
+#ifdef _WIN32
+int PdfFilePages(const std::string& pdf) {
+  const std::string bytes = TempDir::ReadFile(pdf);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+  };
+  return count("/Type /Page") - count("/Type /Pages");
+}
+#define ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, pages)                                \
+  do {                                                                            \
+    QCOMPARE(PdfFilePages(pdf), pages);                                           \
+    QSKIP("the words are read back with pdftotext, which Windows programs lack"); \
+  } while (0)
+// Qt's print dialog on Windows is the system's own, not a widget a test can drive.
+#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() QSKIP("the Windows print dialog is the system's")
+#else
+#define ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, pages) \
+  do {                                             \
+  } while (0)
+#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() \
+  do {                                             \
+  } while (0)
+#endif
 
 std::vector<Word> ReadWords(const std::string& pdf) { return ReadPdfWords(pdf); }
 
@@ -187,10 +216,8 @@ class PrintTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(text, kRaceDay));
     p.Write("Exec/Rozurazi.OPT", Options(optionFlags));
     auto form = std::make_unique<TMainForm>(p.Inputs());
-    pclOptions_ = new TPrinterXForm(Settings, form.get());
-    scheduleOptions_ = new TDezoOpts(form.get());
-    PrinterXForm = pclOptions_;
-    DezoOpts = scheduleOptions_;
+    pclOptions_ = &form->PclOptions();
+    scheduleOptions_ = &form->ScheduleOptions();
     form->show();
     return form;
   }
@@ -264,7 +291,6 @@ class PrintTest : public QObject {
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
   }
   void init() {
-    Settings = SettingsRecord();
     errors_.clear();
     printer_ = nullptr;
     spooler_ = nullptr;
@@ -278,8 +304,6 @@ class PrintTest : public QObject {
   void cleanup() {
     // A poll whose dialog never opened must not act on the next test's.
     for (QTimer* poll : QCoreApplication::instance()->findChildren<QTimer*>("WhenModal")) delete poll;
-    PrinterXForm = nullptr;
-    DezoOpts = nullptr;
     pclOptions_ = nullptr;
     scheduleOptions_ = nullptr;
     SetPrintDeviceFactory({});
@@ -315,7 +339,7 @@ class PrintTest : public QObject {
     QCOMPARE(form->FontSelect->position(), 7 - startFlags);
     pclOptions_->LegalBox->setChecked(legal);
     pclOptions_->DuplexBox->setChecked(duplex);
-    Settings.OptionFlags |= 0xFF00;  // bits the selector clears
+    form->Settings().OptionFlags |= 0xFF00;  // bits the selector clears
     form->PrintButton->setEnabled(false);
 
     ClickUpDown(form->FontSelect, up);
@@ -324,9 +348,9 @@ class PrintTest : public QObject {
     QCOMPARE(form->FontSelect->position(), 7 - mode);
     QCOMPARE(form->SpinFont->text(), caption);
     QVERIFY(form->PrintButton->isEnabled());
-    QCOMPARE(int(Settings.OptionFlags), mode + (legal ? 8 : 0) + (duplex ? 16 : 0));
-    QCOMPARE(Settings.LegalFlag, legal);
-    QCOMPARE(Settings.DuplexFlag, duplex);
+    QCOMPARE(int(form->Settings().OptionFlags), mode + (legal ? 8 : 0) + (duplex ? 16 : 0));
+    QCOMPARE(form->Settings().LegalFlag, legal);
+    QCOMPARE(form->Settings().DuplexFlag, duplex);
   }
 
   // The Legal box shows the stored choice at start; Duplex is never kept.
@@ -335,11 +359,11 @@ class PrintTest : public QObject {
     auto form = Start(p, SmallDay(), 8 | 4);
     QVERIFY(pclOptions_->LegalBox->isChecked());
     QVERIFY(!pclOptions_->DuplexBox->isChecked());
-    QVERIFY(Settings.LegalFlag);
-    QVERIFY(!Settings.DuplexFlag);
+    QVERIFY(form->Settings().LegalFlag);
+    QVERIFY(!form->Settings().DuplexFlag);
     // The first step keeps the legal paper chosen last time.
     ClickUpDown(form->FontSelect, false);
-    QCOMPARE(int(Settings.OptionFlags), 5 | 8);
+    QCOMPARE(int(form->Settings().OptionFlags), 5 | 8);
   }
 
   // --- PRINT in every mode --------------------------------------------------------------
@@ -458,14 +482,14 @@ class PrintTest : public QObject {
     const std::vector<std::string> sources = CheckedPaths(*form);
     form->PrintButtonClick();
     QCOMPARE(Spooled(), ExpectedPcl(sources, 'J', true, true));
-    QVERIFY(Settings.LegalFlag);
-    QVERIFY(Settings.DuplexFlag);
+    QVERIFY(form->Settings().LegalFlag);
+    QVERIFY(form->Settings().DuplexFlag);
 
     // A WIN print on long paper sets the flag to its long-paper test.
     SelectMode(*form, 0);
     pclOptions_->LegalBox->setChecked(false);
     form->Quickie();
-    QVERIFY(Settings.LegalFlag);
+    QVERIFY(form->Settings().LegalFlag);
   }
 
   // Legal paper stored from the last run: the current view prints on it as long as neither
@@ -480,7 +504,7 @@ class PrintTest : public QObject {
     form->CheckAllClick();
     form->PrintButtonClick();
     QCOMPARE(Spooled(), ExpectedPcl(CheckedPaths(*form), 'J', false, false));
-    QVERIFY(!Settings.LegalFlag);
+    QVERIFY(!form->Settings().LegalFlag);
   }
 
   // The current view prints whatever the viewer shows: a help text, or nothing at all.
@@ -493,7 +517,6 @@ class PrintTest : public QObject {
     QCOMPARE(Spooled(), ExpectedPcl({p.Path("Help/E-Report.HLP")}, 'H', false, false));
 
     Profile empty;
-    Settings = SettingsRecord();
     auto bare = std::make_unique<TMainForm>(empty.Inputs());
     QVERIFY(bare->CurrentReportPath().empty());
     SelectMode(*bare, 0);
@@ -576,6 +599,7 @@ class PrintTest : public QObject {
   // With no printer installed, Qt's print dialog still offers a PDF file, and PRINT in a WIN
   // mode writes it.
   void pdfFileWithoutAnyPrinter() {
+    ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
     SetPrintDeviceFactory({});
     TempDir temp;
     const std::string pdf = temp.Path("no-printer.pdf");
@@ -791,6 +815,7 @@ class PrintTest : public QObject {
     QFETCH(int, mode);
     QFETCH(bool, qtDialog);
     QFETCH(bool, doubleClick);
+    if (qtDialog) ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
     TempDir temp;
     const std::string pdf = temp.Path("setup.pdf");
     SetPrintDeviceFactory([&] {
@@ -913,6 +938,7 @@ class PrintTest : public QObject {
     form->CheckAllClick();
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, 5);
     const std::vector<Word> words = ReadWords(pdf);
     QCOMPARE(PageCount(words), 5);
     // Each report on its own sheet, in list order, its body below its first line.
@@ -994,7 +1020,7 @@ class PrintTest : public QObject {
       modal->close();
     });
     form->optionsClick();
-    QVERIFY(!Settings.ScheduleTwoUp);
+    QVERIFY(!form->Settings().ScheduleTwoUp);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     const auto sheets = printer_->Sheets();
@@ -1030,6 +1056,7 @@ class PrintTest : public QObject {
     auto form = Start(p, ScheduleDay(), 0);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, 2);
     const std::vector<Word> words = ReadWords(pdf);
     QCOMPARE(PageCount(words), 2);
     // The race date on top of each page, the lines of the checked tracks below it.
@@ -1069,8 +1096,8 @@ class PrintTest : public QObject {
       modal->close();
     });
     form->optionsClick();
-    QCOMPARE(int(Settings.ScheduleOptimumLines), 32);
-    QCOMPARE(int(Settings.ScheduleMaximumLines), 64);
+    QCOMPARE(int(form->Settings().ScheduleOptimumLines), 32);
+    QCOMPARE(int(form->Settings().ScheduleMaximumLines), 64);
 
     // Reopened: the settings again. Maximum lowered below the optimum pulls it down; OK keeps.
     WhenModal([&](QWidget*) {
@@ -1085,9 +1112,9 @@ class PrintTest : public QObject {
       QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     form->optionsClick();
-    QCOMPARE(int(Settings.ScheduleOptimumLines), 44);
-    QCOMPARE(int(Settings.ScheduleMaximumLines), 44);
-    QVERIFY(Settings.ScheduleTwoUp);
+    QCOMPARE(int(form->Settings().ScheduleOptimumLines), 44);
+    QCOMPARE(int(form->Settings().ScheduleMaximumLines), 44);
+    QVERIFY(form->Settings().ScheduleTwoUp);
   }
 
   void pageOptionsKeyMessages() {

@@ -94,6 +94,80 @@ class ProcessTest : public QObject {
     QCOMPARE(third.state(), QProcess::Running);
   }
 
+  // One writer per work folder, whatever the environment: a second start with another
+  // runtime folder (so another instance lock) and a tool command on the open program's folder
+  // are both refused with the holder named, and neither touches the day.
+  void theOpenProgramsFolderIsItsOwn() {
+    Profile p;
+    rozurazi::TempDir runtime, otherRuntime;
+    for (const rozurazi::TempDir* dir : {&runtime, &otherRuntime}) {
+      std::filesystem::permissions(dir->Folder(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace);
+    }
+    p.Write("Rozurazi.TXT", SmallDay());
+    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+
+    QProcess first, second;
+    auto stop = qScopeGuard([&] {
+      for (QProcess* process : {&first, &second}) {
+        process->kill();
+        process->waitForFinished(5000);
+      }
+    });
+    Launch(first, p, runtime.Folder(), profileDir);
+    QVERIFY(WaitFor([&] { return p.Exists("Exec/Rozurazi.OPT"); }, 15000));
+    const QString holder = QString("the work folder is in use by Rozurazi (pid %1)").arg(first.processId());
+
+    Launch(second, p, otherRuntime.Folder(), profileDir);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 1);
+    const QString refused = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(refused.contains(holder), qPrintable(refused));
+
+    for (const QStringList& args : {QStringList{"split", QString::fromStdString(p.work())},
+                                    QStringList{"merge", QString::fromStdString(p.work())}}) {
+      QProcess tool;
+      tool.start(ROZURAZI_TOOL, args);
+      QVERIFY(tool.waitForStarted(5000));
+      tool.closeWriteChannel();
+      QVERIFY(tool.waitForFinished(15000));
+      QCOMPARE(tool.exitCode(), 1);
+      const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+      QVERIFY2(err.contains(holder), qPrintable(err));
+    }
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
+  }
+
+  // SIGTERM and SIGHUP close the program as its close box does: an edit made to a report
+  // file reaches the day's text and the report files go.
+  void terminationSignalsCloseLikeTheCloseBox() {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      Profile p;
+      rozurazi::TempDir runtime;
+      std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace);
+      p.Write("Rozurazi.TXT", SmallDay());
+      std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+      QProcess program;
+      auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+      });
+      Launch(program, p, runtime.Folder(), profileDir);
+      QVERIFY(WaitFor([&] { return p.Exists("Exec/Rozurazi.OPT") && p.Exists("A02Bel"); }, 15000));
+      QTest::qWait(300);  // the window is up and its event loop runs
+      const std::string edited = Report("A01Tam", 1) + " an edit of this run\r\n";
+      p.Write("A01Tam", edited);
+      ::kill(static_cast<pid_t>(program.processId()), signal);
+      QVERIFY(program.waitForFinished(15000));
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      const std::string text = p.Read("Rozurazi.TXT");
+      QVERIFY2(text.find(" an edit of this run\r\n") != std::string::npos, qPrintable(QString::number(signal)));
+      for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), key.c_str());
+    }
+  }
+
   // A file-size limit below the decoded day: the decode fails with the usual error and the
   // program keeps running, instead of being ended by the system's signal.
   void fileSizeLimitGivesAnErrorNotAnEnd() {

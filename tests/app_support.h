@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QListWidget>
 #include <QString>
 #include <cstdint>
@@ -13,8 +14,30 @@
 #include "data/decode.h"
 #include "data/session.h"
 #include "test_support.h"
+#ifdef _WIN32
+#include <memory>
+
+#include "win_desktop_value.h"
+#endif
 
 namespace rozurazi::test {
+
+#ifdef ROZURAZI_TEST_FONTS
+// Qt's offscreen platform on Windows reads its fonts from the folder QT_QPA_FONTDIR names
+// and knows no system font names. Wine passes no QT_* variable to a program, so the test
+// program sets it itself, before the application object exists, and maps the Windows faces
+// the windows ask for to the faces the Linux font configuration gives them.
+inline const bool kOffscreenFontsSet = [] {
+  qputenv("QT_QPA_FONTDIR", ROZURAZI_TEST_FONTS);
+  QFont::insertSubstitution("Courier New", "Liberation Mono");
+  QFont::insertSubstitution("Lucida Console", "DejaVu Sans Mono");
+  QFont::insertSubstitution("Consolas", "DejaVu Sans Mono");
+  QFont::insertSubstitution("Lucida Sans", "DejaVu Sans");
+  QFont::insertSubstitution("Lucida Sans Unicode", "DejaVu Sans");
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  return true;
+}();
+#endif
 
 // Folders under the work folder; Help can be left out to show its failure.
 struct Layout {
@@ -30,29 +53,38 @@ class Profile {
     profile_ = dir_.Folder() + subfolder;
     if (!profile_.empty() && profile_.back() == '/') profile_.pop_back();
     work_ = WorkFolderOf(profile_);
-    std::filesystem::create_directories(work_);
-    if (layout.exec) std::filesystem::create_directories(work_ + "Exec");
-    if (layout.data) std::filesystem::create_directories(work_ + "Data");
-    if (layout.help) std::filesystem::create_directories(work_ + "Help");
-    if (layout.archive) std::filesystem::create_directories(work_ + "Archive");
+    std::filesystem::create_directories(TempDir::FsPath(work_));
+    if (layout.exec) std::filesystem::create_directories(TempDir::FsPath(work_ + "Exec"));
+    if (layout.data) std::filesystem::create_directories(TempDir::FsPath(work_ + "Data"));
+    if (layout.help) std::filesystem::create_directories(TempDir::FsPath(work_ + "Help"));
+    if (layout.archive) std::filesystem::create_directories(TempDir::FsPath(work_ + "Archive"));
     home_ = dir_.Folder() + "home";
-    std::filesystem::create_directories(home_ + "/Desktop");
+    std::filesystem::create_directories(TempDir::FsPath(home_ + "/Desktop"));
     // The shortcut goes to this profile's own desktop, never the real one.
     qputenv("HOME", QByteArray::fromStdString(home_));
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DESKTOP_DIR");
+#ifdef _WIN32
+    desktop_ = std::make_unique<DesktopValue>(TempDir::FsPath(home_ + "/Desktop").make_preferred().wstring());
+#endif
+  }
+
+  // The desktop shortcut that the start-up sequence makes: a shell link on Windows, a
+  // launcher elsewhere.
+  std::string Shortcut() const {
+#ifdef _WIN32
+    return home_ + "/Desktop/Brindlefield DEVEROZI.lnk";
+#else
+    return home_ + "/Desktop/Brindlefield DEVEROZI.desktop";
+#endif
   }
 
   const std::string& work() const { return work_; }
   const std::string& home() const { return home_; }
   std::string Path(const std::string& name) const { return work_ + name; }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(work_ + name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(TempDir::FsPath(work_ + name)); }
   std::string Read(const std::string& name) const { return TempDir::ReadFile(work_ + name); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::FILE* f = std::fopen((work_ + name).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  void Write(const std::string& name, const std::string& bytes) const { TempDir::WriteFile(work_ + name, bytes); }
 
   StartupInputs Inputs() const { return {"/opt/rozurazi/Exec/Rozurazi", profile_, "1468363032"}; }
 
@@ -61,6 +93,9 @@ class Profile {
   std::string profile_;
   std::string work_;
   std::string home_;
+#ifdef _WIN32
+  std::unique_ptr<DesktopValue> desktop_;
+#endif
 };
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -234,6 +234,34 @@ TEST_F(ArchiveTest, LoadThatFailsPartWayLeavesTheDayAsItWas) {
 
 // A Save that fails part way leaves the archive of that name as it was, and no
 // temporary file beside it.
+// A load cut off at each of its steps, as its staging files show it: the next start puts
+// the day's text back when the archive was not yet in place, finishes the load when it was,
+// and leaves no staging file.
+TEST_F(ArchiveTest, AnInterruptedLoadIsFinishedOrUndone) {
+  const std::string day = "day\r\n", archive = "archive\r\n";
+  struct Case {
+    const char* when;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::string text;                                        // Rozurazi.TXT afterwards ("" : none)
+  };
+  const std::vector<Case> cases = {
+      {"copying the archive", {{"Rozurazi.TXT", day}, {"Rozurazi.TXT (archive) (new)", "arc"}}, day},
+      {"merging the day back", {{"Rozurazi.TXT", day}, {"Rozurazi.TXT (archive)", archive}}, day},
+      {"between the renames", {{"Rozurazi.TXT (before load)", day}, {"Rozurazi.TXT (archive)", archive}}, day},
+      {"splitting the archive", {{"Rozurazi.TXT", archive}, {"Rozurazi.TXT (before load)", day}}, archive},
+      {"a day without a text", {{"Rozurazi.TXT (archive)", archive}}, archive},
+      {"no load", {{"Rozurazi.TXT", day}}, day},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    for (const std::string& name : Files()) std::filesystem::remove(dir_.Path(name));
+    for (const auto& [name, content] : c.files) dir_.Write(name, content);
+    RecoverInterruptedLoad(settings_.WorkFolder);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Rozurazi.TXT"});
+    EXPECT_EQ(dir_.Read("Rozurazi.TXT"), c.text);
+  }
+}
+
 TEST_F(ArchiveTest, FailedSaveKeepsTheEarlierArchive) {
   SplitDay(Day());
   const std::vector<std::string> sources = ArchiveSources(keys_, catalogue_.Rows);

@@ -3,8 +3,10 @@
 // job in <folder>/out/<queue>.out and list the jobs they printed in <queue>.out.jobs.
 #pragma once
 
+#ifndef _WIN32
 #include <cups/cups.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -36,12 +38,23 @@ inline Scheduler FindScheduler() {
     s.problem = "CUPS_SERVER is not set; run this test through ctest";
     return s;
   }
+#ifdef _WIN32
+  // A Windows program under Wine reaches the scheduler's Unix folder through drive Z:, and
+  // its printers are the scheduler's queues.
+  s.folder = std::filesystem::path("Z:" + std::string(server)).parent_path();
+  if (std::filesystem::exists(s.folder / "cupsd.pid")) return s;
+#else
   s.folder = std::filesystem::path(server).parent_path();
   if (std::filesystem::exists(server)) return s;
+#endif
   std::ifstream why(s.folder / "skipped");
   std::string reason;
   std::getline(why, reason);
+#ifdef _WIN32
+  if (!reason.empty()) {
+#else
   if (geteuid() != 0) {
+#endif
     s.skip = true;
     s.problem = reason.empty() ? "no private CUPS scheduler (it needs root)" : reason;
   } else {
@@ -85,6 +98,7 @@ inline std::string PrintedJobs(const Scheduler& s, const std::string& queue) {
   return all;
 }
 
+#ifndef _WIN32
 struct JobInfo {
   int id = 0;
   std::string title;
@@ -109,5 +123,6 @@ inline int NewestJobId(const std::string& queue) {
   const auto job = NewestJob(queue);
   return job ? job->id : 0;
 }
+#endif
 
 }  // namespace rozurazi::cups_test

@@ -19,13 +19,13 @@ target_link_libraries(cups_spool_test PRIVATE rozurazi_platform_qt rozurazi_test
 add_executable(qt_printer_test ${CMAKE_CURRENT_LIST_DIR}/qt_printer_test.cpp)
 target_link_libraries(qt_printer_test PRIVATE rozurazi_platform_qt rozurazi_test_support Qt6::Gui GTest::gtest)
 
-# Print requests refused by the print server, and rozurazi-tool's print and schedule on a
-# sample day.
+# Print requests refused by the print server, and rozurazi-tool's print, print-file and
+# schedule on a sample day.
 add_executable(print_end_to_end_test ${CMAKE_CURRENT_LIST_DIR}/print_end_to_end_test.cpp)
 target_link_libraries(print_end_to_end_test PRIVATE rozurazi_platform rozurazi_sample_day rozurazi_test_support
                       GTest::gtest GTest::gtest_main)
 target_compile_definitions(print_end_to_end_test PRIVATE ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
-add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-qt)
+add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-raw rozurazi-tool-qt)
 
 # One ctest entry per program: they share the scheduler's queues, so they run one at a time.
 foreach(t cups_spool_test qt_printer_test print_end_to_end_test)

@@ -4,6 +4,10 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,9 +127,11 @@ class SampleDay : public ::testing::Test {
     return pcl;
   }
 
-  // The folder holds the day as before: merged back, no temporary file left.
+  // The folder holds the day as before: merged back, no temporary file left (the folder's
+  // lock file stays, free).
   void ExpectDayUnchanged(const std::set<std::string>& extra = {}) {
-    std::set<std::string> expected = {std::string(names::kCombinedText), std::string(names::kSchedule)};
+    std::set<std::string> expected = {std::string(names::kCombinedText), std::string(names::kSchedule),
+                                      std::string(names::kLockFile)};
     expected.insert(extra.begin(), extra.end());
     EXPECT_EQ(Listing(work_), expected);
     EXPECT_EQ(work_.Read(std::string(names::kCombinedText)), text_);
@@ -150,6 +156,65 @@ TEST_F(ToolPrint, PclModeReachesTheQueueAsPclComposeWritesIt) {
   EXPECT_GT(expected.size(), 10000u);
   EXPECT_TRUE(*got == expected) << "the queue received " << got->size() << " bytes, PclCompose wrote "
                                 << expected.size();
+  ExpectDayUnchanged();
+}
+
+// Two prints of one folder at once: the second waits for the first's lock, or, when it
+// waits too long, is refused naming the holder; the day's text stays whole either way.
+TEST_F(ToolPrint, ConcurrentPrintsOfOneFolderLoseNothing) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  TempDir io;
+  for (int pair = 0; pair < 10; ++pair) {
+    SCOPED_TRACE(pair);
+    std::string command;
+    for (const char* side : {"a", "b"}) {
+      command += "(" + Quote(ROZURAZI_TOOL) + " print " + Quote(work_.Folder()) + " --mode 4 --printer " +
+                 kSecondQueue + " >/dev/null 2>" + Quote(io.Path(side)) + "; echo $? >" +
+                 Quote(io.Path(std::string(side) + ".rc")) + ") & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int printed = 0;
+    for (const char* side : {"a", "b"}) {
+      const std::string rc = io.Read(std::string(side) + ".rc");
+      const std::string err = io.Read(side);
+      if (rc == "0\n") {
+        ++printed;
+      } else {
+        EXPECT_EQ(rc, "1\n");
+        EXPECT_NE(err.find("the work folder is in use by Rozurazi (pid "), std::string::npos) << err;
+      }
+    }
+    EXPECT_GE(printed, 1);
+    ExpectDayUnchanged();
+  }
+}
+
+// A print server that stopped answering (its process stopped) ends the print with an
+// error naming the printer once the timeout has passed without an answer; the day is merged
+// back whole. The timeout is shortened here; the program's own is 30 seconds.
+TEST_F(ToolPrint, AStoppedPrintServerEndsThePrintWithAnError) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  const std::string pidText = TempDir::ReadFile((scheduler.folder / "cupsd.pid").string());
+  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+  } resume{pid};
+  const auto started = std::chrono::steady_clock::now();
+  ::setenv("ROZURAZI_PRINT_SERVER_TIMEOUT", "2", 1);
+  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", kSecondQueue});
+  ::unsetenv("ROZURAZI_PRINT_SERVER_TIMEOUT");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.err.find("The printer \"rozurazi-second\" did not take the job: the print server did not answer for 2 "
+                       "seconds"),
+            std::string::npos)
+      << r.err;
+  EXPECT_LT(took, std::chrono::seconds(20));
+  ::kill(pid, SIGCONT);
   ExpectDayUnchanged();
 }
 

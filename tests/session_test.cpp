@@ -291,6 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](FailingFiles& f, const std::string&) { f.FailWriteAfter("AR~Tam1128", 5); }}),
     [](const ::testing::TestParamInfo<IncompleteStart>& info) { return std::string(info.param.name); });
 
+// A text without a section-start line lists no report; the close keeps it whole.
+TEST_F(Session, CloseKeepsATextWithoutAnySection) {
+  const std::string note = "a note with no report in it\r\nsecond line\r\n";
+  Write("Rozurazi.TXT", note);
+  Start();
+  EXPECT_TRUE(state.Keys.Complete());
+  EXPECT_EQ(state.Keys.Count(), 0u);
+  EXPECT_EQ(CleanUp(settings, state), "");
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), note);
+}
+
 TEST_F(Session, CloseMergesBackOnceAndGoesOnPastAFileLeft) {
   Write("Rozurazi.TXT", "before\r\n" + kDay);
   Start();

@@ -10,10 +10,14 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "data/catalogue.h"
 #include "data/decode.h"
+#include "platform/folder_lock.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
 
@@ -131,7 +135,82 @@ TEST_F(ToolTest, SplitAndMergeNameEveryReportAlike) {
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), sections);
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(work_.Folder())) files.insert(entry.path().filename());
-  EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST"}));
+  EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST", "Rozurazi.LCK"}));
+}
+
+// The commands that write a work folder wait a while for its lock and then refuse, naming
+// the holder; the day is left as it is. A lock let go during the wait lets the command run.
+TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
+  DecodeSampleDay();
+  const std::string before = work_.Read("Rozurazi.TXT");
+  const std::string holder = "the work folder is in use by Rozurazi (pid " + std::to_string(::getpid()) + ")";
+  {
+    const FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
+    ASSERT_TRUE(held.Held());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"split", work_.Folder()}, {"merge", work_.Folder()}, {"catalogue", work_.Folder()}}) {
+      SCOPED_TRACE(testing::PrintToString(args));
+      Result r = Run(args, "ARAAqu1128\n");
+      EXPECT_EQ(r.exit, 1);
+      EXPECT_NE(r.err.find(holder), std::string::npos) << r.err;
+      EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    }
+    EXPECT_FALSE(work_.Exists("ARAAqu1128"));
+    EXPECT_TRUE(work_.Read("Rozurazi.TXT") == before);
+  }
+  FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    held.Release();
+  });
+  Result split = Run({"split", work_.Folder()});
+  release.join();
+  EXPECT_EQ(split.exit, 0) << split.err;
+  EXPECT_TRUE(work_.Exists("ARAAqu1128"));
+  EXPECT_EQ(Run({"merge", work_.Folder()}, split.out).exit, 0);
+  EXPECT_TRUE(work_.Read("Rozurazi.TXT") == sample::WithSubscriberTag(sample::MakeSampleDay({}).text, "0000"));
+
+  // A link in the lock file's place is not followed, and the command does not run.
+  std::filesystem::remove(work_.Path("Rozurazi.LCK"));
+  std::filesystem::create_symlink(io_.Path("elsewhere"), work_.Path("Rozurazi.LCK"));
+  Result linked = Run({"split", work_.Folder()});
+  EXPECT_EQ(linked.exit, 1);
+  EXPECT_NE(linked.err.find("Rozurazi.LCK"), std::string::npos) << linked.err;
+  EXPECT_FALSE(std::filesystem::exists(io_.Path("elsewhere")));
+  EXPECT_FALSE(work_.Exists("ARAAqu1128"));
+}
+
+// Links planted in the work folder are never written through: a split that meets one where
+// a report goes says so and leaves it alone, and a link under the text's temporary name is
+// replaced by the program's own file, so the text stays a file of the folder.
+TEST_F(ToolTest, WritesDoNotFollowLinksInTheFolder) {
+  const std::string text = "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  const std::string outside = io_.Write("outside", "not the program's\n");
+  std::filesystem::create_symlink(outside, work_.Path("AAAx"));
+  std::filesystem::create_symlink(io_.Path("dangling"), work_.Path("BBBx"));
+  Result split = Run({"split", work_.Folder()});
+  EXPECT_EQ(split.exit, 1);
+  EXPECT_NE(split.err.find("AAAx\": a link stands in its place"), std::string::npos) << split.err;
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(work_.Path("AAAx")));
+  std::filesystem::remove(work_.Path("AAAx"));
+  Result dangling = Run({"split", work_.Folder()});
+  EXPECT_EQ(dangling.exit, 1);
+  EXPECT_FALSE(std::filesystem::exists(io_.Path("dangling")));
+  Run({"merge", work_.Folder()}, dangling.out);
+  std::filesystem::remove(work_.Path("BBBx"));
+
+  // The text's temporary name planted as a link to the outside file.
+  std::filesystem::create_symlink(outside, work_.Path("Rozurazi.TXT (new)"));
+  Result split2 = Run({"split", work_.Folder()});
+  ASSERT_EQ(split2.exit, 0) << split2.err;
+  Result merge = Run({"merge", work_.Folder()}, split2.out);
+  ASSERT_EQ(merge.exit, 0) << merge.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(work_.Path("Rozurazi.TXT")));
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
 }
 
 // A split that fails part way prints the keys it wrote and says it is incomplete; merge,
@@ -161,6 +240,23 @@ TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   Result allowed = Run({"merge", work_.Folder(), "--allow-empty"});
   ASSERT_EQ(allowed.exit, 0) << allowed.err;
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), "");
+}
+
+// `split | head -2 | merge`: a key list that leaves out reports of the text is refused and
+// every file stays; --partial merges just the reports listed.
+TEST_F(ToolTest, AMergeOfPartOfTheKeysIsRefusedUnlessPartial) {
+  const std::string text = "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n\x0C@CCCx\r\nthree\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  ASSERT_EQ(Run({"split", work_.Folder()}).exit, 0);
+  Result cut = Run({"merge", work_.Folder()}, "AAAx\nBBBx\n");
+  EXPECT_EQ(cut.exit, 1);
+  EXPECT_NE(cut.err.find("1 of the text's 3 reports are not in the key list"), std::string::npos) << cut.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_TRUE(work_.Exists("AAAx") && work_.Exists("BBBx") && work_.Exists("CCCx"));
+  Result partial = Run({"merge", work_.Folder(), "--partial"}, "AAAx\nBBBx\n");
+  ASSERT_EQ(partial.exit, 0) << partial.err;
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n");
 }
 
 TEST_F(ToolTest, CatalogueListsRowsWithTheirCheckMarks) {
@@ -336,7 +432,8 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   const Result one = Run({"merge", "--help"});
   EXPECT_EQ(one.exit, 0);
   EXPECT_EQ(one.out,
-            "usage: rozurazi-tool merge DIR [--allow-empty]  (report keys on standard input, as split prints them)\n");
+            "usage: rozurazi-tool merge DIR [--allow-empty] [--partial]  (report keys on standard input, as split "
+            "prints them)\n");
 }
 
 // A file-size limit makes a write fail like a full disk: the usual one-line error naming

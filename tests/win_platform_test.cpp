@@ -25,11 +25,13 @@
 #include "platform/environment.h"
 #include "platform/instance_guard.h"
 #include "platform/win_text.h"
+#include "win_desktop_value.h"
 
 namespace rozurazi {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DesktopValue;
 
 fs::path U8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -296,57 +298,6 @@ TEST(ProgramFile, CarriesItsIconAndVersion) {
 }
 
 // ---------------------------------------------------------------- desktop shortcut
-
-constexpr const wchar_t* kShellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// Points the registry's Desktop folder elsewhere for one test, and back afterwards.
-class DesktopValue {
- public:
-  explicit DesktopValue(const std::wstring& folder) {
-    // The shell writes its "Shell Folders" values when it first resolves a path in a
-    // process; that happens now, so that the value set here is the one the shortcut finds.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkW* warm = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&warm)))) {
-      warm->SetPath(ThisProgram().c_str());
-      warm->Release();
-    }
-    CoUninitialize();
-    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
-    DWORD type = 0;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key_, L"Desktop", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
-      old_.assign(bytes, '\0');
-      oldType_ = type;
-      RegQueryValueExW(key_, L"Desktop", nullptr, &type, reinterpret_cast<BYTE*>(old_.data()), &bytes);
-      hadOld_ = true;
-    }
-    Set(folder);
-  }
-  ~DesktopValue() {
-    if (hadOld_) {
-      RegSetValueExW(key_, L"Desktop", 0, oldType_, reinterpret_cast<const BYTE*>(old_.data()),
-                     static_cast<DWORD>(old_.size()));
-    } else {
-      RegDeleteValueW(key_, L"Desktop");
-    }
-    RegCloseKey(key_);
-  }
-  DesktopValue(const DesktopValue&) = delete;
-  DesktopValue& operator=(const DesktopValue&) = delete;
-
-  void Set(const std::wstring& folder) {
-    RegSetValueExW(key_, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-  }
-
- private:
-  HKEY key_ = nullptr;
-  std::string old_;
-  DWORD oldType_ = REG_SZ;
-  bool hadOld_ = false;
-};
 
 struct LinkFields {
   std::wstring path;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "data/settings.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
+#include "platform/folder_lock.h"
 #include "print/pcl_compose.h"
 #include "tools/sample_day.h"
 #include "tools/tool_args.h"
@@ -54,6 +56,7 @@ constexpr std::string_view kIncompleteLine = "split incomplete";
 constexpr std::string_view kScheduleLine = "schedule ";
 
 int Split(const Arguments& a) {
+  const FolderLock lock = FolderLock::Acquire(Folder(a.positional[0]));
   ReportStore keys;
   ScheduleLines schedule;
   try {
@@ -74,6 +77,7 @@ int Split(const Arguments& a) {
 
 int Merge(const Arguments& a) {
   const std::string folder = Folder(a.positional[0]);
+  const FolderLock lock = FolderLock::Acquire(folder);
   std::vector<std::string> fullKeys;
   bool incomplete = false;
   std::string line;
@@ -117,6 +121,25 @@ int Merge(const Arguments& a) {
                       "merges anyway)");
     }
   }
+  // A list that leaves out reports of the text (a list cut short, another day's keys) would
+  // rewrite the day without them: refused unless asked for.
+  if (!incomplete && textHoldsSomething && !fullKeys.empty() && !a.Flag("--partial")) {
+    const std::set<std::string> listed(fullKeys.begin(), fullKeys.end());
+    std::size_t sections = 0, missing = 0;
+    LineReader text(textPath);
+    for (std::string textLine; text.ReadLine(textLine);) {
+      const std::string key = SectionStartKey(textLine);
+      if (key.empty()) continue;
+      ++sections;
+      if (listed.count(key) == 0) ++missing;
+    }
+    if (missing > 0) {
+      throw Error("Cannot merge", textPath,
+                  std::to_string(missing) + " of the text's " + std::to_string(sections) +
+                      " reports are not in the key list; the text is left as it is (--partial merges only the "
+                      "reports listed)");
+    }
+  }
   const MergeOutcome outcome = MergeReports(folder, keys);
   const std::string warning = MergeWarning(outcome);
   if (!warning.empty()) std::cerr << "rozurazi-tool: " << warning << "\n";
@@ -126,6 +149,7 @@ int Merge(const Arguments& a) {
 int CatalogueCommand(const Arguments& a) {
   SettingsRecord settings = ListSettings(a.positional[0], a);
   settings.EmaxChanged = !a.Flag("--no-limit");
+  const FolderLock lock = FolderLock::Acquire(settings.WorkFolder);
   ReportStore keys;
   ScheduleLines schedule;
   // As the window's start does: the listed E reports written limited by the split.

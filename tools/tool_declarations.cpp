@@ -44,7 +44,7 @@ const std::vector<CommandDeclaration>& Declarations() {
       {"decode", {"DAT", "TXT"}, {{"--tag", "T"}}},
       {"date", {"N"}, {}},
       {"split", {"DIR"}, {}},
-      {"merge", {"DIR"}, {{"--allow-empty"}}, "(report keys on standard input, as split prints them)"},
+      {"merge", {"DIR"}, {{"--allow-empty"}, {"--partial"}}, "(report keys on standard input, as split prints them)"},
       {"catalogue", {"DIR"}, {kTypes, kGroups, kEmax, {"--no-limit"}}},
       {"limit", {"TWIN", "OUT", "N"}, {}},
       {"scratch", {"FILE"}, {}, "(rewrites the report file in place)"},

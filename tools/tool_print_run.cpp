@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/text_io.h"
+#include "platform/folder_lock.h"
 #include "platform/system_spooler.h"
 #include "tools/tool_commands.h"
 
@@ -101,6 +102,7 @@ std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const Repo
 // Splits the folder, runs `body` on the split and merges the reports back however it ends,
 // as closing the window would.
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body) {
+  const FolderLock lock = FolderLock::Acquire(folder);
   ReportStore keys;
   ScheduleLines schedule;
   try {

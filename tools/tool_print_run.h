@@ -1,6 +1,6 @@
-// What rozurazi-tool's print commands share, with or without Qt: the checked rows of a work
-// folder, the split merged back however a command ends, and print and print-file, whose PCL
-// modes need no drawing printer.
+// What print, print-file and schedule share in rozurazi-tool-raw (the PCL modes) and in
+// rozurazi-tool-qt (every mode): the checked rows of a work folder, the split merged back
+// however a command ends, and print and print-file, whose PCL modes need no drawing printer.
 #pragma once
 
 #include <functional>
@@ -30,7 +30,7 @@ std::optional<PrintDarkness> DarknessOf(const Arguments& a);
 std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportStore& keys, const Arguments& a);
 
 // Splits `folder`, runs `body` on the split and merges the reports back however it ends, as
-// closing the window would.
+// closing the window would; holds the folder's lock throughout.
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body);
 
 // print DIR --mode N ... and print-file PRN --mode N ...

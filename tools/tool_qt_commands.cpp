@@ -1,5 +1,5 @@
-// rozurazi-tool's commands that draw through Qt: a print file to PDF through the printer-driver
-// composer.
+// rozurazi-tool-qt's pdf command (a print file to PDF through the printer-driver composer),
+// the GUI application its drawing needs, and the list of its commands.
 #include <QtGui/QGuiApplication>
 #include <cstdlib>
 #include <iostream>

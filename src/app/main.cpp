@@ -7,11 +7,14 @@
 
 #include "app/build_text.h"
 #include "app/splash.h"
+#include "data/error.h"
+#include "data/session.h"
 #include "data/settings.h"
+#include "platform/close_signals.h"
 #include "platform/environment.h"
 #include "platform/error_report.h"
+#include "platform/folder_lock.h"
 #include "platform/instance_guard.h"
-#include "viewer/dialogs.h"
 #include "viewer/main_form.h"
 
 int main(int argc, char** argv) {
@@ -23,12 +26,24 @@ int main(int argc, char** argv) {
 #endif
   // The guard comes first: a refused start creates no window. The box needs the
   // application object, which is not a window.
-  bool guarded = AcquireInstanceGuard();
+  // Then the work folder's lock: one writer per folder, whatever the instance guard saw (a
+  // tool command working on the folder, a second copy started with another runtime folder).
+  // A lock that cannot be taken refuses the start with the reason.
+  bool guarded = false;
+  std::string refusal;
+  FolderLock folderLock;
+  const std::string workFolder = WorkFolderOf(UserProfile());
+  try {
+    guarded = AcquireInstanceGuard();
+    if (guarded) folderLock = FolderLock::Acquire(workFolder);
+  } catch (const std::exception& error) {
+    refusal = error.what();
+  }
   // The start-up sequence's file work (options, help texts, decode, split, list) runs while
   // the window system starts and the splash shows; the main window takes it over once
   // built. The program's own path, the profile read at load, the build; paths are UTF-8.
   std::unique_ptr<StartupRun> startup;
-  if (guarded) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
+  if (guarded && refusal.empty()) startup = TMainForm::StartAhead({RunningProgramPath(), UserProfile(), kBuildText});
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
 #ifndef _WIN32
@@ -37,6 +52,10 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(ROZURAZI_APP_ID));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID)));
 #endif
+  if (!refusal.empty()) {
+    ShowErrorBox(QString::fromStdString(refusal));
+    return 1;
+  }
   if (!guarded) {
     ShowMessageBox("Whoa!  Only one instance of Rozurazi.EXE at a time.");
     return 1;
@@ -49,14 +68,13 @@ int main(int argc, char** argv) {
 
   // The main window first: its creation completes the start-up sequence.
   auto mainForm = std::make_unique<TMainForm>(*startup);
-  TOptionsForm optionsForm(mainForm.get());
-  TEditForm editForm(mainForm.get());
-  TPrinterXForm printerXForm(Settings, mainForm.get());
-  TDezoOpts dezoOpts(mainForm.get());
-  OptionsForm = &optionsForm;
-  EditForm = &editForm;
-  PrinterXForm = &printerXForm;
-  DezoOpts = &dezoOpts;
+  // A first start lays the work folder out: its lock is taken once the folder is there.
+  if (!folderLock.Held()) RunGuarded([&] { folderLock = FolderLock::Acquire(workFolder, 0); });
+
+  // A shutdown, a logout or `kill` closes the window as its close box does: the day is
+  // merged back before the process ends.
+  TMainForm* form = mainForm.get();
+  RouteCloseSignals(form, [form] { form->close(); });
 
   splash.hide();
   mainForm->show();

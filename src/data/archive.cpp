@@ -193,4 +193,27 @@ void LoadArchive(const std::string& archivePath, SettingsRecord& settings, Repor
   if (hadText) DeleteFile(kept);
 }
 
+void RecoverInterruptedLoad(const std::string& workFolder) {
+  const std::string text = workFolder + std::string(names::kCombinedText);
+  const std::string staged = text + std::string(kStagedSuffix);
+  const std::string kept = text + std::string(kKeptSuffix);
+  // A copy of the archive cut off before it was complete.
+  RemoveQuietly(ReplacingWriter::TemporaryName(staged));
+  const bool hasText = FileExists(text), hasStaged = FileExists(staged), hasKept = FileExists(kept);
+  if (hasKept && !hasText) {
+    // Cut off between the two renames: the day's text, merged back whole, goes back.
+    RenameFile(kept, text);
+    RemoveQuietly(staged);
+  } else if (hasKept && !hasStaged) {
+    // The archive's text was in place: the load is finished.
+    DeleteFile(kept);
+  } else if (hasStaged && !hasText) {
+    // A day without a text of its own: the archive's complete copy is the load's text.
+    RenameFile(staged, text);
+  } else if (hasStaged) {
+    // The day's text had not moved yet: the load is undone.
+    RemoveQuietly(staged);
+  }
+}
+
 }  // namespace rozurazi

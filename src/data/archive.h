@@ -51,4 +51,10 @@ struct ArchiveLoad {
 void LoadArchive(const std::string& archivePath, SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule,
                  ArchiveLoad& result);
 
+// After a load that was cut off (the process killed or the power lost part way), what its
+// staging files beside Rozurazi.TXT in `workFolder` say: a load that had not yet put the
+// archive in place is undone (the day's text back as "Rozurazi.TXT"), one that had is
+// finished; the staging files are removed either way. Nothing to do when there are none.
+void RecoverInterruptedLoad(const std::string& workFolder);
+
 }  // namespace rozurazi

@@ -17,9 +17,6 @@ class BackspaceMemory {
   // first press, or a remembered row that a rebuild to fewer rows has left past the end).
   int Press(int current, int rowCount);
 
-  int previous() const { return previous_; }
-  int last() const { return last_; }
-
  private:
   int previous_ = -1;
   int last_ = -1;

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/archive.h"
 #include "data/day_record.h"
 #include "data/decode.h"
 #include "data/file.h"
@@ -41,6 +42,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     for (std::string_view folder : {names::kExecFolder, names::kDataFolder, names::kHelpFolder, names::kArchiveFolder})
       CreateFolders(settings.WorkFolder + std::string(folder));
   }
+  // An archive load the last run did not finish is finished or undone before the day is read.
+  RecoverInterruptedLoad(settings.WorkFolder);
 
   const std::string optionsPath = OptionsFilePath(settings);
   if (FileExists(optionsPath)) {
@@ -193,6 +196,9 @@ std::string CleanUp(const SettingsRecord& settings, MainState& state) {
 }
 
 void CommitClose(const SettingsRecord& settings, MainState& state) {
+  // A text without a single section (a note, another program's file) makes no report: a
+  // merge-back would replace it with nothing. It stays as it is.
+  if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
   // Merged back unchanged, the text still counts as decoded, whatever the round trip did to it.
   if (state.TextUnchanged) StampCombinedText(settings.WorkFolder);

@@ -103,8 +103,8 @@ class StartupRun {
 };
 
 // The close sequence: the report files merged back into Rozurazi.TXT (only after a split
-// that ran to its end; after one that stopped part way its files are removed and the text
-// is left as it is), then the options file. Returns what the user should be told of report
+// that ran to its end and found a report; after one that stopped part way its files are
+// removed and the text is left as it is), then the options file. Returns what the user should be told of report
 // files that could not be deleted once the text was in place (empty when none); the close
 // goes on past them. Any other error ends it (the caller reports it).
 std::string CleanUp(const SettingsRecord& settings, MainState& state);

@@ -47,8 +47,6 @@ SettingsRecord::SettingsRecord()
   for (std::size_t i = 0; i < kDefaultTrackGroups.size(); ++i) TrackGroupTable[i] = kDefaultTrackGroups[i];
 }
 
-SettingsRecord Settings;
-
 std::string OptionsFilePath(const SettingsRecord& settings) {
   return settings.WorkFolder + std::string(names::kOptionsFile);
 }

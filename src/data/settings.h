@@ -86,9 +86,6 @@ struct SettingsRecord {
   std::array<ShortString<31>, kTrackGroupRows> TrackGroupTable;
 };
 
-// The program's settings for the whole run.
-extern SettingsRecord Settings;
-
 // WorkFolder + "Exec/Rozurazi.OPT".
 std::string OptionsFilePath(const SettingsRecord& settings);
 

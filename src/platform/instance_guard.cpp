@@ -3,13 +3,19 @@
 #include <chrono>
 #include <thread>
 
+#include "data/error.h"
+#include "data/file.h"
+
 #ifdef _WIN32
 #include <windows.h>
+
+#include <system_error>
 
 #include "platform/win_text.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,7 +32,9 @@ bool AcquireInstanceGuard(const std::string& name, int waitMs) {
   // The handle is never closed: the system releases the mutex when the process ends.
   // A name without a "Global\\" prefix lives in the session's own namespace.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, Widen(name).c_str());
-  if (mutex == nullptr) return true;
+  if (mutex == nullptr) {
+    throw IoError("Cannot create the lock", name, std::system_category().message(static_cast<int>(GetLastError())));
+  }
   DWORD result = WaitForSingleObject(mutex, static_cast<DWORD>(waitMs));
   // Acquired, or abandoned by an owner that ended: the start goes on.
   return result != WAIT_TIMEOUT;
@@ -54,14 +62,25 @@ bool AcquireInstanceGuard(const std::string& name, int waitMs) {
   // flock belongs to the open file, so the descriptor stays open for the life of the
   // process; the kernel drops the lock when the process ends, however it ends.
   // Never through a link: in the shared temporary folder another user could plant one.
-  int fd = ::open(InstanceGuardPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;
+  // A lock file that cannot be opened, or that another user made, is not a free lock.
+  const std::string path = InstanceGuardPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    if (errno == ELOOP) throw IoError("Cannot create file", path, "a link stands in the lock file's place");
+    ThrowIoError("Cannot create file", path, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    throw IoError("Cannot create file", path, "the lock file belongs to another user or is not a plain file");
+  }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) {
+      const int err = errno;
       ::close(fd);
-      return true;
+      ThrowIoError("Cannot lock file", path, err);
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);

@@ -14,7 +14,8 @@ constexpr int kInstanceGuardWaitMs = 2000;
 // Windows a named mutex of the session). The lock is per user either way.
 // Returns false only when another process holds it for the whole wait. Once taken, the
 // lock stays held until the process ends; a lock left by a process that ended is free.
-// When the lock itself cannot be made (no runtime folder), the start is not refused.
+// A lock that cannot be taken is not taken as free: IoError naming the lock file when it
+// cannot be opened (a link or another user's file in its place, no such folder).
 bool AcquireInstanceGuard(const std::string& name = kInstanceGuardName, int waitMs = kInstanceGuardWaitMs);
 
 #ifndef _WIN32

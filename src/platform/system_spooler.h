@@ -8,6 +8,12 @@
 
 namespace rozurazi {
 
+// A print server that does not answer for this long, in seconds, ends the job with a
+// SpoolError naming the printer; ROZURAZI_PRINT_SERVER_TIMEOUT (seconds, 1 to 3600) sets
+// another time for a test or a slow network.
+constexpr int kPrintServerTimeoutSeconds = 30;
+int PrintServerTimeoutSeconds();
+
 std::unique_ptr<RawSpooler> MakeSystemSpooler();
 
 // The system's default printer; PrinterError when there is none.

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include "data/cp437.h"
+#include "data/text_io.h"
 
 namespace rozurazi {
 
@@ -54,6 +55,35 @@ std::string TextToCp437(const QString& text) {
 std::string EditorBytes(const QPlainTextEdit& memo) {
   // The raw text: the plain one turns the no-break blank (byte 0xFF) into a blank.
   return TextToCp437(memo.document()->toRawText());
+}
+
+QString UnstorableCharacters(const QString& text) {
+  constexpr int kNamed = 5;
+  QStringList named;
+  int found = 0, line = 1, column = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit == u'\n' || unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator) {
+      ++line;
+      column = 0;
+      continue;
+    }
+    ++column;
+    const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const int b = QChar::isSurrogate(unit) ? -1 : Cp437FromUnicode(unit);
+    const QString shown = pair ? text.mid(i, 2) : QString(text[i]);
+    if (pair) ++i;
+    if (b >= 0 && b != kTextEnd) continue;
+    if (++found > kNamed) continue;
+    const QString where = QString("line %1, column %2").arg(line).arg(column);
+    const QString name = unit < 0x20 ? QString("U+%1").arg(unit, 4, 16, QChar('0')).toUpper() : "\"" + shown + "\"";
+    named << (b == kTextEnd ? QString("%1 (%2), which would end the report there").arg(name, where)
+                            : QString("%1 (%2), which the report's character set does not hold").arg(name, where));
+  }
+  if (found == 0) return {};
+  QString message = "The report cannot store " + named.join("; ");
+  if (found > kNamed) message += QString("; and %1 more").arg(found - kNamed);
+  return message + ".\n\nChange or remove these characters and press OK again; the text stays in the editor.";
 }
 
 }  // namespace rozurazi

@@ -22,4 +22,9 @@ std::string TextToCp437(const QString& text);
 // The text of `memo` as report bytes, its blanks of every kind as they stand.
 std::string EditorBytes(const QPlainTextEdit& memo);
 
+// What a report file cannot store of `text`, for the user: the characters code page 437
+// cannot hold and the one that would end the text (byte 0x1A, shown as "→"), the first few
+// named with their line and column; empty when every character can be stored.
+QString UnstorableCharacters(const QString& text);
+
 }  // namespace rozurazi

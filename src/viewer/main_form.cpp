@@ -108,19 +108,19 @@ StartupFiles& TheStartupFiles() {
 }  // namespace
 
 std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
-  return std::make_unique<StartupRun>(Settings, inputs, TheStartupFiles());
+  return std::make_unique<StartupRun>(SettingsRecord(), inputs, TheStartupFiles());
 }
 
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent) {
   // The file work runs while the window is built.
-  StartupRun startup(Settings, inputs, TheStartupFiles());
+  StartupRun startup(settings_, inputs, TheStartupFiles());
   Build();
-  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
 }
 
 TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent) {
   Build();
-  RunGuarded([&] { startup.TakeOver(Settings, state_, *this); });
+  RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
 }
 
 void TMainForm::Build() {
@@ -208,7 +208,7 @@ void TMainForm::BuildControls() {
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
   connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
-  SpinFont = new ClickLabel(FromUtf8(Settings.PrintModeTable[2].str()), client);
+  SpinFont = new ClickLabel(FromUtf8(settings_.PrintModeTable[2].str()), client);
   SpinFont->setObjectName("SpinFont");
   SpinFont->setGeometry(0, 429, 169, 18);
   SpinFont->setFont(buttonFont);
@@ -325,7 +325,7 @@ void TMainForm::CopyResourceToFile(const std::string& resource, const std::strin
 void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
   FontSelect->setPosition(SelectorPositionOf(printMode));
-  SpinFont->setText(FromUtf8(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+  SpinFont->setText(FromUtf8(settings_.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
 }
 
 void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
@@ -362,7 +362,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   std::string failure;
   try {
-    rozurazi::CommitClose(Settings, state_);
+    rozurazi::CommitClose(settings_, state_);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
@@ -381,7 +381,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   rozurazi::FinishClose(state_);
   // A close that cannot succeed (a read-only or vanished work folder) must not hold the
   // window open for good: the user may close anyway, and nothing is deleted then.
-  if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, Settings, state_)))) {
+  if (AskQuestion(FromUtf8(CloseAnywayQuestion(failure, settings_, state_)))) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again
@@ -436,7 +436,7 @@ void TMainForm::SelectRowQuietly(int row) {
 }
 
 void TMainForm::ShowReportFile(const std::string& name) {
-  ShowFile(name.empty() ? std::string() : Settings.WorkFolder + name);
+  ShowFile(name.empty() ? std::string() : settings_.WorkFolder + name);
 }
 
 void TMainForm::ShowRow(int row) {
@@ -478,7 +478,7 @@ void TMainForm::ReportListBoxKeyPress() {
 }
 
 void TMainForm::ListBox1MouseDown() {
-  rozurazi::CreateDesktopShortcut(Settings.ProgramPath, std::string(names::kShortcutCaption));
+  rozurazi::CreateDesktopShortcut(settings_.ProgramPath, std::string(names::kShortcutCaption));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

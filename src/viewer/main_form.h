@@ -60,7 +60,10 @@ class TMainForm : public QMainWindow, private StartupHost {
   // The printer object and raw spooler of the run, made on first use.
   Printer& PrinterObject();
   RawSpooler& Spooler();
-  // The print dialogs: the program's own when they exist, else ones of this window.
+  // The window's settings: read from the options file at start, written back at close.
+  SettingsRecord& Settings() { return settings_; }
+  const SettingsRecord& Settings() const { return settings_; }
+  // The window's four dialogs, each made on first use and kept.
   TPrinterXForm& PclOptions();
   TDezoOpts& ScheduleOptions();
   TOptionsForm& OptionsDialog();
@@ -127,15 +130,18 @@ class TMainForm : public QMainWindow, private StartupHost {
   // Puts the file at `path` into the viewer when it exists; otherwise nothing changes.
   void ShowFile(const std::string& path);
 
+  // First, so that it outlives the dialogs that refer to it.
+  SettingsRecord settings_;
   MainState state_;
   std::string currentReportPath_;
   BackspaceMemory backspace_;
   int rowShownBySelection_ = -1;
-  TOptionsForm* ownOptionsForm_ = nullptr;
-  TEditForm* ownEditForm_ = nullptr;
+  TOptionsForm* optionsForm_ = nullptr;  // children of the window
+  TEditForm* editForm_ = nullptr;
   PrintDevices devices_;
-  std::unique_ptr<TPrinterXForm> ownPclOptions_;
-  std::unique_ptr<TDezoOpts> ownScheduleOptions_;
+  // Ended before the printer object they show.
+  std::unique_ptr<TPrinterXForm> pclOptions_;
+  std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
   QString lastPdfFolder_;  // where the last print into a PDF file went
 

@@ -14,10 +14,10 @@
 #include "platform/error_report.h"
 #include "platform/qt_text.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
 #include "viewer/edit_form.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
+#include "viewer/print_dialogs.h"
 
 namespace rozurazi {
 
@@ -50,15 +50,13 @@ std::string AskArchiveName(QWidget* parent, const char* caption, const char* pro
 }  // namespace
 
 TOptionsForm& TMainForm::OptionsDialog() {
-  if (OptionsForm != nullptr) return *OptionsForm;
-  if (ownOptionsForm_ == nullptr) ownOptionsForm_ = new TOptionsForm(this);
-  return *ownOptionsForm_;
+  if (optionsForm_ == nullptr) optionsForm_ = new TOptionsForm(this);
+  return *optionsForm_;
 }
 
 TEditForm& TMainForm::EditDialog() {
-  if (EditForm != nullptr) return *EditForm;
-  if (ownEditForm_ == nullptr) ownEditForm_ = new TEditForm(this);
-  return *ownEditForm_;
+  if (editForm_ == nullptr) editForm_ = new TEditForm(this);
+  return *editForm_;
 }
 
 void TMainForm::ApplyRebuiltList(Catalogue catalogue, const std::vector<CatalogueRow>& saved,
@@ -73,18 +71,15 @@ void TMainForm::ApplyRebuiltList(Catalogue catalogue, const std::vector<Catalogu
 
 void TMainForm::OptionsMenuClick() {
   TOptionsForm& dialog = OptionsDialog();
-  const int openedEmax = Settings.emax;
-  dialog.Fill(OptionsFromSettings(Settings));
-  if (dialog.exec() != QDialog::Accepted) {
-    // The up-down wrote each step into emax; without OK nothing of the dialog applies.
-    Settings.emax = static_cast<std::uint16_t>(openedEmax);
-    return;
-  }
+  const int openedEmax = settings_.emax;
+  dialog.Fill(OptionsFromSettings(settings_));
+  // Without OK nothing of the dialog applies, emax included.
+  if (dialog.exec() != QDialog::Accepted) return;
   const std::vector<CatalogueRow> saved = Rows();
   const int current = ReportListBox->currentRow();
   const std::string selected = current >= 0 ? saved[static_cast<std::size_t>(current)].Text : std::string();
-  ApplyOptionsChoice(Settings, dialog.Choice(), openedEmax);
-  const Catalogue catalogue = BuildCatalogue(Settings, state_.Keys);
+  ApplyOptionsChoice(settings_, dialog.Choice(), openedEmax);
+  const Catalogue catalogue = BuildCatalogue(settings_, state_.Keys);
   ApplyRebuiltList(catalogue, saved, selected);
   const int row = ReportListBox->currentRow();
   if (row >= 0) ShowRow(row);
@@ -99,7 +94,7 @@ void TMainForm::SaveButtonClick() {
   for (;;) {
     const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
     if (name.empty()) return;
-    const std::string path = ArchivePath(Settings.WorkFolder, name);
+    const std::string path = ArchivePath(settings_.WorkFolder, name);
     // An archive of that name is replaced only when the user says so; No asks for a name again.
     if (FileExists(path) &&
         !AskQuestion(QString("An archive named \"%1\" exists already.\nReplace it?")
@@ -113,14 +108,14 @@ void TMainForm::SaveButtonClick() {
 
 void TMainForm::LoadButtonClick() {
   const std::string name =
-      AskArchiveName(this, "Load File", "Load Rozurazi.TXT from: ", ArchiveNames(Settings.WorkFolder));
+      AskArchiveName(this, "Load File", "Load Rozurazi.TXT from: ", ArchiveNames(settings_.WorkFolder));
   if (name.empty()) return;
   const std::vector<CatalogueRow> saved = Rows();
   const int current = ReportListBox->currentRow();
   const std::string selected = current >= 0 ? saved[static_cast<std::size_t>(current)].Text : std::string();
   ArchiveLoad load;
   try {
-    LoadArchive(ArchivePath(Settings.WorkFolder, name), Settings, state_.Keys, state_.Schedule, load);
+    LoadArchive(ArchivePath(settings_.WorkFolder, name), settings_, state_.Keys, state_.Schedule, load);
   } catch (...) {
     // The day is back: its list with the user's marks, so the list and the files agree.
     if (load.Rebuilt) ApplyRebuiltList(load.Catalogue, saved, selected);
@@ -148,9 +143,18 @@ void TMainForm::MenuEditClick() {
   if (path.empty()) return;
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
-  editor.EditMemo->document()->setModified(false);
   editor.EditMemo->moveCursor(QTextCursor::Start);
-  if (editor.exec() != QDialog::Accepted) return;
+  editor.EditMemo->document()->setModified(false);
+  // A character the report cannot store is named, and the editor opens again on the text
+  // as the user left it: nothing is written until every character can be stored. A text
+  // left unchanged goes back byte for byte, whatever it holds.
+  for (;;) {
+    if (editor.exec() != QDialog::Accepted) return;
+    if (!editor.EditMemo->document()->isModified()) break;
+    const QString unstorable = UnstorableCharacters(editor.EditMemo->document()->toRawText());
+    if (unstorable.isEmpty()) break;
+    ShowErrorBox(unstorable);
+  }
   // From here the text the close merges back holds the user's changes.
   state_.TextUnchanged = false;
   {

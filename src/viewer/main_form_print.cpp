@@ -35,8 +35,9 @@
 #include "print/schedule.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
-#include "viewer/dialogs.h"
+#include "viewer/edit_form.h"
 #include "viewer/main_form.h"
+#include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
 
 namespace rozurazi {
@@ -48,9 +49,7 @@ PrintDeviceFactory& Factory() {
   return factory;
 }
 
-QString Caption(int printMode) {
-  return QString::fromLatin1(Settings.PrintModeTable[static_cast<std::size_t>(printMode)].str());
-}
+QString Caption(int printMode) { return QString::fromLatin1(kPrintModeCaptions[static_cast<std::size_t>(printMode)]); }
 
 // True when the printer object writes a PDF file chosen in Qt's print dialog.
 bool PrintsToFile(Printer& printer) {
@@ -169,15 +168,13 @@ RawSpooler& TMainForm::Spooler() {
 }
 
 TPrinterXForm& TMainForm::PclOptions() {
-  if (PrinterXForm != nullptr) return *PrinterXForm;
-  if (!ownPclOptions_) ownPclOptions_ = std::make_unique<TPrinterXForm>(Settings, this);
-  return *ownPclOptions_;
+  if (!pclOptions_) pclOptions_ = std::make_unique<TPrinterXForm>(settings_, this);
+  return *pclOptions_;
 }
 
 TDezoOpts& TMainForm::ScheduleOptions() {
-  if (DezoOpts != nullptr) return *DezoOpts;
-  if (!ownScheduleOptions_) ownScheduleOptions_ = std::make_unique<TDezoOpts>(this);
-  return *ownScheduleOptions_;
+  if (!scheduleOptions_) scheduleOptions_ = std::make_unique<TDezoOpts>(this);
+  return *scheduleOptions_;
 }
 
 // --- the print mode selector ------------------------------------------------------------
@@ -189,9 +186,9 @@ void TMainForm::FontSelectClick(bool) {
   const TPrinterXForm& pcl = PclOptions();
   const bool legal = pcl.LegalBox->isChecked();
   const bool duplex = pcl.DuplexBox->isChecked();
-  Settings.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
-  Settings.LegalFlag = legal;
-  Settings.DuplexFlag = duplex;
+  settings_.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
+  settings_.LegalFlag = legal;
+  settings_.DuplexFlag = duplex;
 }
 
 // --- PRINT and the current view ---------------------------------------------------------
@@ -227,7 +224,7 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
     if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
     WindowProgress progress(this, progressDelayMs);
     try {
-      Settings.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
+      settings_.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
     } catch (const PrintCancelled&) {
       // Stopped by the user: the document was dropped, nothing more to say.
     }
@@ -247,12 +244,12 @@ void TMainForm::PrintButtonClick() {
     return;
   }
   const TPrinterXForm& pcl = PclOptions();
-  Settings.LegalFlag = pcl.LegalBox->isChecked();
-  Settings.DuplexFlag = pcl.DuplexBox->isChecked();
-  request.workFolder = Settings.WorkFolder;
+  settings_.LegalFlag = pcl.LegalBox->isChecked();
+  settings_.DuplexFlag = pcl.DuplexBox->isChecked();
+  request.workFolder = settings_.WorkFolder;
   request.printMode = state_.PrintMode;
-  request.legal = Settings.LegalFlag;
-  request.duplex = Settings.DuplexFlag;
+  request.legal = settings_.LegalFlag;
+  request.duplex = settings_.DuplexFlag;
   request.darkness = pcl.DarknessChoice();
   RunPrint(request, SubjectOf(request.sources));
 }
@@ -264,12 +261,12 @@ void TMainForm::Quickie() {
     return;
   }
   PrintRequest request;
-  request.workFolder = Settings.WorkFolder;
+  request.workFolder = settings_.WorkFolder;
   request.sources.push_back(currentReportPath_);
   request.printMode = state_.PrintMode;
   // The flags as they stand: the boxes are read by PRINT and the mode selector only.
-  request.legal = Settings.LegalFlag;
-  request.duplex = Settings.DuplexFlag;
+  request.legal = settings_.LegalFlag;
+  request.duplex = settings_.DuplexFlag;
   request.darkness = PclOptions().DarknessChoice();
   RunPrint(request, QFileInfo(QString::fromStdString(currentReportPath_)).completeBaseName());
 }
@@ -330,7 +327,7 @@ void TMainForm::PreviewClick() {
     QPrinter* current = QtPrinterOf(printer);
     QPrinter own(QPrinter::HighResolution);
     QPrinter* target = current != nullptr ? current : &own;
-    TemporaryFile printFile(Settings.WorkFolder + std::string(names::kPrintFile));
+    TemporaryFile printFile(settings_.WorkFolder + std::string(names::kPrintFile));
     BuildPrintFile(printFile.path(), sources);
 
     QPrintPreviewDialog dialog(target, this);
@@ -343,7 +340,7 @@ void TMainForm::PreviewClick() {
     dialog.resize(900, 720);
     const char letter = LayoutLetterOf(state_.PrintMode);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* pages) {
-      bool legal = Settings.LegalFlag;  // a preview leaves the paper flag as it is
+      bool legal = settings_.LegalFlag;  // a preview leaves the paper flag as it is
       RunGuarded([&] {
         std::unique_ptr<Printer> preview = MakePrinterOn(*pages);
         DriverCompose(*preview, printFile.path(), letter, legal);
@@ -384,7 +381,7 @@ void TMainForm::PrintDezoClick() {
   // The lines of the checked rows' tracks, written and shown; the day's schedule file
   // stays whole for the next split.
   const bool shown = RunGuarded([&] {
-    prepared = PrepareDezoSchedule(Settings.WorkFolder, state_.Schedule, Rows(), Settings);
+    prepared = PrepareDezoSchedule(settings_.WorkFolder, state_.Schedule, Rows(), settings_);
     MainMemo->setPlainText(Cp437ToText(ReadWholeFile(prepared.path)));
   });
   if (!shown || prepared.lines.empty()) return;
@@ -405,6 +402,6 @@ void TMainForm::PrintDezoClick() {
   ReloadCurrentView();
 }
 
-void TMainForm::optionsClick() { ScheduleOptions().Open(Settings); }
+void TMainForm::optionsClick() { ScheduleOptions().Open(settings_); }
 
 }  // namespace rozurazi

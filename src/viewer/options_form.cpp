@@ -150,10 +150,7 @@ OptionsChoice TOptionsForm::Choice() const {
   return choice;
 }
 
-void TOptionsForm::emaxupdownClick() {
-  Settings.emax = static_cast<std::uint16_t>(emaxupdown->position());
-  emaxpanel->setText(QString::number(Settings.emax));
-}
+void TOptionsForm::emaxupdownClick() { emaxpanel->setText(QString::number(emaxupdown->position())); }
 
 void TOptionsForm::CheckAllTracksClick() {
   for (int i = 0; i < TrackOptions->count(); ++i) TrackOptions->item(i)->setCheckState(Qt::Checked);

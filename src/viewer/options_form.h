@@ -26,7 +26,7 @@ class TOptionsForm : public QDialog {
   OptionsChoice Choice() const;
 
  public slots:
-  // Stores the up-down's new position in emax at once and shows it in the panel.
+  // Shows the up-down's new position in the panel; the settings take it with OK (Choice).
   void emaxupdownClick();
   void CheckAllTracksClick();
   void ClearAllTracksClick();

@@ -85,8 +85,6 @@ class TDezoOpts : public QDialog {
   // The first half of Open: the controls and working values from `settings`.
   void Load(SettingsRecord& settings);
 
-  const SchedulePageOptions& Working() const { return working_; }
-
   // How the three key handlers show their text (a plain message box unless replaced).
   std::function<void(const QString&)> ShowKeyMessage;
 

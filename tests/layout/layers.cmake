@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # No file includes a header of a higher layer; src/data and src/print include no Qt, CUPS or
 # system header, but the file layer (src/data/file.cpp), the one place where the core meets
 # the system's file calls; the Qt-free half of src/platform includes no Qt header.
-#   cmake -DSOURCE_DIR=... -P layers.cmake
+#   cmake -DSOURCE_DIR=... -DPLATFORM_QT_SOURCES="a.cpp|b.h|..." -P layers.cmake
 set(_ranks data 0 print 1 platform 2 viewer 3 app 4 tools 3)
 function(rank_of folder out)
   list(FIND _ranks ${folder} i)
@@ -17,8 +17,14 @@ function(rank_of folder out)
   endif()
 endfunction()
 
-# The Qt half of the platform layer, as src/platform/CMakeLists.txt builds it.
-set(_platform_qt qt_printer.cpp qt_printer.h error_report.cpp error_report.h qt_text.h)
+# The Qt half of the platform layer: the sources of rozurazi_platform_qt, each with the header
+# of the same name.
+string(REPLACE "|" ";" _platform_qt_sources "${PLATFORM_QT_SOURCES}")
+set(_platform_qt "")
+foreach(source IN LISTS _platform_qt_sources)
+  get_filename_component(stem ${source} NAME_WE)
+  list(APPEND _platform_qt ${stem})
+endforeach()
 # The standard library's headers have no extension; any other in angle brackets is the
 # system's or a library's.
 set(_failures "")
@@ -27,7 +33,6 @@ file(GLOB_RECURSE _files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_D
 foreach(f IN LISTS _files)
   string(REGEX MATCH "^(src/)?([a-z_]+)/" _m "${f}")
   set(folder ${CMAKE_MATCH_2})
-  get_filename_component(name ${f} NAME)
   rank_of(${folder} own)
   file(STRINGS ${SOURCE_DIR}/${f} _includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS _includes)
@@ -45,7 +50,8 @@ foreach(f IN LISTS _files)
       if(system AND (folder STREQUAL "data" OR folder STREQUAL "print") AND NOT f STREQUAL "src/data/file.cpp")
         list(APPEND _failures "${f}: ${line} (the core includes only the standard library)")
       endif()
-      if(header MATCHES "^Q" AND folder STREQUAL "platform" AND NOT name IN_LIST _platform_qt)
+      get_filename_component(stem ${f} NAME_WE)
+      if(header MATCHES "^Q" AND folder STREQUAL "platform" AND NOT stem IN_LIST _platform_qt)
         list(APPEND _failures "${f}: ${line} (the Qt-free platform library)")
       endif()
     endif()

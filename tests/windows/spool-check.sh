@@ -49,7 +49,8 @@ i=0
 while [ "$i" -lt 256 ]; do printf "\\$(printf '%03o' "$i")"; i=$((i + 1)); done > bytes.bin
 for n in 1 2 3 4 5 6 7 8; do cat bytes.bin; done > every-byte.pcl
 
-jobs=0
+# Counted from the jobs the queue has printed before (other checks share the scheduler).
+jobs=$(jobs_of "$dir/out/rozurazi-raw.out")
 for case in "job.pcl --printer rozurazi-raw" "job.pcl" "buffer-plus-one.pcl --printer rozurazi-raw" \
   "every-byte.pcl --printer rozurazi-raw"; do
   set -- $case
@@ -66,8 +67,9 @@ done
 
 # The second queue by name: the job goes there, not to the default.
 printf 'second\014' > second.pcl
+second=$(($(jobs_of "$dir/out/rozurazi-second.out") + 1))
 sh "$run" "$win" spool second.pcl --printer rozurazi-second 2> err || fail "spool to rozurazi-second: $(cat err)"
-wait_for_job "$dir/out/rozurazi-second.out" 1 || fail "spool to rozurazi-second: nothing reached the queue"
+wait_for_job "$dir/out/rozurazi-second.out" "$second" || fail "spool to rozurazi-second: nothing reached the queue"
 cmp -s second.pcl "$dir/out/rozurazi-second.out" || fail "spool to rozurazi-second: the bytes changed"
 
 # Failures: one line naming the printer or the file, exit code 1.

@@ -1,7 +1,6 @@
 # The Windows build's tests, run under Wine through wine-run.sh in a prefix of this build.
-# Included by tests/CMakeLists.txt before any test program is declared, so that every test
-# program of the Windows build (the core tests included) runs through Wine, and its tests
-# are listed when ctest starts rather than at build time: the build needs no Wine.
+# Included by tests/CMakeLists.txt before any test program is declared; the build needs no
+# Wine, only the tests do.
 set(ROZURAZI_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
 # The private CUPS scheduler of this build (tests/cups/), which gives the prefix its printers.
 string(MD5 _rz_build_hash "${PROJECT_BINARY_DIR}")
@@ -9,26 +8,47 @@ string(SUBSTRING "${_rz_build_hash}" 0 10 _rz_build_hash)
 set(ROZURAZI_WIN_CUPS_DIR "/tmp/rozurazi-cups-${_rz_build_hash}")
 set(ROZURAZI_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${ROZURAZI_WINE_RUN} @ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR sh ${ROZURAZI_WINE_RUN})
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# Qt's offscreen platform on Windows finds its fonts in one folder (QT_QPA_FONTDIR), not
+# through the system: the window tests get the faces the Linux build's tests see, linked
+# into one folder of this build.
+set(ROZURAZI_WINE_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(GLOB _rz_fonts /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation/*.ttf
+     /usr/share/fonts/truetype/freefont/*.ttf)
+file(MAKE_DIRECTORY ${ROZURAZI_WINE_FONTS})
+foreach(_rz_font IN LISTS _rz_fonts)
+  get_filename_component(_rz_name ${_rz_font} NAME)
+  file(CREATE_LINK ${_rz_font} ${ROZURAZI_WINE_FONTS}/${_rz_name} SYMBOLIC)
+endforeach()
 
 # The prefix, made once; without Wine this entry (and every other one here) shows as skipped.
 add_test(NAME wine.prefix COMMAND sh ${ROZURAZI_WINE_RUN} --prefix)
 set_tests_properties(wine.prefix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 FIXTURES_SETUP wine_prefix)
 
-# The Win32 platform pieces: guard, profile, embedded files and version, shell link.
+# rozurazi_wine_test(NAME TARGET [--qtest] [ARGUMENT...]): one ctest entry that starts the
+# test program once under Wine and runs all its cases (a Wine start costs most of a second);
+# --qtest for a QtTest program. The entry shows as skipped only when every case skipped.
+function(rozurazi_wine_test name target)
+  set(_rz_args ${ARGN})
+  set(_rz_kind "")
+  if(_rz_args MATCHES "^--qtest")
+    list(POP_FRONT _rz_args _rz_kind)
+  endif()
+  add_test(NAME windows.${name}
+           COMMAND sh ${ROZURAZI_WINE_RUN} --test ${_rz_kind} $<TARGET_FILE:${target}> ${_rz_args})
+  set_tests_properties(windows.${name} PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_RETURN_CODE 77 TIMEOUT 300)
+endfunction()
+
+# The Win32 platform pieces: guard, profile, embedded files and version, shell link. The
+# shortcut tests point the prefix's one Desktop folder value elsewhere, and the window tests
+# make the shortcut there: one at a time.
 add_executable(win_platform_tests ${CMAKE_CURRENT_LIST_DIR}/../win_platform_test.cpp)
 target_link_libraries(win_platform_tests PRIVATE rozurazi_platform rozurazi_test_support GTest::gtest version)
 target_compile_definitions(win_platform_tests PRIVATE
   ROZURAZI_RESOURCES="Z:${CMAKE_SOURCE_DIR}/resources"
   ROZURAZI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR})
-gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "-*Shortcut*" DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120
-             LABELS windows)
-# The shortcut tests point the prefix's one Desktop folder value elsewhere: one at a time.
-gtest_discover_tests(win_platform_tests TEST_PREFIX "windows." TEST_FILTER "*Shortcut*" DISCOVERY_TIMEOUT 120
-  PROPERTIES FIXTURES_REQUIRED wine_prefix SKIP_REGULAR_EXPRESSION "${ROZURAZI_GTEST_SKIPPED}" TIMEOUT 120
-             RESOURCE_LOCK wine_desktop_folder LABELS windows)
+rozurazi_wine_test(win_platform_tests win_platform_tests)
+set_tests_properties(windows.win_platform_tests PROPERTIES RESOURCE_LOCK wine_desktop_folder)
 
 # rozurazi-tool for Windows against the Linux build of the same sources, byte for byte. The
 # Linux tool comes from a native build of this tree (scripts/test builds that first).
@@ -55,3 +75,23 @@ set_tests_properties(windows.spool_through_winspool PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 180
   ENVIRONMENT "CUPS_SERVER=${ROZURAZI_WIN_CUPS_DIR}/cups.sock")
+
+# Without a Qt for Windows (scripts/qt-windows builds one) the window tests and the program's
+# end-to-end tests cannot be built: one entry says so.
+if(NOT ROZURAZI_GUI)
+  add_test(NAME windows.desktop_program
+           COMMAND sh -c "echo 'SKIP: no Qt for Windows, so no desktop program (scripts/qt-windows builds it)'; exit 77")
+  set_tests_properties(windows.desktop_program PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+# The installer and the installed program, in a fresh prefix on a private display; its
+# PRINT into the private scheduler's queues.
+if(ROZURAZI_GUI AND ROZURAZI_INSTALLER)
+  add_test(NAME windows.installed_program
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program-check.sh ${ROZURAZI_INSTALLER} ${ROZURAZI_NSIS_SCRIPT}
+                   $<TARGET_FILE:Rozurazi> ${PROJECT_VERSION} ${ROZURAZI_HOST_TOOL} ${ROZURAZI_WINE_RUN})
+  set_tests_properties(windows.installed_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
+    FIXTURES_REQUIRED windows_cupsd
+    RESOURCE_LOCK windows_cupsd_queues
+    ENVIRONMENT "ROZURAZI_SHOT_DIR=${CMAKE_BINARY_DIR};CUPS_SERVER=${ROZURAZI_WIN_CUPS_DIR}/cups.sock")
+endif()
