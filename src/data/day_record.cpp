@@ -127,12 +127,29 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
       return "Rozurazi did not close at its last run; the reports of that run are merged back into " +
              std::string(names::kCombinedText) + ".";
     }
-    // The text was replaced since that run split it: its reports are kept beside it.
     std::vector<std::string> sources;
     for (std::size_t i = 0; i < keys.Count(); ++i) {
       const std::string source = keys.MergeSourcePathAt(i);
       if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
     }
+    // The text is already what these files merge into (the run ended after its merge-back
+    // put the text in place): they are only left over.
+    std::string merged;
+    std::string line;
+    for (const std::string& source : sources) {
+      LineReader in(source);
+      while (in.ReadLine(line)) merged.append(line).append("\r\n");
+      in.Close();
+    }
+    if (text && StampText(*text) == StampText(StampOfBytes(merged))) {
+      for (std::size_t i = 0; i < keys.Count(); ++i) {
+        DeleteIfThere(keys.ReportPathAt(i));
+        DeleteIfThere(keys.TwinPathAt(i));
+      }
+      RemoveSplitJournal(workFolder);
+      return {};
+    }
+    // The text was replaced since that run split it: its reports are kept beside it.
     const std::string name = FreeKeptName(workFolder);
     SaveArchive(ArchivePath(workFolder, name), sources);
     for (std::size_t i = 0; i < keys.Count(); ++i) {
@@ -155,6 +172,28 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
 
 // ---------------------------------------------------------------- the stamp of the text
 
+namespace {
+
+// Adds `n` bytes to `stamp`; all but the last call of a stamp pass a multiple of 8.
+void Mix(TextStamp& stamp, const unsigned char* bytes, std::size_t n) {
+  stamp.size += n;
+  for (std::size_t i = 0; i < n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, std::min<std::size_t>(8, n - i));
+    stamp.hash = (stamp.hash ^ word) * 0x100000001b3u;
+    stamp.hash ^= stamp.hash >> 29;
+  }
+}
+
+}  // namespace
+
+TextStamp StampOfBytes(std::string_view bytes) {
+  TextStamp stamp;
+  stamp.hash = 0xcbf29ce484222325u;
+  Mix(stamp, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return stamp;
+}
+
 std::optional<TextStamp> StampOf(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   File in = File::OpenForReading(path);
@@ -172,13 +211,7 @@ std::optional<TextStamp> StampOf(const std::string& path) {
       n += got;
     }
     if (n == 0) break;
-    stamp.size += n;
-    for (std::size_t i = 0; i < n; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, buffer.get() + i, std::min<std::size_t>(8, n - i));
-      stamp.hash = (stamp.hash ^ word) * 0x100000001b3u;
-      stamp.hash ^= stamp.hash >> 29;
-    }
+    Mix(stamp, buffer.get(), n);
     if (n < kChunk) break;
   }
   in.Close();

@@ -50,6 +50,8 @@ struct TextStamp {
   std::uint64_t hash = 0;
   bool operator==(const TextStamp&) const = default;
 };
+// The stamp of `bytes`, as StampOf gives it for a file holding them.
+TextStamp StampOfBytes(std::string_view bytes);
 // The stamp of the file at `path`; nothing when there is no such file.
 std::optional<TextStamp> StampOf(const std::string& path);
 

@@ -142,8 +142,8 @@ void TMainForm::MenuEditClick() {
   if (path.empty()) return;
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
-  editor.EditMemo->document()->setModified(false);
   editor.EditMemo->moveCursor(QTextCursor::Start);
+  editor.EditMemo->document()->setModified(false);
   // A character the report cannot store is named, and the editor opens again on the text
   // as the user left it: nothing is written until every character can be stored. A text
   // left unchanged goes back byte for byte, whatever it holds.
