@@ -53,9 +53,12 @@ class BenchProfile {
 
 // Empties the work folder as a close does: the report and twin files go, the combined
 // text, the data file, the options file and the help texts stay.
+// What a close leaves: the text and its stamp (so the next start sees the text unchanged).
 void RemoveReportFiles(const BenchProfile& profile) {
   for (const auto& entry : std::filesystem::directory_iterator(profile.work())) {
-    if (entry.is_regular_file() && entry.path().filename() != "Rozurazi.TXT") std::filesystem::remove(entry.path());
+    const auto name = entry.path().filename();
+    if (entry.is_regular_file() && name != "Rozurazi.TXT" && name != "Rozurazi.STP")
+      std::filesystem::remove(entry.path());
   }
 }
 

@@ -4,6 +4,7 @@
 // 0x1A ends the text, each line keeps 31 characters, a short file keeps the defaults, line 4
 // gives two hexadecimal digits with "27" for missing ones, "G" appended to the groups); what
 // is written reads back the same (one more "G"); the writer leaves no other file behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,11 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (digits.size() < 1) digits += "2";
     if (digits.size() < 2) digits += "7";
     model.OptionFlags = static_cast<std::uint16_t>(HexValue(digits[0]));
-    model.emax = static_cast<std::uint16_t>(HexValue(digits[1]));
+    // emax is held inside the range the limiter uses.
+    model.emax =
+        static_cast<std::uint16_t>(std::clamp<int>(HexValue(digits[1]), kPerformanceLimitMin, kPerformanceLimitMax));
   }
   model.SelectedGroups.push_back('G');
   ExpectSame(read, model, "read");
-  FUZZ_CHECK(read.OptionFlags <= 15 && read.emax <= 15, "a digit gave more than 15");
+  FUZZ_CHECK(read.OptionFlags <= 15 && read.emax <= kPerformanceLimitMax, "a digit gave more than its range");
 
   // Written and read again: the same values, with one more "G" when there is room.
   WriteOptions(read, path);

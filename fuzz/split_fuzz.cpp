@@ -223,8 +223,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ReadAll(twin) == model.sections[i].text, "twin of " + Show(key));
   }
   const std::set<std::string> split = WorkFiles(f, "split");
-  FUZZ_CHECK(split.count("Rozurazi.TXT") && split.count("DezoDump.LST"), Join(split));
-  FUZZ_CHECK(split.size() == 2 + 2 * (keys.Count() - keys.RepeatedKeys()),
+  // The text, the schedule and the split's file table beside the reports.
+  FUZZ_CHECK(split.count("Rozurazi.TXT") && split.count("DezoDump.LST") && split.count("Rozurazi.RUN"), Join(split));
+  FUZZ_CHECK(split.size() == 3 + 2 * (keys.Count() - keys.RepeatedKeys()),
              std::to_string(split.size()) + " files for " + std::to_string(keys.Count()) + " reports");
 
   // The catalogue, limiting every listed E report.

@@ -18,6 +18,7 @@
 #include "app_support.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
@@ -104,15 +105,10 @@ ModalScript::Step Cancel() {
 // An E report whose one horse has `performances` performance lines.
 std::string EReport(const std::string& key, int performances) {
   std::string text = "\x0C@" + key + " performances\r\n";
-  text += "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4') + "\r\n";
+  text += blocks::kHorseStart + "\r\n";
   text += " Horse heading\r\n";
-  for (int i = 1; i <= performances; ++i) {
-    std::string line(70, ' ');
-    line.replace(2, 6, "perf " + std::to_string(i));
-    line[41] = line[63] = '\xB3';
-    text += line + "\r\n";
-  }
-  text += "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9\r\n";
+  for (int i = 1; i <= performances; ++i) text += blocks::Performance(i, 70) + "\r\n";
+  text += blocks::kHorseEnd + "\r\n";
   return text;
 }
 
@@ -267,6 +263,26 @@ class DialogsTest : public QObject {
     QCOMPARE(form->focusWidget(), list);
   }
 
+  // emax written by hand past its range: the dialog shows the limit the program uses, and
+  // OK without a change keeps it without re-limiting.
+  void optionsEmaxOutOfRangeIsShownAsUsed() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    p.Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n2F\r\n");
+    auto form = Start(p);
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
+    p.Write("E9XTam", "left alone unless emax changes\r\n");
+    QString shown;
+    RunOptions(*form, [&](TOptionsForm& d) {
+      shown = d.emaxpanel->text();
+      QCOMPARE(d.emaxupdown->position(), 14);
+    });
+    QCOMPARE(shown, QString("14"));
+    QVERIFY(!form->Settings().EmaxChanged);
+    QCOMPARE(form->Settings().emax, std::uint16_t{14});
+    QCOMPARE(p.Read("E9XTam"), std::string("left alone unless emax changes\r\n"));
+  }
+
   void optionsFilterCarriesMarksAndSelection() {
     Profile p;
     p.Write("Rozurazi.TXT", Day());
@@ -403,6 +419,30 @@ class DialogsTest : public QObject {
     form->FileMenuSave->trigger();
     QCOMPARE(cancel.done(), std::size_t{2});
     QCOMPARE(std::distance(std::filesystem::directory_iterator(p.Path("Archive")), {}), 1);
+
+    // A name taken asks first: No asks for a name again, Yes replaces the archive.
+    const std::string kept = p.Read("Archive/MAY21.TXT");
+    list->item(RowOf(list, "E02Bel"))->setCheckState(Qt::Unchecked);
+    QStringList asked;
+    std::vector<bool> answers = {false, true};
+    SetQuestionPresenter([&](const QString& text) {
+      asked << text;
+      const bool yes = answers.front();
+      answers.erase(answers.begin());
+      return yes;
+    });
+    ModalScript again({Answer("MAY21.TXT"), Answer("")});
+    form->FileMenuSave->trigger();
+    QCOMPARE(again.done(), std::size_t{2});
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains("\"MAY21.TXT\" exists already"), qPrintable(asked[0]));
+    QCOMPARE(p.Read("Archive/MAY21.TXT"), kept);
+    ModalScript replace({Answer("MAY21.TXT")});
+    form->FileMenuSave->trigger();
+    SetQuestionPresenter({});
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(p.Read("Archive/MAY21.TXT"), p.Read("E9XTam") + p.Read("A01Tam") + p.Read("A02Bel"));
+    QVERIFY(errors_.isEmpty());
   }
 
   void archiveSaveThenLoad() {
@@ -519,21 +559,9 @@ class DialogsTest : public QObject {
     p.Write("Rozurazi.TXT", Day());
     auto form = Start(p);
     auto odds = [](const std::string& name, const std::string& a, char mark = ' ') {
-      std::string line(80, ' ');
-      line[0] = '\xB3';
-      line[1] = mark;
-      line.replace(6, name.size(), name);
-      line.replace(69, 4, a);
-      line[73] = '\xB3';
-      line.replace(74, 4, " 1.0");
-      line[79] = '\xB3';
-      return line;
+      return blocks::OddsLine(name, a, " 1.0", mark);
     };
-    std::string header(80, '\xC4');
-    header[0] = '\xDA';
-    header[71] = header[76] = '\xC2';
-    header[79] = '\xBF';
-    const std::string report = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", " 1.0") + "\r\n" +
+    const std::string report = "\x0C@A02Bel odds\r\n" + blocks::OddsHeader() + "\r\n" + odds("Alpha", " 1.0") + "\r\n" +
                                odds("Beta", " 2.0") + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
     p.Write("A02Bel", report);
     Select(*form, "A02Bel");
@@ -549,10 +577,23 @@ class DialogsTest : public QObject {
     }});
     form->MenuEdit->trigger();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
-    const std::string expected = "\x0C@A02Bel odds\r\n" + header + "\r\n" + odds("Alpha", "  .7") + "\r\n" +
-                                 odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
+    const std::string expected = "\x0C@A02Bel odds\r\n" + blocks::OddsHeader() + "\r\n" + odds("Alpha", "  .7") +
+                                 "\r\n" + odds("Beta", " 1.5") + "\r\n" + "closing\r\n";
     QCOMPARE(p.Read("A02Bel"), expected);
     QCOMPARE(form->MainMemo->toPlainText(), Cp437ToText(expected));
+    QVERIFY(errors_.isEmpty());
+
+    // Odds it cannot rescale: the marked horse still goes, the others stand, and it says so.
+    const std::string bad = "\x0C@A02Bel odds\r\nRace 7\r\n" + header + "\r\n" + odds("Alpha", "-1.0") + "\r\n" +
+                            odds("Beta", " 2.0", '!') + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
+    p.Write("A02Bel", bad);
+    ModalScript ok({[](QWidget* w) { QTest::mouseClick(qobject_cast<TEditForm*>(w)->EditOK, Qt::LeftButton); }});
+    form->MenuEdit->trigger();
+    QCOMPARE(p.Read("A02Bel"), "\x0C@A02Bel odds\r\nRace 7\r\n" + header + "\r\n" + odds("Alpha", "-1.0") + "\r\n" +
+                                   odds("Gamma", " 3.0") + "\r\n" + "closing\r\n");
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("Race 7") && errors_[0].contains("not rescaled") && errors_[0].contains("-1"),
+             qPrintable(errors_[0]));
   }
 
   // The close box writes nothing; an empty list or a padding row opens no editor.
@@ -569,6 +610,31 @@ class DialogsTest : public QObject {
     }});
     form->MenuEdit->trigger();
     QCOMPARE(closeBox.done(), std::size_t{1});
+    QCOMPARE(p.Read("A01Tam"), before);
+
+    // After the user's own edits the close box asks first: No goes on editing, Yes closes.
+    QStringList asked;
+    std::vector<bool> answers = {false, true};
+    SetQuestionPresenter([&](const QString& text) {
+      asked << text;
+      const bool yes = answers.front();
+      answers.erase(answers.begin());
+      return yes;
+    });
+    bool stayedOpen = false;
+    ModalScript typed({[&](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      QTest::keyClicks(editor->EditMemo, "typed ");
+      editor->close();
+      stayedOpen = editor->isVisible();
+      editor->close();
+    }});
+    form->MenuEdit->trigger();
+    SetQuestionPresenter({});
+    QCOMPARE(typed.done(), std::size_t{1});
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[0].contains("throw away the changes"), qPrintable(asked[0]));
+    QVERIFY(stayedOpen);
     QCOMPARE(p.Read("A01Tam"), before);
 
     ModalScript none({});

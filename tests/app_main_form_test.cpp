@@ -25,6 +25,7 @@
 
 #include "app_support.h"
 #include "data/cp437.h"
+#include "data/day_record.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
@@ -153,7 +154,8 @@ class MainFormTest : public QObject {
   // A data file replaces the text left from before; the stored options apply.
   void startWithDataFile() {
     Profile p;
-    p.Write("Rozurazi.TXT", Report("A09Tam", 2));  // left by an earlier run
+    p.Write("Rozurazi.TXT", Report("A09Tam", 2));  // left by an earlier run, as it decoded it
+    StampCombinedText(p.work());
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\nAY\r\n3e\r\n");
     auto form = Start(p);
@@ -181,6 +183,39 @@ class MainFormTest : public QObject {
       QCOMPARE(item->checkState() == Qt::Checked, expected);
     }
     QVERIFY(RowOf(form->ReportListBox, "X01Tam") >= 0);
+  }
+
+  // A text that holds changes made since it was decoded (or that no decode of the program
+  // stamped) is kept as an archive before the data file is decoded over it, and one line
+  // says so; the next such text takes the next name.
+  void startKeepsAChangedTextAsAnArchive() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Report("A09Tam", 2));
+    StampCombinedText(p.work());
+    const std::string scratched = Report("A09Tam", 1);  // changed after the decode
+    p.Write("Rozurazi.TXT", scratched);
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    {
+      auto form = Start(p);
+      QCOMPARE(errors_.size(), 1);
+      QVERIFY2(errors_[0].contains("\"Kept0001\"") && !errors_[0].contains('\n'), qPrintable(errors_[0]));
+      QCOMPARE(p.Read("Archive/Kept0001"), scratched);
+      QCOMPARE(form->State().Keys.Count(), std::size_t{5});  // the day decoded as always
+      form->close();
+    }
+    // Closed without a change: the merged text counts as decoded and is simply replaced.
+    errors_.clear();
+    {
+      auto form = Start(p);
+      QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+      form->close();
+    }
+    // No stamp at all: nothing tells that it is unchanged, so it is kept.
+    std::filesystem::remove(p.Path("Rozurazi.STP"));
+    auto form = Start(p);
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].contains("\"Kept0002\""), qPrintable(errors_[0]));
+    QVERIFY(p.Exists("Archive/Kept0002"));
   }
 
   // Random bytes in place of the data file: one warning says so, and the start goes on with

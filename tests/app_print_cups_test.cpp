@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,13 +15,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QtPrintSupport/QPrinter>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "app_support.h"
 #include "cups_support.h"
 #include "data/settings.h"
+#include "pdf_words.h"
 #include "platform/error_report.h"
+#include "platform/qt_printer.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
 #include "viewer/edit_form.h"
@@ -172,8 +179,18 @@ class PrintCupsTest : public QObject {
     std::filesystem::remove(queue);
     const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
     form->CheckAllClick();
+    // PRINT asks which file it writes, offering the folder of the one chosen.
+    QString preset;
+    QTimer::singleShot(200, form.get(), [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(files != nullptr);
+      preset = files->selectedFiles().value(0);
+      files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pdf));
+      static_cast<QDialog*>(files)->accept();
+    });
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(QFileInfo(preset).absolutePath(), QFileInfo(QString::fromStdString(pdf)).absolutePath());
     QVERIFY(std::filesystem::exists(pdf));
     const std::string text = TempDir::ReadFile(pdf);
     QVERIFY(text.rfind("%PDF", 0) == 0);
@@ -190,6 +207,42 @@ class PrintCupsTest : public QObject {
     QVERIFY(!std::filesystem::exists(queue));
   }
 #endif
+
+  // WIN mode 0 into a queue: Qt draws a queue's pages at 1200 units per inch, and the pages
+  // are those of 600: lines of a short page 0.2 inch apart, never closer than 8 pt at 9 pt.
+  void winPrintToAQueueKeepsTheLineSteps() {
+    Profile p;
+    p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+    p.Write("Exec/Rozurazi.OPT", Options(0));
+    auto form = std::make_unique<TMainForm>(p.Inputs());
+    form->show();
+    QPrinter* qprinter = QtPrinterOf(form->PrinterObject());
+    QVERIFY(qprinter != nullptr);
+    QCOMPARE(form->PrinterObject().Resolution(), 1200);
+    const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+    std::filesystem::remove(queue);
+    form->CheckAllClick();
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto got = cups_test::WaitForCapture(queue);
+    QVERIFY(got.has_value());
+    TempDir temp;
+    const std::string pdf = temp.Write("printed.pdf", *got);
+    // The tops of the lines of each page's column, in points.
+    std::map<int, std::set<double>> tops;
+    for (const PdfWord& w : ReadPdfWords(pdf)) tops[w.page].insert(std::round(w.top * 10) / 10);
+    QVERIFY(tops.size() >= 2);
+    double widest = 0;
+    for (const auto& [page, lines] : tops) {
+      double previous = -100;
+      for (double top : lines) {
+        QVERIFY2(top - previous >= 8.0 - 0.1, qPrintable(QString("page %1 at %2 pt").arg(page).arg(top)));
+        if (previous > 0) widest = std::max(widest, top - previous);
+        previous = top;
+      }
+    }
+    QVERIFY2(std::abs(widest - 14.4) < 0.2, qPrintable(QString::number(widest)));
+  }
 
   // A queue that refuses jobs: the message names the queue and the reason.
   void refusingQueueIsReported() {

@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -138,20 +140,41 @@ std::vector<const Word*> Find(const std::vector<Word>& words, const std::string&
   return found;
 }
 
-// Runs `step` on the modal dialog that the code under test opens next. The poll runs at
-// every turn of an event loop, including the one a print turns between sheets.
-void WhenModal(std::function<void(QWidget*)> step) {
+// Runs `step` on the modal dialog that the code under test opens next (of class `type` when
+// one is named). The poll runs at every turn of an event loop, including the one a print
+// turns between sheets.
+void WhenModal(std::function<void(QWidget*)> step, const char* type = nullptr) {
   auto* poll = new QTimer(QCoreApplication::instance());
   poll->setObjectName("WhenModal");
   poll->setInterval(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, step] {
+  QObject::connect(poll, &QTimer::timeout, [poll, step, type] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
+    if (type != nullptr && !modal->inherits(type)) return;
     poll->stop();
     poll->deleteLater();
     step(modal);
   });
   poll->start();
+}
+
+// Answers the next PDF file dialog of a print: `preset` gets the file it offers; then it
+// takes `path`, or is cancelled when `path` is empty.
+void AnswerPdfFile(const std::string& path, QString* preset = nullptr) {
+  WhenModal(
+      [path, preset](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->objectName(), QString("PdfFileDialog"));
+        if (preset != nullptr && !dialog->selectedFiles().isEmpty()) *preset = dialog->selectedFiles().front();
+        if (path.empty()) {
+          dialog->reject();
+          return;
+        }
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+      },
+      "QFileDialog");
 }
 
 // The options file: its fourth line keeps OptionFlags bits 0-3 and emax, one hex digit each.
@@ -497,9 +520,10 @@ class PrintTest : public QObject {
     auto bare = std::make_unique<TMainForm>(empty.Inputs());
     QVERIFY(bare->CurrentReportPath().empty());
     SelectMode(*bare, 0);
-    bare->Quickie();
-    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
-    QCOMPARE(PaperCalls(*printer_), ExpectedDrawing({}, 'J'));
+    const std::size_t before = printer_->calls().size();
+    bare->Quickie();  // nothing shown: it says so and prints nothing
+    QCOMPARE(errors_, QStringList{"Nothing to print: no report is shown in the viewer."});
+    QCOMPARE(printer_->calls().size(), before);
   }
 
   // --- failures -------------------------------------------------------------------------
@@ -602,11 +626,45 @@ class PrintTest : public QObject {
     form->SpinFontDblClick();
     QVERIFY2(title.contains("no printer is installed"), qPrintable(title));
 
+    // Each print into a PDF file asks for its file, in the folder of the last one, under a
+    // name made from the day and what it prints.
+    QString preset;
+    AnswerPdfFile(pdf, &preset);
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(preset, QString::fromStdString(temp.Path("Rozurazi Thu 26-Nov-2015 5 reports.pdf")));
     const std::vector<Word> words = ReadWords(pdf);
     QCOMPARE(PageCount(words), 5);
     for (const std::string& key : SmallDayKeys()) QVERIFY2(!Find(words, key).empty(), key.c_str());
+
+    // Cancel prints nothing; another file is replaced only with the user's Yes.
+    std::filesystem::remove(pdf);
+    AnswerPdfFile("");
+    form->PrintButtonClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QVERIFY(!std::filesystem::exists(pdf));
+    const std::string other = temp.Write("other.pdf", "keep me");
+    QString asked;
+    WhenModal(
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          QVERIFY(dialog != nullptr);
+          WhenModal(
+              [&](QWidget* box) {
+                asked = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+              },
+              "QMessageBox");
+          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(other));
+          static_cast<QDialog*>(dialog)->accept();  // No: the dialog stays open
+          QVERIFY(dialog->isVisible());
+          dialog->reject();
+        },
+        "QFileDialog");
+    form->CheckAllClick();
+    form->PrintButtonClick();
+    QVERIFY2(asked.contains("already exists"), qPrintable(asked));
+    QCOMPARE(TempDir::ReadFile(other), std::string("keep me"));
 
     // The PCL modes need a printer.
     SelectMode(*form, 4);
@@ -622,12 +680,15 @@ class PrintTest : public QObject {
     });
     form->SpinFontDblClick();
     QVERIFY(!pclOptions_->isVisible());
-    std::filesystem::remove(pdf);
+    const std::string schedulePdf = temp.Path("Rozurazi Thu 26-Nov-2015 schedule.pdf");
+    AnswerPdfFile(schedulePdf, &preset);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
-    const std::vector<Word> schedule = ReadWords(pdf);
+    QCOMPARE(preset, QString::fromStdString(schedulePdf));
+    const std::vector<Word> schedule = ReadWords(schedulePdf);
     QVERIFY(!Find(schedule, "26-Nov-2015").empty() && !Find(schedule, "Tam").empty());
     SelectMode(*form, 0);
+    AnswerPdfFile(pdf);
     form->PrintButtonClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     QCOMPARE(PageCount(ReadWords(pdf)), 5);
@@ -810,7 +871,9 @@ class PrintTest : public QObject {
     form->CheckAllClick();
     int pages = -1;
     bool printFileMeanwhile = false;
+    QString title;
     WhenModal([&](QWidget* modal) {
+      title = modal->windowTitle();
       auto* preview = modal->findChild<QPrintPreviewWidget*>();
       QVERIFY(preview != nullptr);
       preview->updatePreview();
@@ -821,6 +884,7 @@ class PrintTest : public QObject {
     form->PrintPreview->trigger();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     QCOMPARE(pages, 5);
+    QVERIFY2(title.startsWith("Print Preview: the 5 checked reports as PRINT prints them in "), qPrintable(title));
     QVERIFY(printFileMeanwhile);
     QVERIFY(!p.Exists("Rozurazi.PRN"));
     QVERIFY(printer_->Sheets().empty());  // a preview prints nothing
@@ -927,10 +991,18 @@ class PrintTest : public QObject {
     for (int i = 0; i < form->ReportListBox->count(); ++i)
       if (form->Rows()[static_cast<std::size_t>(i)].Text == "A02Bel")
         form->ReportListBox->item(i)->setCheckState(Qt::Checked);
+    const QString shown = form->MainMemo->toPlainText();
     form->PrintDezoClick();
-    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].startsWith("Nothing to print"), qPrintable(errors_[0]));
     QCOMPARE(devicesMade_, 0);
-    QCOMPARE(form->MainMemo->toPlainText(), QString());  // the empty schedule stays in view
+    QCOMPARE(form->MainMemo->toPlainText(), shown);  // the report stays in view
+    // Nothing checked at all: the same.
+    form->ClearAllClick();
+    form->PrintDezoClick();
+    QCOMPARE(errors_.size(), 2);
+    QVERIFY2(errors_[1].startsWith("Nothing to print"), qPrintable(errors_[1]));
+    QCOMPARE(devicesMade_, 0);
   }
 
   void scheduleTwoPagesOrTwoUp_data() {

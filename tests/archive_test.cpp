@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "test_support.h"
 
@@ -134,11 +135,10 @@ TEST_F(ArchiveTest, SaveWritesTheCheckedRowsInListOrder) {
 
 TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
   std::string e = "\x0C@E01Tam title\r\n";
-  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
-  std::string perf(70, ' ');
-  perf[41] = perf[63] = '\xB3';
+  e += blocks::kHorseStart + "\r\n";
+  const std::string perf = blocks::Performance(1, 70);
   for (int i = 0; i < 4; ++i) e += perf + "\r\n";
-  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  e += blocks::kHorseEnd + "\r\n";
   settings_.emax = 2;
   SplitDay(e);
   std::filesystem::remove(dir_.Path("Archive"));
@@ -151,11 +151,10 @@ TEST_F(ArchiveTest, SaveKeepsELimitedAndCreatesAMissingFolder) {
 // show no more performance lines than when saved.
 TEST_F(ArchiveTest, ArchivedEReportKeepsItsLimitThroughALoad) {
   std::string e = "\x0C@E01Tam title\r\n";
-  e += "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n";
-  std::string perf(70, ' ');
-  perf[41] = perf[63] = '\xB3';
+  e += blocks::kHorseStart + "\r\n";
+  const std::string perf = blocks::Performance(1, 70);
   for (int i = 0; i < 8; ++i) e += perf + "\r\n";
-  e += "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n";
+  e += blocks::kHorseEnd + "\r\n";
   settings_.emax = 3;
   SplitDay(e);
   const std::string path = ArchivePath(settings_.WorkFolder, "E3");
@@ -190,8 +189,8 @@ TEST_F(ArchiveTest, LoadReplacesTheDayWithTheArchive) {
   EXPECT_EQ(load.Catalogue.Rows[0].Text, "E03Aqu");
   EXPECT_EQ(dir_.Read("Rozurazi.TXT"), dir_.Read("Archive/OLD"));
   // The day's reports are gone, the archive's are there, nothing is left beside them.
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"A02Bel", "A0~Bel", "E03Aqu", "E0~Aqu", "Rozurazi.TXT", "X02Bel", "X0~Bel"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A02Bel", "A0~Bel", "E03Aqu", "E0~Aqu", "Rozurazi.RUN", "Rozurazi.TXT",
+                                               "X02Bel", "X0~Bel"}));
 }
 
 TEST_F(ArchiveTest, LoadOfAMissingArchiveTouchesNothing) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -253,22 +254,12 @@ TEST(DayWarnings, NamingThenCapacityThenTheList) {
 
 // ------------------------------------------------------------------ the limiter
 
-const std::string kBlockStart = "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
-const std::string kBlockEnd =
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+const std::string& kBlockStart = blocks::kHorseStart;
+const std::string& kBlockEnd = blocks::kHorseEnd;
 
 std::string Heading(const std::string& horse) { return "  " + kBlockStart + " " + horse + " " + kBlockStart; }
 std::string Ending() { return "  " + kBlockEnd; }
-
-// A past-performance line: the vertical bar at columns 42 and 64, `width` characters.
-std::string Performance(int n, std::size_t width = 78) {
-  std::string line(width, ' ');
-  const std::string label = "perf " + std::to_string(n);
-  line.replace(2, label.size(), label);
-  if (width > 41) line[41] = '\xB3';
-  if (width > 63) line[63] = '\xB3';
-  return line;
-}
+using blocks::Performance;
 
 std::string Gap(int n) { return "  \xC3\xC4\xC4 gap " + std::to_string(n); }
 

@@ -304,6 +304,47 @@ TEST_F(DriverComposeTest, PagesWithNothingToPrintTakeNoSheet) {
   }
 }
 
+// A letter page's printable area of 8 x 10.5 inches at any resolution gets the sheets it
+// gets at 600 units per inch, at the same places on the paper: the line cap stays 0.2 inch
+// and a full group of 90 lines at 9 pt still fills 10 inches.
+TEST_F(DriverComposeTest, EveryResolutionGetsThePagesOf600UnitsPerInch) {
+  struct Case {
+    char letter;
+    std::string text;
+  };
+  const Case cases[] = {
+      {'J', "short\r\npage\r\n\r\nof three\r\n"},
+      {'J', NumberedLines(90, 9)},
+      {'H', NumberedLines(150, 20)},
+      {'G', NumberedLines(200, 30)},
+  };
+  for (const Case& c : cases) {
+    RecordingPrinter base({4800, 6300}, {6300, 4800}, 600);
+    const auto expected = Compose(c.text, c.letter, base);
+    ASSERT_FALSE(expected.empty());
+    for (int dpi : {300, 720, 1200, 2400}) {
+      SCOPED_TRACE(std::string(1, c.letter) + " at " + std::to_string(dpi));
+      RecordingPrinter printer({8 * dpi, 21 * dpi / 2}, {21 * dpi / 2, 8 * dpi}, dpi);
+      const auto sheets = Compose(c.text, c.letter, printer);
+      ASSERT_EQ(sheets.size(), expected.size());
+      for (std::size_t s = 0; s < sheets.size(); ++s) {
+        ASSERT_EQ(sheets[s].size(), expected[s].size());
+        for (std::size_t i = 0; i < sheets[s].size(); ++i) {
+          EXPECT_EQ(sheets[s][i].text, expected[s][i].text);
+          EXPECT_EQ(sheets[s][i].x, expected[s][i].x * dpi / 600);
+          EXPECT_EQ(sheets[s][i].y, expected[s][i].y * dpi / 600);
+        }
+      }
+      // Lines of one column step by at least 8 pt (1/9 inch) on every device.
+      const auto& first = sheets[0];
+      for (std::size_t i = 1; i < first.size(); ++i)
+        if (first[i].x == first[i - 1].x) {
+          EXPECT_GE((first[i].y - first[i - 1].y) * 9, dpi);
+        }
+    }
+  }
+}
+
 TEST_F(DriverComposeTest, LongPaperMovesTheLandscapeColumnsAndSetsLegalFlag) {
   struct Case {
     const char* name;

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "report_blocks.h"
 #include "test_support.h"
 
 namespace rozurazi {
 namespace {
 
-const std::string kBlockStart = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+const std::string& kBlockStart = blocks::kHorseStart;
 const std::string kBlockEnd = "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9";
 constexpr char kVertical = '\xB3';
 

@@ -2,6 +2,8 @@
 // files, and is killed by the test at a random moment.
 //
 //   kill_helper merge FOLDER    splits the folder's text, says "ready", merges it back
+//   kill_helper split FOLDER    says "ready", splits the folder's text, says "done" and waits
+//                               to be killed, as a run that never reaches its close
 //   kill_helper decode FOLDER   says "ready", then decodes the data file over and over,
 //                               with the tag "AAAA" and "BBBB" in turn
 //   kill_helper options FOLDER  says "ready", then writes the options file over and over,
@@ -42,6 +44,14 @@ int main(int argc, char** argv) {
       MergeReports(settings.WorkFolder, keys);
       Say("done");
       return 0;
+    }
+    if (operation == "split") {
+      ReportStore keys;
+      ScheduleLines schedule;
+      Say("ready");
+      SplitReports(settings.WorkFolder, keys, schedule);
+      Say("done");
+      for (;;) std::getchar();
     }
     if (operation == "decode" || operation == "options") {
       Say("ready");

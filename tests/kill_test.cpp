@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/day_record.h"
 #include "data/decode.h"
 #include "data/reports.h"
 #include "data/settings.h"
@@ -116,6 +118,21 @@ struct MemoryFolder : TempDir {
   MemoryFolder() : TempDir(Base()) {}
 };
 
+// What the next start does first: the run's report files go back into the text (or, when
+// the split never finished or the text was already in place, away). Then the text is one
+// of `texts` and no report file or file table is left; only the schedule and temporaries,
+// which the next write of their file replaces, remain beside it.
+void ExpectRecoveredTo(const TempDir& dir, const std::vector<std::string>& texts) {
+  RecoverInterruptedRun(dir.Folder());
+  auto files = FilesIn(dir);
+  const std::string text = files[std::string(names::kCombinedText)];
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), text) != texts.end()) << text.size() << " bytes";
+  for (const auto& [name, bytes] : files) {
+    const bool temporary = name.size() > 6 && name.compare(name.size() - 6, 6, " (new)") == 0;
+    EXPECT_TRUE(temporary || name == names::kCombinedText || name == names::kSchedule) << name << " is left";
+  }
+}
+
 class KillTest : public ::testing::Test {
  protected:
   std::mt19937 random_{20151128};
@@ -164,14 +181,47 @@ TEST_F(KillTest, MergeBackLeavesTheOldTextWithEveryReportOrTheNewText) {
       ++(FilesIn(dir).size() > splitFiles.size() ? oldPartWay : old);
     } else {
       ASSERT_EQ(text, newText);
-      // Replaced: what is left of the report files are whole copies, deleted by the next split.
+      // Replaced: what is left of the report files are whole copies, which the file table
+      // (now saying so) names for the next start to delete.
       files.erase(std::string(names::kCombinedText));
+      files.erase(std::string(names::kSplitJournal));
+      files.erase(std::string(names::kSplitJournal) + " (new)");
       for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == splitFiles.at(name)) << name;
       ++(files.size() > 1 ? freshPartWay : fresh);
     }
+    ExpectRecoveredTo(dir, {newText});
   }
   std::printf("merge-back killed: %d before, %d while writing, %d while deleting, %d after (one takes %lld us)\n", old,
               oldPartWay, freshPartWay, fresh, static_cast<long long>(longest.count()));
+}
+
+// A run killed at any moment of its split or after it: the next start merges the reports
+// of a finished split back (the text a merge-back makes) or, when the split never finished,
+// removes what it wrote and keeps the text as it was.
+TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
+  const std::string oldText = DayText();
+  const std::string newText = oldText.substr(oldText.find(kFF));
+  auto prepare = [&](TempDir& dir) {
+    dir.Write(std::string(names::kSchedule), "R1 08:00\r\n");
+    dir.Write(std::string(names::kCombinedText), oldText);
+  };
+  std::chrono::microseconds longest{0};
+  for (int i = 0; i < 3; ++i) {
+    MemoryFolder dir;
+    prepare(dir);
+    longest = std::max(longest, RunHelper("split", dir.Folder(), std::chrono::microseconds(-1)));
+  }
+  ASSERT_GT(longest.count(), 0);
+  int merged = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    MemoryFolder dir;
+    prepare(dir);
+    RunHelper("split", dir.Folder(), Delay(longest + longest / 2));
+    ExpectRecoveredTo(dir, {oldText, newText});
+    merged += dir.Read(std::string(names::kCombinedText)) == newText;
+  }
+  std::printf("split killed: %d merged back, %d removed\n", merged, kRounds - merged);
 }
 
 TEST_F(KillTest, DecodeLeavesAWholeText) {

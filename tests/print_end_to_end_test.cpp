@@ -37,36 +37,16 @@ using cups_test::CaptureOf;
 using cups_test::kRawQueue;
 using cups_test::kSecondQueue;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = ProgramRun;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  TempDir io;
-  std::string command = Quote(ROZURAZI_TOOL);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " > " + Quote(io.Path("out")) + " 2> " + Quote(io.Path("err"));
-  ToolRun r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = io.Read("out");
-  r.err = io.Read("err");
-  return r;
-}
+ToolRun RunTool(const std::vector<std::string>& args) { return RunProgram(ROZURAZI_TOOL, args); }
 
 using Word = PdfWord;
 
 std::vector<Word> ReadWords(const std::string& pdf) { return ReadPdfWords(pdf); }
 
 int PageCount(const std::string& pdf) {
-  std::istringstream info(RunCommand("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
+  std::istringstream info(RunCommand("pdfinfo " + ShellQuoted(pdf) + " 2>/dev/null"));
   std::string line;
   while (std::getline(info, line))
     if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
@@ -148,7 +128,7 @@ TEST_F(ToolPrint, PclModeReachesTheQueueAsPclComposeWritesIt) {
   const auto capture = CaptureOf(scheduler, kSecondQueue);
   std::filesystem::remove(capture);
   const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "6", "--printer", kSecondQueue});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("in mode 6 (PCL Portrait 6pt) to rozurazi-second"), std::string::npos) << r.out;
   const auto got = cups_test::WaitForCapture(capture);
   ASSERT_TRUE(got.has_value()) << "nothing reached the queue";
@@ -168,9 +148,9 @@ TEST_F(ToolPrint, ConcurrentPrintsOfOneFolderLoseNothing) {
     SCOPED_TRACE(pair);
     std::string command;
     for (const char* side : {"a", "b"}) {
-      command += "(" + Quote(ROZURAZI_TOOL) + " print " + Quote(work_.Folder()) + " --mode 4 --printer " +
-                 kSecondQueue + " >/dev/null 2>" + Quote(io.Path(side)) + "; echo $? >" +
-                 Quote(io.Path(std::string(side) + ".rc")) + ") & ";
+      command += "(" + ShellQuoted(ROZURAZI_TOOL) + " print " + ShellQuoted(work_.Folder()) + " --mode 4 --printer " +
+                 kSecondQueue + " >/dev/null 2>" + ShellQuoted(io.Path(side)) + "; echo $? >" +
+                 ShellQuoted(io.Path(std::string(side) + ".rc")) + ") & ";
     }
     command += "wait";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -208,7 +188,7 @@ TEST_F(ToolPrint, AStoppedPrintServerEndsThePrintWithAnError) {
   const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", kSecondQueue});
   ::unsetenv("ROZURAZI_PRINT_SERVER_TIMEOUT");
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.exit, 1) << r.out;
   EXPECT_NE(r.err.find("The printer \"rozurazi-second\" did not take the job: the print server did not answer for 2 "
                        "seconds"),
             std::string::npos)
@@ -228,7 +208,7 @@ TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
   ASSERT_EQ(keys.size(), 3u);
   const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--keys", keys[2] + "," + keys[0], "--legal",
                              "--duplex", "--darkness", "dark"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit, 0) << r.err;
   const auto got = cups_test::WaitForCapture(capture);
   ASSERT_TRUE(got.has_value());
   // The reports print in list order, whatever the order of --keys.
@@ -238,7 +218,7 @@ TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {
   ExpectDayUnchanged();
 
   const ToolRun unknown = RunTool({"print", work_.Folder(), "--mode", "4", "--keys", "Z99Nowhere"});
-  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.exit, 2);
   EXPECT_NE(unknown.err.find("\"Z99Nowhere\""), std::string::npos) << unknown.err;
   ExpectDayUnchanged();
 }
@@ -262,7 +242,7 @@ TEST_F(ToolPrint, PrintFileReachesTheQueueAndThePdf) {
   const auto capture = CaptureOf(scheduler, kSecondQueue);
   std::filesystem::remove(capture);
   const ToolRun pcl = RunTool({"print-file", prn, "--mode", "6", "--printer", kSecondQueue});
-  ASSERT_EQ(pcl.status, 0) << pcl.err;
+  ASSERT_EQ(pcl.exit, 0) << pcl.err;
   const auto got = cups_test::WaitForCapture(capture);
   ASSERT_TRUE(got.has_value()) << "nothing reached the queue";
   EXPECT_TRUE(*got == expected) << "the queue received " << got->size() << " bytes, PclCompose wrote "
@@ -270,7 +250,7 @@ TEST_F(ToolPrint, PrintFileReachesTheQueueAndThePdf) {
 
   const std::string pdf = out.Path("day.pdf");
   const ToolRun win = RunTool({"print-file", prn, "--mode", "2", "--pdf", pdf});
-  ASSERT_EQ(win.status, 0) << win.err;
+  ASSERT_EQ(win.exit, 0) << win.err;
   EXPECT_EQ(win.out, "long paper: no\n");
   const std::vector<Word> words = ReadWords(pdf);
   ASSERT_FALSE(words.empty());
@@ -278,7 +258,7 @@ TEST_F(ToolPrint, PrintFileReachesTheQueueAndThePdf) {
   EXPECT_GT(PageCount(pdf), 0);
 
   const ToolRun missing = RunTool({"print-file", out.Path("none.prn"), "--mode", "6", "--printer", kSecondQueue});
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.exit, 1);
   EXPECT_NE(missing.err.find(out.Path("none.prn")), std::string::npos) << missing.err;
 }
 
@@ -289,7 +269,7 @@ TEST_F(ToolPrint, WinModeIntoAPdfPutsTheReportsOnTheLayoutGrid) {
   const std::string pdf = out.Path("report.pdf");
   // A repeated option: the last one holds, in the choice of the executable as in the print.
   const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "5", "--keys", key, "--mode", "2", "--pdf", pdf});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("long paper: no"), std::string::npos) << r.out;
   const std::vector<Word> words = ReadWords(pdf);
   ASSERT_FALSE(words.empty());
@@ -342,7 +322,7 @@ TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
         "32",       "--date",       "Fri 18-Dec-2026", "--pdf", pdf};
     if (c.twoUp) args.push_back("--x2");
     const ToolRun r = RunTool(args);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_NE(r.out.find("32 a page (two pages)"), std::string::npos) << r.out;
     EXPECT_EQ(PageCount(pdf), c.pages);
     const std::vector<Word> words = ReadWords(pdf);
@@ -381,7 +361,7 @@ TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
 TEST_F(ToolPrint, RefusalsAreOneLineNamingThePrinterAndTheDayStaysWhole) {
   ROZURAZI_REQUIRE_SCHEDULER(scheduler);
   const ToolRun unknown = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", "no-such-queue"});
-  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.exit, 1);
   EXPECT_NE(unknown.err.find("\"no-such-queue\""), std::string::npos) << unknown.err;
   EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
   ExpectDayUnchanged();
@@ -390,7 +370,7 @@ TEST_F(ToolPrint, RefusalsAreOneLineNamingThePrinterAndTheDayStaysWhole) {
   ASSERT_EQ(std::system(("cupsreject -r 'out of paper' " + std::string(kSecondQueue)).c_str()), 0);
   const ToolRun rejected = RunTool({"print", work_.Folder(), "--mode", "7", "--printer", kSecondQueue});
   std::system(("cupsaccept " + std::string(kSecondQueue)).c_str());
-  EXPECT_EQ(rejected.status, 1);
+  EXPECT_EQ(rejected.exit, 1);
   EXPECT_NE(rejected.err.find("\"rozurazi-second\""), std::string::npos) << rejected.err;
   EXPECT_NE(rejected.err.find("not accepting jobs"), std::string::npos) << rejected.err;
   EXPECT_EQ(std::count(rejected.err.begin(), rejected.err.end(), '\n'), 1) << rejected.err;

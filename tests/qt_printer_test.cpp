@@ -187,9 +187,9 @@ std::string PrintFile(const std::vector<std::string>& lines) {
 }
 
 TEST(PdfPrinter, DriverComposedPagesShowTheLinesOnTheLayoutGrid) {
-  // On letter paper both layouts map one layout unit onto one device unit, a short group
-  // advances by the largest step, 120 units a line, and a 7 pt fixed-pitch character is
-  // 0.6 em = 42 units wide.
+  // On letter paper both layouts map one layout unit onto one device unit (1/720 inch), a
+  // short group advances by the largest step, 0.2 inch (144 units) a line, and a 7 pt
+  // fixed-pitch character is 0.6 em = 42 units wide.
   std::vector<std::string> longPage = {"Alpha1 first", "Alpha2", "Alpha3"};
   for (int i = 0; i < 90; ++i) longPage.push_back("");
   longPage.insert(longPage.end(), {"Beta1", "Beta2 \xC4\xC4 \xB3", "Beta3"});
@@ -209,7 +209,7 @@ TEST(PdfPrinter, DriverComposedPagesShowTheLinesOnTheLayoutGrid) {
       {'H',
        PdfPaper::Letter,
        {"", "Race1 head", "Race1 body", "", "", "", "Race2 head", "\014Next page"},
-       {{"Race1", 1, 1230, 90}, {"body", 1, 1230 + 6 * 42, 210}, {"Race2", 1, 1230, 450}},
+       {{"Race1", 1, 1230, 90}, {"body", 1, 1230 + 6 * 42, 90 + 144}, {"Race2", 1, 1230, 90 + 3 * 144}},
        2,  // the rest of the file starts a sheet, though its one line prints nothing
        false},
       // 96 lines make two groups, side by side on one landscape sheet
@@ -217,11 +217,11 @@ TEST(PdfPrinter, DriverComposedPagesShowTheLinesOnTheLayoutGrid) {
        PdfPaper::Letter,
        longPage,
        {{"Alpha1", 1, 180, 90},
-        {"Alpha3", 1, 180, 330},
+        {"Alpha3", 1, 180, 90 + 2 * 144},
         {"Beta1", 1, 4050, 90},
-        {"--", 1, 4050 + 6 * 42, 210},
-        {"|", 1, 4050 + 9 * 42, 210},
-        {"Beta3", 1, 4050, 330}},
+        {"--", 1, 4050 + 6 * 42, 90 + 144},
+        {"|", 1, 4050 + 9 * 42, 90 + 144},
+        {"Beta3", 1, 4050, 90 + 2 * 144}},
        1,
        false},
       // legal paper moves the columns 360 layout units right; x scales by W' / 7200
@@ -365,6 +365,7 @@ TEST(SystemPrinter, TakesOverWhatThePrintSetupDialogChoseOnItsQPrinter) {
     void SetOrientation(PageOrientation) override {}
     int PageWidth() override { return 0; }
     int PageHeight() override { return 0; }
+    int Resolution() override { return 600; }
     void BeginDoc() override {}
     void NewPage() override {}
     void EndDoc() override {}

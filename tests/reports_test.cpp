@@ -156,8 +156,8 @@ TEST(SplitReports, CutsTheTextAtSectionStarts) {
   EXPECT_EQ(day.dir.Read("AGGx"), second);
   EXPECT_EQ(day.dir.Read("AG~x"), second);
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);  // the combined text is left as it was
-  EXPECT_EQ(FilesIn(day.dir),
-            (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "ESAx0615", "ES~x0615", "AGGx", "AG~x"}));
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "Rozurazi.RUN", "ESAx0615",
+                                                     "ES~x0615", "AGGx", "AG~x"}));
   // Every consumer reaches the files through the store.
   EXPECT_TRUE(day.keys.Complete());
   EXPECT_EQ(day.keys.ReportPath("ESAx0615"), day.dir.Path("ESAx0615"));
@@ -192,7 +192,8 @@ TEST(SplitReports, TextWithoutSectionsOrEndedByTextEnd) {
     day.Split();
     EXPECT_EQ(day.keys.Keys, c.keys) << c.name;
     std::set<std::string> files = c.files;
-    files.insert({"DezoDump.LST", "Rozurazi.TXT"});
+    // The split's file table stays beside the files until they are merged back.
+    files.insert({"DezoDump.LST", "Rozurazi.TXT", "Rozurazi.RUN"});
     EXPECT_EQ(FilesIn(day.dir), files) << c.name;
   }
   Day ended(cases[2].text);
@@ -495,8 +496,8 @@ TEST(SplitReports, LongKeysNameTheirFilesByTheFifteenCharactersKept) {
   Day day(kFF + "@EKeeLongKey0123456789 x\r\nbody\r\n");
   day.Split();
   ASSERT_EQ(day.keys.Keys, (std::vector<std::string>{"EKeeLongKey0123"}));
-  EXPECT_EQ(FilesIn(day.dir),
-            (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "EKeeLongKey0123", "EK~eLongKey0123"}));
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "Rozurazi.RUN", "EKeeLongKey0123",
+                                                     "EK~eLongKey0123"}));
   day.Merge();
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), kFF + "@EKeeLongKey0123456789 x\r\nbody\r\n");
   EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT"}));
@@ -566,7 +567,7 @@ TEST(MergeReports, SkipsMissingSourcesAndNeedsTheCombinedText) {
   gone.Split();
   DeleteFile(gone.dir.Path("Rozurazi.TXT"));
   gone.Merge();
-  EXPECT_EQ(FilesIn(gone.dir), (std::set<std::string>{"DezoDump.LST", "BFer1", "BF~r1"}));
+  EXPECT_EQ(FilesIn(gone.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.RUN", "BFer1", "BF~r1"}));
 }
 
 // Another run on the same folder (the tool's print, say) merged the reports back and removed
@@ -610,12 +611,14 @@ TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFile
       {"the schedule cannot be read", [](FailingFiles& f) { f.FailOpen("DezoDump.LST"); }, {}},
       {"a report file cannot be created",
        [](FailingFiles& f) { f.FailCreate("/ECCx"); },
-       {"EAAx", "EA~x", "BBBx", "BB~x"}},
+       {"Rozurazi.RUN", "EAAx", "EA~x", "BBBx", "BB~x"}},
       {"a twin file cannot be created",
        [](FailingFiles& f) { f.FailCreate("EC~x"); },
-       {"EAAx", "EA~x", "BBBx", "BB~x", "ECCx"}},
-      {"the disk fills up", [](FailingFiles& f) { f.FailWriteAfter("BB~x", 4); }, {"EAAx", "EA~x", "BBBx", "BB~x"}},
-      {"the text cannot be read", [](FailingFiles& f) { f.FailReadAfter("Rozurazi.TXT", 30); }, {}},
+       {"Rozurazi.RUN", "EAAx", "EA~x", "BBBx", "BB~x", "ECCx"}},
+      {"the disk fills up",
+       [](FailingFiles& f) { f.FailWriteAfter("BB~x", 4); },
+       {"Rozurazi.RUN", "EAAx", "EA~x", "BBBx", "BB~x"}},
+      {"the text cannot be read", [](FailingFiles& f) { f.FailReadAfter("Rozurazi.TXT", 30); }, {"Rozurazi.RUN"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -698,8 +701,8 @@ TEST(MergeReports, ReadFailurePartWayLeavesTheOldTextAndEveryReportFile) {
   EXPECT_THROW(day.Merge(), IoError);
   EXPECT_EQ(faults.Failures(), 1);
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), text);
-  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "BFer1", "BF~r1", "ESAx1", "ES~x1",
-                                                     "AGGx", "AG~x"}));
+  EXPECT_EQ(FilesIn(day.dir), (std::set<std::string>{"DezoDump.LST", "Rozurazi.TXT", "Rozurazi.RUN", "BFer1", "BF~r1",
+                                                     "ESAx1", "ES~x1", "AGGx", "AG~x"}));
   EXPECT_EQ(day.dir.Read("BFer1"), kFF + "@BFer1\r\nb\r\n");
   EXPECT_EQ(day.dir.Read("ESAx1"), kFF + "@ESAx1\r\ne\r\n");
 }

@@ -15,6 +15,7 @@
 #include "data/reports.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "test_support.h"
 
 namespace rozurazi::sample {
@@ -23,7 +24,7 @@ namespace {
 constexpr char kFF = '\x0C';
 constexpr char kSTX = '\x02';
 constexpr char kBar = '\xB3';
-const std::string kBlockStart = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+const std::string& kBlockStart = blocks::kHorseStart;
 const std::string kBlockEnd = "\xC0" + std::string(8, '\xC4') + "\xC1" + std::string(12, '\xC4') + "\xD9";
 const std::string kOddsHeaderColumns = "\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2\xC4";  // columns 70-78
 

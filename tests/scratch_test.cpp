@@ -8,43 +8,19 @@
 #include <vector>
 
 #include "data/text_io.h"
+#include "report_blocks.h"
 #include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
 namespace {
 
-// An odds block's lines, 80 characters each, laid out as the reports lay them out.
-std::string Header() {
-  std::string line(80, '\xC4');
-  line[0] = '\xDA';
-  line.replace(2, 9, " # Horse ");
-  line[71] = '\xC2';
-  line[76] = '\xC2';
-  line[79] = '\xBF';
-  return line;
-}
-
+// The odds block's lines (report_blocks.h), by short names.
+std::string Header() { return blocks::OddsHeader(); }
 std::string Odds(const std::string& name, const std::string& a, const std::string& b, char mark = ' ') {
-  std::string line(80, ' ');
-  line[0] = '\xB3';
-  line[1] = mark;
-  line.replace(6, name.size(), name);
-  line.replace(69, 4, a);
-  line[73] = '\xB3';
-  line.replace(74, 4, b);
-  line[79] = '\xB3';
-  return line;
+  return blocks::OddsLine(name, a, b, mark);
 }
-
-std::string Closing() {
-  std::string line(80, '\xC4');
-  line[0] = '\xC0';
-  line[71] = '\xC1';
-  line[76] = '\xC1';
-  line[79] = '\xD9';
-  return line;
-}
+std::string Closing() { return blocks::OddsClosing(); }
 
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
@@ -104,14 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScratchCase{"ReportEndingInsideABlockKeepsItsHorses",
                     Text({Header(), Odds("Alpha", " 1.0", " 3.0"), Odds("Beta", " 1.0", " 3.0", '!')}),
                     {Header(), Odds("Alpha", "  .0", "  .0")}},
-        ScratchCase{"MinusOneLeavesTheBlockAsItWas",
-                    Text({Header(), Odds("Alpha", "-1.0", " 1.0"), Odds("Beta", " 2.0", " 1.0", '!'), Closing(),
-                          Header(), Odds("Gamma", " 1.0", " 1.0"), Odds("Delta", " 1.0", " 1.0", '!'), Closing()}),
-                    {Header(), Odds("Alpha", "-1.0", " 1.0"), Odds("Beta", " 2.0", " 1.0", '!'), Closing(), Header(),
+        // Odds that cannot be rescaled stand as they were; the scratched horse still goes.
+        ScratchCase{"MinusOneKeepsTheOtherOddsAsTheyWere",
+                    Text({Header(), Odds("Alpha", "-1.0", " 1.0"), Odds("Beta", " 2.0", " 1.0", '!'),
+                          Odds("Gamma", " 2.0", " 1.0"), Closing(), Header(), Odds("Gamma", " 1.0", " 1.0"),
+                          Odds("Delta", " 1.0", " 1.0", '!'), Closing()}),
+                    {Header(), Odds("Alpha", "-1.0", " 1.0"), Odds("Gamma", " 2.0", " 1.0"), Closing(), Header(),
                      Odds("Gamma", "  .0", "  .0"), Closing()}},
-        ScratchCase{"TextThatIsNoNumberLeavesTheBlockAsItWas",
+        ScratchCase{"TextThatIsNoNumberKeepsTheOtherOddsAsTheyWere",
                     Text({Header(), Odds("Alpha", " x.5", " 1.0"), Odds("Beta", "1e.1", " 1.0", '!'), Closing()}),
-                    {Header(), Odds("Alpha", " x.5", " 1.0"), Odds("Beta", "1e.1", " 1.0", '!'), Closing()}},
+                    {Header(), Odds("Alpha", " x.5", " 1.0"), Closing()}},
         ScratchCase{"LongLinesAndTextEndBytesAreKeptWhole",
                     Text({kLong,
                           std::string("a\x1A"
@@ -132,6 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Text({Header(), Odds("Alpha", " 1.0", " 1.0"), Header(), Odds("Beta", " 2.0", " 1.0", '!')}),
                     {Header(), Odds("Alpha", "  .0", "  .0"), Header(), Odds("Beta", " 2.0", " 1.0", '!')}}),
     [](const ::testing::TestParamInfo<ScratchCase>& info) { return std::string(info.param.name); });
+
+// Each block whose odds stay as they were is named with the race before it and the reason.
+TEST(ScratchRecalc, NamesTheBlocksItCouldNotRescale) {
+  TempDir dir;
+  const std::string path = dir.Write(
+      "A01Tam", Text({"Race  3   6 Furlongs", Header(), Odds("Alpha", " 1.0", " 1.0"), Odds("Beta", "-1.0", " 1.0"),
+                      Closing(), "RACE 4", Header(), Odds("Gamma", " 1.0", " 1.0"), Odds("Delta", " 1.0", " 1.0", '!'),
+                      Closing(), "Race 5", Header(), Odds("Eps", " 1.0", " a.0"), Closing(), "no race here", Header(),
+                      Odds("Zeta", "-1.0", " 1.0"), Closing()}));
+  const std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(path);
+  ASSERT_EQ(unscaled.size(), 3u);
+  EXPECT_EQ(unscaled[0].headerLine, 2);
+  EXPECT_EQ(unscaled[0].race, "Race 3");
+  EXPECT_EQ(unscaled[0].reason, "odds of -1 have no share");
+  EXPECT_EQ(unscaled[1].race, "Race 5");
+  EXPECT_EQ(unscaled[1].reason, "\"a.0\" is not a number");
+  EXPECT_EQ(unscaled[2].race, "Race 5");  // the last race named before it
+  EXPECT_EQ(unscaled[2].headerLine, 16);
+  const std::string message = UnscaledOddsMessage(unscaled);
+  EXPECT_NE(message.find("The odds of Race 3, the block at line 2, were not rescaled: odds of -1 have no share."),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(UnscaledOddsMessage({}), "");
+}
 
 // 40 horses of 39-1 each: every line stays, each share 1/40 of one.
 TEST(ScratchRecalc, BlockOfMoreThanThirtyOneHorsesKeepsThemAll) {

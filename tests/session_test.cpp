@@ -337,12 +337,16 @@ TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
     EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), c.splitComplete ? kDay : "before\r\n" + kDay) << c.name;
     EXPECT_FALSE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_TRUE(Exists("ARATam1128") && Exists("EP~Tam1128")) << c.name;
-    EXPECT_EQ(state.MergedFiles.size(), 4u) << c.name;
+    // The two reports' files, then the split's file table, which goes last.
+    ASSERT_EQ(state.MergedFiles.size(), 5u) << c.name;
+    EXPECT_EQ(state.MergedFiles.back(), work + std::string(names::kSplitJournal)) << c.name;
+    EXPECT_TRUE(Exists(std::string(names::kSplitJournal))) << c.name;
     EXPECT_EQ(FinishClose(settings, state), "") << c.name;
     EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
         << c.name;
     EXPECT_TRUE(state.MergedFiles.empty()) << c.name;
+    EXPECT_FALSE(Exists(std::string(names::kSplitJournal))) << c.name;
   }
 }
 

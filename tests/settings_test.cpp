@@ -74,7 +74,10 @@ TEST(Options, ReadOptionsTable) {
       {"defaults file", "0000\r\nAXE\r\n" + kGroups + "\r\n27\r\n", "0000", "AXE", kGroups + "G", 2, 7},
       {"three groups", "0000\r\nAXE\r\nABC\r\n27\r\n", "0000", "AXE", "ABCG", 2, 7},
       {"digits 3 and e", "x\r\nA\r\nB\r\n3e\r\n", "x", "A", "BG", 3, 14},
-      {"two letters z", "x\r\nA\r\nB\r\nzz\r\n", "x", "A", "BG", 0, 0},
+      // emax outside 1..14 is held at the nearer end, as the E-report limiter uses it.
+      {"two letters z", "x\r\nA\r\nB\r\nzz\r\n", "x", "A", "BG", 0, 1},
+      {"emax f", "x\r\nA\r\nB\r\n2f\r\n", "x", "A", "BG", 2, 14},
+      {"emax 0", "x\r\nA\r\nB\r\n20\r\n", "x", "A", "BG", 2, 1},
       {"two lines only", "RES\r\nEB\r\n", "RES", "EB", kGroups + "G", 2, 7},
       {"empty line 4", "a\r\nb\r\nc\r\n\r\n", "a", "b", "cG", 2, 7},
       {"single digit 5", "a\r\nb\r\nc\r\n5\r\n", "a", "b", "cG", 5, 7},

@@ -8,6 +8,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace rozurazi {
 
@@ -73,5 +77,38 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+#ifndef _WIN32
+// One argument for the shell, quoted.
+inline std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// What a program run as a separate process printed, and how it ended.
+struct ProgramRun {
+  int exit = -1;  // -1 when it did not exit (a signal ended it)
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args`, `input` on its standard input, after the shell commands
+// `before` (limits for its process, say "ulimit -f 64 && ").
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& input = "", const std::string& before = "") {
+  TempDir io;
+  const std::string in = io.Write("stdin", input);
+  std::string command = before + ShellQuoted(program);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  command += " <" + ShellQuoted(in) + " >" + ShellQuoted(io.Path("stdout")) + " 2>" + ShellQuoted(io.Path("stderr"));
+  const int status = std::system(command.c_str());
+  ProgramRun r;
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = io.Read("stdout");
+  r.err = io.Read("stderr");
+  return r;
+}
+#endif
 
 }  // namespace rozurazi

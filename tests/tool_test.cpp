@@ -18,39 +18,22 @@
 #include "data/catalogue.h"
 #include "data/decode.h"
 #include "platform/folder_lock.h"
+#include "report_blocks.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
 
 namespace rozurazi {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Result = ProgramRun;
 
 class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool with `args`, feeding `input` on standard input, after the shell commands
   // `before` (limits for the tool's process).
-  Result Run(const std::vector<std::string>& args, const std::string& input = "", const std::string& before = "") {
-    std::string in = io_.Write("stdin", input);
-    std::string command = before + Quoted(ROZURAZI_TOOL);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " <" + Quoted(in) + " >" + Quoted(io_.Path("stdout")) + " 2>" + Quoted(io_.Path("stderr"));
-    int status = std::system(command.c_str());
-    Result r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = io_.Read("stdout");
-    r.err = io_.Read("stderr");
-    return r;
+  static Result Run(const std::vector<std::string>& args, const std::string& input = "",
+                    const std::string& before = "") {
+    return RunProgram(ROZURAZI_TOOL, args, input, before);
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -71,7 +54,7 @@ class ToolTest : public ::testing::Test {
   }
 
   static std::size_t PerformanceLinesInLargestBlock(const std::string& text) {
-    const std::string start = "\xDA" + std::string(8, '\xC4') + "\xC2" + std::string(7, '\xC4');
+    const std::string& start = blocks::kHorseStart;
     std::size_t most = 0, count = 0;
     for (const std::string& line : Lines(text)) {
       if (line.find(start) != std::string::npos) count = 0;
@@ -178,6 +161,39 @@ TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
   EXPECT_NE(linked.err.find("Rozurazi.LCK"), std::string::npos) << linked.err;
   EXPECT_FALSE(std::filesystem::exists(io_.Path("elsewhere")));
   EXPECT_FALSE(work_.Exists("ARAAqu1128"));
+}
+
+// Links planted in the work folder are never written through: a split that meets one where
+// a report goes says so and leaves it alone, and a link under the text's temporary name is
+// replaced by the program's own file, so the text stays a file of the folder.
+TEST_F(ToolTest, WritesDoNotFollowLinksInTheFolder) {
+  const std::string text = "\x0C@AAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n";
+  work_.Write("Rozurazi.TXT", text);
+  work_.Write("DezoDump.LST", "R1\r\n");
+  const std::string outside = io_.Write("outside", "not the program's\n");
+  std::filesystem::create_symlink(outside, work_.Path("AAAx"));
+  std::filesystem::create_symlink(io_.Path("dangling"), work_.Path("BBBx"));
+  Result split = Run({"split", work_.Folder()});
+  EXPECT_EQ(split.exit, 1);
+  EXPECT_NE(split.err.find("AAAx\": a link stands in its place"), std::string::npos) << split.err;
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(work_.Path("AAAx")));
+  std::filesystem::remove(work_.Path("AAAx"));
+  Result dangling = Run({"split", work_.Folder()});
+  EXPECT_EQ(dangling.exit, 1);
+  EXPECT_FALSE(std::filesystem::exists(io_.Path("dangling")));
+  Run({"merge", work_.Folder()}, dangling.out);
+  std::filesystem::remove(work_.Path("BBBx"));
+
+  // The text's temporary name planted as a link to the outside file.
+  std::filesystem::create_symlink(outside, work_.Path("Rozurazi.TXT (new)"));
+  Result split2 = Run({"split", work_.Folder()});
+  ASSERT_EQ(split2.exit, 0) << split2.err;
+  Result merge = Run({"merge", work_.Folder()}, split2.out);
+  ASSERT_EQ(merge.exit, 0) << merge.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(work_.Path("Rozurazi.TXT")));
+  EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
+  EXPECT_EQ(io_.Read("outside"), "not the program's\n");
 }
 
 // A split that fails part way prints the keys it wrote and says it is incomplete; merge,

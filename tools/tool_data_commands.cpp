@@ -184,7 +184,8 @@ int Options(const Arguments& a) {
 }
 
 int Scratch(const Arguments& a) {
-  ScratchRecalc(a.positional[0]);
+  const std::string unscaled = UnscaledOddsMessage(ScratchRecalc(a.positional[0]));
+  if (!unscaled.empty()) std::cout << unscaled << "\n";
   return 0;
 }
 

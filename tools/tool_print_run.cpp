@@ -41,6 +41,7 @@ class Destination final : public Printer {
   void SetOrientation(PageOrientation) override { Refuse(); }
   int PageWidth() override { Refuse(); }
   int PageHeight() override { Refuse(); }
+  int Resolution() override { Refuse(); }
   void BeginDoc() override { Refuse(); }
   void NewPage() override { Refuse(); }
   void EndDoc() override { Refuse(); }

@@ -14,8 +14,6 @@ namespace rozurazi {
 
 constexpr std::size_t kCatalogueRowCapacity = 1023;
 constexpr std::size_t kCatalogueColumnRows = 15;
-constexpr int kPerformanceLimitMin = 1;
-constexpr int kPerformanceLimitMax = 14;
 
 struct CatalogueRow {
   std::string Text;  // a report key, or empty for a padding row

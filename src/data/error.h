@@ -44,7 +44,7 @@ class PrinterError : public Error {
 // The spooler refused a job: unknown printer, job not accepted, a write that failed.
 class SpoolError : public Error {
  public:
-  SpoolError(std::string printer, std::string reason)
+  SpoolError(const std::string& printer, const std::string& reason)
       : Error("The printer \"" + printer + "\" did not take the job: " + reason, "Cannot print", printer, reason) {}
   const std::string& printer() const { return path(); }
 };

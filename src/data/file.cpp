@@ -60,9 +60,10 @@ std::string FolderPath(const std::string& path) {
 // The system's calls take at most an int of bytes at a time.
 constexpr std::size_t kMaxTransfer = INT_MAX / 2;
 
-int SystemOpen(const std::string& path, bool create) {
-  const int flags =
+int SystemOpen(const std::string& path, bool create, bool fresh = false) {
+  int flags =
       create ? (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT) : (_O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fresh) flags |= _O_EXCL;
   return _wopen(FsPath(path).c_str(), flags, _S_IREAD | _S_IWRITE);
 }
 long long SystemRead(int fd, void* buffer, std::size_t size) {
@@ -76,8 +77,11 @@ int SystemClose(int fd) { return _close(fd); }
 #else
 constexpr std::size_t kMaxTransfer = SSIZE_MAX;
 
-int SystemOpen(const std::string& path, bool create) {
-  const int flags = create ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC);
+int SystemOpen(const std::string& path, bool create, bool fresh = false) {
+  // A write never goes through a link planted in the work folder; O_EXCL creates the file
+  // itself or fails.
+  int flags = create ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW) : (O_RDONLY | O_CLOEXEC);
+  if (fresh) flags |= O_EXCL;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
@@ -145,12 +149,25 @@ File File::OpenForReading(const std::string& path) {
   return File(fd, path, {});
 }
 
-File File::Create(const std::string& path, const std::string& shownPath) {
+File File::Create(const std::string& path, const std::string& shownPath, Mode mode) {
   const std::string& shown = shownPath.empty() ? path : shownPath;
   std::size_t none = 0;
   if (int err = Fault(FileOperation::Create, path, shown, none)) ThrowIoError("Cannot create file", shown, err);
-  const int fd = SystemOpen(path, true);
-  if (fd < 0) ThrowIoError("Cannot create file", shown, errno);
+  if (mode == Mode::Fresh) {
+    // A temporary left by a run that was cut off, or a link planted under its name: the
+    // name goes (a link itself, never what it points to).
+    // A folder under the name is not the program's: the create fails on it.
+    std::error_code ec;
+    const auto standing = std::filesystem::symlink_status(FsPath(path), ec);
+    if (!ec && standing.type() != std::filesystem::file_type::directory) std::filesystem::remove(FsPath(path), ec);
+  }
+  const int fd = SystemOpen(path, true, mode == Mode::Fresh);
+  if (fd < 0) {
+#ifndef _WIN32
+    if (errno == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
+#endif
+    ThrowIoError("Cannot create file", shown, errno);
+  }
   return File(fd, path, shownPath);
 }
 

@@ -21,9 +21,14 @@ class File {
  public:
   // Opens an existing file for reading; IoError "Cannot open file" when it cannot.
   static File OpenForReading(const std::string& path);
-  // Creates the file for writing, or truncates it when it exists; IoError "Cannot create
-  // file". Errors name `shownPath` when it is given: the file that `path` stands in for.
-  static File Create(const std::string& path, const std::string& shownPath = {});
+  // How a file is created. Replace: created, or truncated when it exists. Fresh: for a
+  // temporary name of the program's own, whatever stands under the name is removed first
+  // and the file is created anew by this call. Neither writes through a link: a link in
+  // the file's place fails the create and is left alone.
+  enum class Mode { Replace, Fresh };
+  // Creates the file for writing; IoError "Cannot create file". Errors name `shownPath`
+  // when it is given: the file that `path` stands in for.
+  static File Create(const std::string& path, const std::string& shownPath = {}, Mode mode = Mode::Replace);
 
   File() = default;
   File(File&& other) noexcept;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "data/day_record.h"
 #include "data/device_names.h"
 #include "data/text_io.h"
 #include "data/work_folder.h"
@@ -245,6 +246,8 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   LineReader text(workFolder + std::string(names::kCombinedText));
+  SplitJournal journal(workFolder);
+  keys.NoteCreated(std::string(names::kSplitJournal));
   Splitter splitter(workFolder, keys, filterFor);
   std::string line;
   while (text.ReadLine(line)) {
@@ -264,6 +267,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   }
   splitter.CloseReport();
   text.Close();
+  journal.Complete(keys.FullKeys());
   keys.SetComplete(true);
 }
 
@@ -330,8 +334,18 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
-    for (const std::string& name : keys.Created()) pending.push_back(workFolder + name);
+    // The file table goes last, once every file it names is gone; one that this store did
+    // not write (an earlier run's, whose start failed) stays for the next start.
+    bool ownJournal = false;
+    for (const std::string& name : keys.Created()) {
+      if (name == names::kSplitJournal) {
+        ownJournal = true;
+        continue;
+      }
+      pending.push_back(workFolder + name);
+    }
     keys.Reset(keys.Folder);
+    if (ownJournal) pending.push_back(workFolder + std::string(names::kSplitJournal));
     return;
   }
 
@@ -365,9 +379,12 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
     throw IoError("Cannot merge the reports back into", textPath,
                   "none of the day's report files is left in the folder, so the text is kept as it is");
   out.Commit();
-  // The new text holds every report: merging again would only lose them.
+  // The new text holds every report: merging again would only lose them, so a start after
+  // a crash from here on only deletes the files.
+  MarkSplitJournalMerged(workFolder, keys.FullKeys());
   keys.Reset(keys.Folder);
   pending.insert(pending.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+  pending.push_back(workFolder + std::string(names::kSplitJournal));
 }
 
 }  // namespace rozurazi

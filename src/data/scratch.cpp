@@ -1,5 +1,6 @@
 #include "data/scratch.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -122,15 +123,63 @@ std::string FormatOddsField(double value) {
   return std::string(out, kFieldWidth);
 }
 
+namespace {
+
+// "Race 5" when `line` names a race ("Race 5", "RACE 12"), else empty.
+std::string RaceNamedBy(std::string_view line) {
+  for (std::size_t at = 0; at + 4 < line.size(); ++at) {
+    if ((line[at] != 'R' && line[at] != 'r') || (at > 0 && std::isalpha(static_cast<unsigned char>(line[at - 1]))))
+      continue;
+    std::string word(line.substr(at, 4));
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word != "race") continue;
+    std::size_t d = at + 4;
+    while (d < line.size() && line[d] == ' ') ++d;
+    const std::size_t first = d;
+    while (d < line.size() && d - first < 3 && std::isdigit(static_cast<unsigned char>(line[d]))) ++d;
+    if (d > first && d - at > 4) return "Race " + std::string(line.substr(first, d - first));
+  }
+  return {};
+}
+
+std::string Trimmed(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(field.substr(first, field.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
+std::string UnscaledOddsMessage(const std::vector<UnscaledOddsBlock>& blocks) {
+  std::string text;
+  for (const UnscaledOddsBlock& b : blocks) {
+    if (!text.empty()) text += "\n";
+    text += "The odds of " + (b.race.empty() ? std::string("the block") : b.race + ", the block") + " at line " +
+            std::to_string(b.headerLine) + ", were not rescaled: " + b.reason + ".";
+  }
+  if (!text.empty()) text += "\nThe scratched horses are removed; the other odds there stand as they were.";
+  return text;
+}
+
+void ScratchRecalculator::RefuseBlock(std::string reason) {
+  if (usable_) reason_ = std::move(reason);
+  usable_ = false;
+}
+
 void ScratchRecalculator::Feed(std::string_view line) {
+  ++lineNumber_;
   if (!inBlock_) {
     out_.WriteLine(line);
     if (IsOddsBlockHeader(line)) {
       inBlock_ = true;
       usable_ = true;
+      reason_.clear();
+      headerLine_ = lineNumber_;
       held_.clear();
       lines_.clear();
       sumA_ = sumB_ = 0;
+    } else if (std::string race = RaceNamedBy(line); !race.empty()) {
+      race_ = std::move(race);
     }
     return;
   }
@@ -148,8 +197,10 @@ void ScratchRecalculator::Feed(std::string_view line) {
     const std::optional<double> a = ParseOddsField(line.substr(kFieldA, kFieldWidth));
     const std::optional<double> b = ParseOddsField(line.substr(kFieldB, kFieldWidth));
     // A share 1/(value + 1) needs a number other than -1.
-    if (!a || !b || *a == -1 || *b == -1) {
-      usable_ = false;
+    if (!a || !b) {
+      RefuseBlock("\"" + Trimmed(line.substr(a ? kFieldB : kFieldA, kFieldWidth)) + "\" is not a number");
+    } else if (*a == -1 || *b == -1) {
+      RefuseBlock("odds of -1 have no share");
     } else {
       held.a = *a;
       held.b = *b;
@@ -169,18 +220,21 @@ void ScratchRecalculator::WriteBlock() {
   if (usable_) {
     for (const HeldLine& h : lines_) {
       if (h.scratched) continue;
-      if (!std::isfinite((h.a + 1) * sumA_ - 1) || !std::isfinite((h.b + 1) * sumB_ - 1)) usable_ = false;
+      if (!std::isfinite((h.a + 1) * sumA_ - 1) || !std::isfinite((h.b + 1) * sumB_ - 1))
+        RefuseBlock("its odds give no finite values");
     }
   }
+  if (!usable_) unscaled_.push_back({headerLine_, race_, reason_});
   std::string line;
   for (const HeldLine& h : lines_) {
     const std::string_view text(held_.data() + h.start, h.length);
+    // A scratched horse leaves the block even when the others' odds cannot be rescaled;
+    // those then stand as they were.
+    if (h.scratched) continue;
     if (!usable_) {
-      // Odds that cannot be rescaled: the block stays as the user left it.
       out_.WriteLine(text);
       continue;
     }
-    if (h.scratched) continue;
     line.assign(text);
     PutField(line, kFieldA, (h.a + 1) * sumA_ - 1);
     PutField(line, kFieldB, (h.b + 1) * sumB_ - 1);
@@ -190,7 +244,7 @@ void ScratchRecalculator::WriteBlock() {
   lines_.clear();
 }
 
-void ScratchRecalc(const std::string& reportPath) {
+std::vector<UnscaledOddsBlock> ScratchRecalc(const std::string& reportPath) {
   LineReader in(reportPath, TextEnd::Ordinary);
   ReplacingWriter out(reportPath);
   ScratchRecalculator recalc(out);
@@ -199,6 +253,7 @@ void ScratchRecalc(const std::string& reportPath) {
   recalc.Finish();
   in.Close();
   out.Commit();
+  return recalc.Unscaled();
 }
 
 }  // namespace rozurazi

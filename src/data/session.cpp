@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/archive.h"
+#include "data/day_record.h"
 #include "data/decode.h"
 #include "data/file.h"
 #include "data/text_io.h"
@@ -70,13 +71,24 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.CopyResourceToFile(std::string(target.resource), settings.WorkFolder + std::string(target.path));
   }
 
+  // The report files of a run that ended without its close go back into the text first.
+  const std::string recovered = RecoverInterruptedRun(settings.WorkFolder);
+  if (!recovered.empty()) host.WarnIncompleteData(recovered);
+
   const bool dataFile = FileExists(settings.WorkFolder + std::string(names::kDataFile));
   bool listed = false;
   if (dataFile) {
+    // A text holding the user's changes is kept before the decode replaces it.
+    const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
+    if (!kept.empty()) host.WarnIncompleteData(kept);
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
+    StampCombinedText(settings.WorkFolder);
+    state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
     if (!warning.empty()) host.WarnIncompleteData(warning);
+  } else {
+    state.TextUnchanged = CombinedTextAsStamped(settings.WorkFolder);
   }
 
   if (FileExists(textPath)) {
@@ -201,6 +213,8 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
   // merge-back would replace it with nothing. It stays as it is.
   if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
+  // Merged back unchanged, the text still counts as decoded, whatever the round trip did to it.
+  if (state.TextUnchanged) StampCombinedText(settings.WorkFolder);
 }
 
 std::string FinishClose(const SettingsRecord& settings, MainState& state) {

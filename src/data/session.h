@@ -67,6 +67,9 @@ struct MainState {
   int PrintMode = 0;
   ReportStore Keys;
   ScheduleLines Schedule;
+  // Rozurazi.TXT is the text as decoded, and nothing of this run changed the reports
+  // (no scratch, no archive loaded): the text the close merges back counts as decoded.
+  bool TextUnchanged = false;
   // Report files merged back into the committed text, still to be deleted.
   std::vector<std::string> MergedFiles;
 };

@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "data/text_io.h"
@@ -64,7 +65,10 @@ void ReadOptions(SettingsRecord& settings, const std::string& path) {
     std::string digits = line.substr(0, 2);
     while (digits.size() < 2) digits.push_back(kDefaultLineFour[digits.size()]);
     settings.OptionFlags = static_cast<std::uint16_t>(ParseDigits(digits.substr(0, 1), 16));
-    settings.emax = static_cast<std::uint16_t>(ParseDigits(digits.substr(1, 1), 16));
+    // A value outside the range (written by hand) is held at its nearer end, as the limiter
+    // uses it, so the options dialog shows and keeps what the program does.
+    const int emax = static_cast<int>(ParseDigits(digits.substr(1, 1), 16));
+    settings.emax = static_cast<std::uint16_t>(std::clamp(emax, kPerformanceLimitMin, kPerformanceLimitMax));
   }
   in.Close();
   settings.SelectedGroups.push_back('G');

@@ -59,6 +59,10 @@ extern const std::array<const char*, kPrintModeCount> kPrintModeCaptions;
 // The built-in track group table: 25 rows of 24 characters (the rest are empty).
 extern const std::array<const char*, 25> kDefaultTrackGroups;
 
+// The range of emax, the performance lines an E report keeps per horse.
+constexpr int kPerformanceLimitMin = 1;
+constexpr int kPerformanceLimitMax = 14;
+
 struct SettingsRecord {
   SettingsRecord();
 

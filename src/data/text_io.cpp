@@ -92,10 +92,10 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxChars) {
 
 // ---------------------------------------------------------------- LineWriter
 
-LineWriter::LineWriter(const std::string& path, const std::string& shownPath)
+LineWriter::LineWriter(const std::string& path, const std::string& shownPath, File::Mode mode)
     : path_(shownPath.empty() ? path : shownPath),
       buffer_(new char[kBufferSize]),
-      file_(File::Create(path, shownPath)) {}
+      file_(File::Create(path, shownPath, mode)) {}
 
 // A writer abandoned by an error keeps what was written so far: the bytes still buffered
 // reach the file, as far as the system takes them.
@@ -158,7 +158,10 @@ void LineWriter::Close() {
 std::string ReplacingWriter::TemporaryName(const std::string& path) { return path + " (new)"; }
 
 ReplacingWriter::ReplacingWriter(const std::string& path, Replacement replacement)
-    : LineWriter(TemporaryName(path), path), target_(path), temp_(TemporaryName(path)), replacement_(replacement) {
+    : LineWriter(TemporaryName(path), path, File::Mode::Fresh),
+      target_(path),
+      temp_(TemporaryName(path)),
+      replacement_(replacement) {
   if (replacement_ == Replacement::Durable) file().WillSync();
 }
 

@@ -54,7 +54,8 @@ class LineReader {
 class LineWriter {
  public:
   // Errors name `shownPath` when it is given: the file that `path` stands in for.
-  explicit LineWriter(const std::string& path, const std::string& shownPath = {});
+  explicit LineWriter(const std::string& path, const std::string& shownPath = {},
+                      File::Mode mode = File::Mode::Replace);
   virtual ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;

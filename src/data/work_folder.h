@@ -27,6 +27,10 @@ inline constexpr std::string_view kPclFile = "Rozurazi.PCL";
 inline constexpr std::string_view kScratchFile = "Rozurazi.TMP";
 // Held by the one process that may write the work folder (the program, or a tool command).
 inline constexpr std::string_view kLockFile = "Rozurazi.LCK";
+// The file table of the day's split, kept until the merge-back (for a start after a crash).
+inline constexpr std::string_view kSplitJournal = "Rozurazi.RUN";
+// The size and hash of the combined text as decoded (to see changes made since).
+inline constexpr std::string_view kTextStamp = "Rozurazi.STP";
 inline constexpr std::string_view kDataFile = "Data/Rozurazi.DAT";
 inline constexpr std::string_view kOptionsFile = "Exec/Rozurazi.OPT";
 inline constexpr std::string_view kHelpA = "Help/A-Report.HLP";
@@ -46,9 +50,9 @@ inline constexpr std::string_view kProgramFile = "Rozurazi";
 inline constexpr std::string_view kShortcutCaption = "Brindlefield DEVEROZI";
 
 // The names directly inside the work folder that belong to the program: no report may take one.
-inline constexpr std::array<std::string_view, 11> kOwnNames = {
-    kCombinedText, kSchedule, kSchedulePrint, kPrintFile, kPclFile,  kScratchFile,
-    kLockFile,     "Exec",    "Data",         "Help",     "Archive",
+inline constexpr std::array<std::string_view, 13> kOwnNames = {
+    kCombinedText, kSchedule,  kSchedulePrint, kPrintFile, kPclFile, kScratchFile, kLockFile,
+    kSplitJournal, kTextStamp, "Exec",         "Data",     "Help",   "Archive",
 };
 
 // The files built into the program: the resource name, where it is written at start (in

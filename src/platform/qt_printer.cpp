@@ -101,6 +101,7 @@ class QtPrinter final : public Printer {
   }
 
   QPrinter* qprinter() { return printer_; }
+  bool printsToChosenPdfFile() const { return ChosenPdfFile(); }
 
   ~QtPrinter() override { Abort(); }
 
@@ -161,6 +162,11 @@ class QtPrinter final : public Printer {
   int PageHeight() override {
     Bind();
     return printer_->height();
+  }
+
+  int Resolution() override {
+    Bind();
+    return printer_->resolution();
   }
 
   void BeginDoc() override {
@@ -384,6 +390,11 @@ std::unique_ptr<Printer> MakePrinterOn(QPrinter& target) { return std::make_uniq
 QPrinter* QtPrinterOf(Printer& printer) {
   auto* qt = dynamic_cast<QtPrinter*>(&printer);
   return qt != nullptr ? qt->qprinter() : nullptr;
+}
+
+bool PrintsToChosenPdfFile(Printer& printer) {
+  auto* qt = dynamic_cast<QtPrinter*>(&printer);
+  return qt != nullptr && qt->printsToChosenPdfFile();
 }
 
 }  // namespace rozurazi

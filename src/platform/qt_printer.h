@@ -27,4 +27,8 @@ std::unique_ptr<Printer> MakePrinterOn(QPrinter& target);
 // becomes the object's current choice; a later SetPrinterIndex chooses a printer again.
 QPrinter* QtPrinterOf(Printer& printer);
 
+// True when the system's printer object writes a PDF file chosen in the print-setup dialog
+// instead of printing (false for a printer made for one PDF file and for all others).
+bool PrintsToChosenPdfFile(Printer& printer);
+
 }  // namespace rozurazi

@@ -56,27 +56,39 @@ bool LayoutFor(char letter, DriverLayout& layout) {
   }
 }
 
+// The composer's numbers (W' and H', the 120-unit line cap) are written for a device of 600
+// units per inch. It works in that world whatever the real device's resolution, and maps
+// each position onto the device only when it draws, so a page looks the same on every
+// printer, in the preview and in a PDF file.
+constexpr std::int64_t kWorldResolution = 600;
+
 // Layout units are a virtual page of 5400 x 7200 (portrait) or 7200 x 5400 (landscape),
 // mapped onto a part of the printable area that leaves a margin at the right and bottom.
 struct DeviceMap {
-  std::int64_t width;   // W'
-  std::int64_t height;  // H'
+  std::int64_t width;   // W', world units
+  std::int64_t height;  // H', world units
   std::int64_t virtualWidth;
   std::int64_t virtualHeight;
+  std::int64_t resolution;  // device units per inch
 
-  int X(int layoutX) const { return static_cast<int>(layoutX * width / virtualWidth); }
-  int Y(int layoutY) const { return static_cast<int>(layoutY * height / virtualHeight); }
+  // Layout units to world units.
+  std::int64_t X(int layoutX) const { return layoutX * width / virtualWidth; }
+  std::int64_t Y(int layoutY) const { return layoutY * height / virtualHeight; }
+  // World units to device units.
+  int Device(std::int64_t world) const { return static_cast<int>(world * resolution / kWorldResolution); }
 };
 
 // W' and H' are 16-bit quantities; a page too large for them is held at the largest one
 // instead of wrapping round to a tiny page.
 std::int64_t Hold16(std::int64_t v) { return std::clamp<std::int64_t>(v, 0, 0xFFFF); }
 
-DeviceMap MapFor(PageOrientation orientation, int pageWidth, int pageHeight) {
-  const std::int64_t w = pageWidth;
-  const std::int64_t h = pageHeight;
-  if (orientation == PageOrientation::Portrait) return {Hold16(w * 15 / 16), Hold16(h * 20 / 21), 5400, 7200};
-  return {Hold16(w * 20 / 21), Hold16(h * 15 / 16), 7200, 5400};
+DeviceMap MapFor(PageOrientation orientation, int pageWidth, int pageHeight, int resolution) {
+  // A device that names no resolution is taken as the world itself.
+  const std::int64_t dpi = resolution > 0 ? resolution : kWorldResolution;
+  const std::int64_t w = pageWidth * kWorldResolution / dpi;
+  const std::int64_t h = pageHeight * kWorldResolution / dpi;
+  if (orientation == PageOrientation::Portrait) return {Hold16(w * 15 / 16), Hold16(h * 20 / 21), 5400, 7200, dpi};
+  return {Hold16(w * 20 / 21), Hold16(h * 15 / 16), 7200, 5400, dpi};
 }
 
 // Paper whose longer side exceeds 35/24 of the shorter one (legal does, letter and A4 do not).
@@ -90,14 +102,14 @@ constexpr int kGroupTop = 90;
 
 void DrawGroup(Printer& printer, const DeviceMap& map, const PageBuffer& page, const ParagraphPlan& paragraphs,
                const GroupPlan& groups, int g, int columnX) {
-  const int x = map.X(columnX);
-  int y = map.Y(kGroupTop);
-  const int pitch = static_cast<int>(RoundHalfEven(map.height, groups.lineCount[static_cast<std::size_t>(g)]));
-  const int advance = std::min(pitch, kMaxLineAdvance);
+  const int x = map.Device(map.X(columnX));
+  std::int64_t y = map.Y(kGroupTop);
+  const std::int64_t pitch = RoundHalfEven(map.height, groups.lineCount[static_cast<std::size_t>(g)]);
+  const std::int64_t advance = std::min<std::int64_t>(pitch, kMaxLineAdvance);
   ForEachGroupLine(
       page, paragraphs, groups, g,
       [&](std::string_view text) {
-        printer.TextOut(x, y, text);
+        printer.TextOut(x, map.Device(y), text);
         y += advance;
       },
       [&]() { y += advance; });
@@ -117,7 +129,7 @@ void DriverCompose(Printer& printer, const std::string& printFilePath, char layo
   printer.SetOrientation(layout.orientation);
   const int pageWidth = printer.PageWidth();
   const int pageHeight = printer.PageHeight();
-  const DeviceMap map = MapFor(layout.orientation, pageWidth, pageHeight);
+  const DeviceMap map = MapFor(layout.orientation, pageWidth, pageHeight, printer.Resolution());
   const bool longPaper = IsLongPaper(pageWidth, pageHeight);
 
   printer.BeginDoc();

@@ -31,6 +31,8 @@ class Printer {
   // The printable area in device units, for the current orientation.
   virtual int PageWidth() = 0;
   virtual int PageHeight() = 0;
+  // Device units per inch of the current printer.
+  virtual int Resolution() = 0;
 
   virtual void BeginDoc() = 0;
   virtual void NewPage() = 0;

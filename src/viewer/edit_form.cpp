@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <cmath>
 
+#include "platform/error_report.h"
 #include "viewer/controls.h"
 #include "viewer/options_form.h"
 
@@ -62,5 +63,14 @@ void TEditForm::showEvent(QShowEvent* event) {
 }
 
 void TEditForm::EditOKClick() { accept(); }
+
+void TEditForm::reject() {
+  if (EditMemo->document()->isModified() &&
+      !AskQuestion("Close the editor and throw away the changes made to this report?\n"
+                   "Click No to go on editing; OK saves them.")) {
+    return;
+  }
+  QDialog::reject();
+}
 
 }  // namespace rozurazi

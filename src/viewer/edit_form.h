@@ -18,6 +18,10 @@ class TEditForm : public QDialog {
   // Closes the editor with the OK result.
   void EditOKClick();
 
+ public slots:
+  // The close box (and Escape): edits made are thrown away only when the user says so.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 

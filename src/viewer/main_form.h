@@ -108,7 +108,10 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ApplyRebuiltList(Catalogue catalogue, const std::vector<CatalogueRow>& saved, const std::string& selected);
   void ReportListBoxKeyPress();
   void ListBox1MouseDown();
-  void RunPrint(const PrintRequest& request);
+  void RunPrint(const PrintRequest& request, const QString& subject);
+  // For a print into a PDF file chosen in the print setup: asks which file this print
+  // writes. False when the user cancels; true at once for every other printer.
+  bool ChoosePdfFile(Printer& printer, const QString& subject);
   void OpenPrintSetup();
   void ReloadCurrentView();
 
@@ -140,6 +143,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
+  QString lastPdfFolder_;  // where the last print into a PDF file went
 
  public:
   // Components, named by role.

@@ -91,9 +91,18 @@ void TMainForm::OptionsMenuClick() {
 // --- archives --------------------------------------------------------------------------
 
 void TMainForm::SaveButtonClick() {
-  const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
-  if (name.empty()) return;
-  SaveArchive(ArchivePath(settings_.WorkFolder, name), ArchiveSources(state_.Keys, Rows()));
+  for (;;) {
+    const std::string name = AskArchiveName(this, "Save File", "Save Rozurazi.TXT as: ", {});
+    if (name.empty()) return;
+    const std::string path = ArchivePath(settings_.WorkFolder, name);
+    // An archive of that name is replaced only when the user says so; No asks for a name again.
+    if (FileExists(path) &&
+        !AskQuestion(QString("An archive named \"%1\" exists already.\nReplace it?").arg(FromUtf8(name)))) {
+      continue;
+    }
+    SaveArchive(path, ArchiveSources(state_.Keys, Rows()));
+    return;
+  }
 }
 
 void TMainForm::LoadButtonClick() {
@@ -112,6 +121,7 @@ void TMainForm::LoadButtonClick() {
     throw;
   }
   if (!load.Found) return;
+  state_.TextUnchanged = false;  // the text is the archive's now
   SetRows(load.Catalogue.Rows);  // the default check marks
   SelectRowQuietly(load.Catalogue.Selected);
   if (ReportListBox->count() > 0) ShowRow(0);
@@ -132,8 +142,8 @@ void TMainForm::MenuEditClick() {
   if (path.empty()) return;
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
-  editor.EditMemo->moveCursor(QTextCursor::Start);
   editor.EditMemo->document()->setModified(false);
+  editor.EditMemo->moveCursor(QTextCursor::Start);
   // A character the report cannot store is named, and the editor opens again on the text
   // as the user left it: nothing is written until every character can be stored. A text
   // left unchanged goes back byte for byte, whatever it holds.
@@ -144,16 +154,19 @@ void TMainForm::MenuEditClick() {
     if (unstorable.isEmpty()) break;
     ShowErrorBox(unstorable);
   }
+  // From here the text the close merges back holds the user's changes.
+  state_.TextUnchanged = false;
   {
     ReplacingWriter out(path);
     out.Write(EditorBytes(*editor.EditMemo));
     out.Commit();
   }
-  ScratchRecalc(path);
+  const std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(path);
   // The view shows the rewritten report and names it, so "PRINT Current View  Only" prints
   // what is on the screen.
   ShowRow(row);
   ReportListBox->setFocus();
+  if (!unscaled.empty()) ShowWarningBox(Cp437ToText(UnscaledOddsMessage(unscaled)));
 }
 
 }  // namespace rozurazi

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +27,7 @@
 #include "data/work_folder.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
+#include "platform/qt_text.h"
 #include "platform/system_spooler.h"
 #include "print/driver_compose.h"
 #include "print/print_file.h"
@@ -123,6 +127,20 @@ class TemporaryFile {
   std::string path_;
 };
 
+// A PDF file's name made from the day and what it holds, in characters every file system takes.
+QString PdfFileName(const QString& day, const QString& subject) {
+  QString name = QString("Rozurazi %1 %2").arg(day.trimmed(), subject).simplified();
+  for (QChar& c : name)
+    if (!(c.isLetterOrNumber() || c == ' ' || c == '-' || c == '_' || c == '.')) c = '-';
+  return name + ".pdf";
+}
+
+// How a print names the reports it holds: the file of a single one (its key), else their number.
+QString SubjectOf(const std::vector<std::string>& reportPaths) {
+  if (reportPaths.size() == 1) return QFileInfo(FromUtf8(reportPaths.front())).fileName();
+  return QString("%1 reports").arg(reportPaths.size());
+}
+
 }  // namespace
 
 void SetPrintDeviceFactory(PrintDeviceFactory factory) { Factory() = std::move(factory); }
@@ -176,12 +194,35 @@ void TMainForm::FontSelectClick(bool) {
 
 // --- PRINT and the current view ---------------------------------------------------------
 
-void TMainForm::RunPrint(const PrintRequest& request) {
+bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
+  if (!PrintsToChosenPdfFile(printer)) return true;
+  QPrinter* qprinter = QtPrinterOf(printer);
+  if (lastPdfFolder_.isEmpty()) lastPdfFolder_ = QFileInfo(qprinter->outputFileName()).absolutePath();
+  QFileDialog dialog(this, "Print into a PDF file");
+  dialog.setObjectName("PdfFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("PDF files (*.pdf)");
+  dialog.setDefaultSuffix("pdf");
+  dialog.setDirectory(lastPdfFolder_);
+  dialog.selectFile(PdfFileName(RaceDate->text(), subject));
+  // The dialog itself asks before it replaces a file that exists.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString file = dialog.selectedFiles().front();
+  lastPdfFolder_ = QFileInfo(file).absolutePath();
+  qprinter->setOutputFileName(file);
+  return true;
+}
+
+void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
   PrintButton->setEnabled(false);
   printing_ = true;
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
+    // A PCL job goes to a printer, never into a file.
+    if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
     WindowProgress progress(this, progressDelayMs);
     try {
       settings_.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
@@ -211,21 +252,24 @@ void TMainForm::PrintButtonClick() {
   request.legal = settings_.LegalFlag;
   request.duplex = settings_.DuplexFlag;
   request.darkness = pcl.DarknessChoice();
-  RunPrint(request);
+  RunPrint(request, SubjectOf(request.sources));
 }
 
 void TMainForm::Quickie() {
   if (printing_) return;
+  if (currentReportPath_.empty()) {
+    ShowWarningBox("Nothing to print: no report is shown in the viewer.");
+    return;
+  }
   PrintRequest request;
   request.workFolder = settings_.WorkFolder;
-  // A view that names no file prints an empty print file.
-  if (!currentReportPath_.empty()) request.sources.push_back(currentReportPath_);
+  request.sources.push_back(currentReportPath_);
   request.printMode = state_.PrintMode;
   // The flags as they stand: the boxes are read by PRINT and the mode selector only.
   request.legal = settings_.LegalFlag;
   request.duplex = settings_.DuplexFlag;
   request.darkness = PclOptions().DarknessChoice();
-  RunPrint(request);
+  RunPrint(request, QFileInfo(FromUtf8(currentReportPath_)).completeBaseName());
 }
 
 // --- printer choice ---------------------------------------------------------------------
@@ -289,7 +333,11 @@ void TMainForm::PreviewClick() {
 
     QPrintPreviewDialog dialog(target, this);
     dialog.setObjectName("PrintPreviewDialog");
-    dialog.setWindowTitle("Print Preview");
+    // The title says what the pages are: the checked reports, as PRINT prints them.
+    dialog.setWindowTitle(QString("Print Preview: %1 as PRINT prints them in %2")
+                              .arg(sources.size() == 1 ? QString("the checked report")
+                                                       : QString("the %1 checked reports").arg(sources.size()),
+                                   Caption(state_.PrintMode).trimmed()));
     dialog.resize(900, 720);
     const char letter = LayoutLetterOf(state_.PrintMode);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* pages) {
@@ -325,6 +373,11 @@ void TMainForm::ReloadCurrentView() {
 
 void TMainForm::PrintDezoClick() {
   if (printing_) return;
+  // Nothing kept: nothing prints, it says so, and the view stays as it is.
+  if (FilterScheduleLines(state_.Schedule.Lines, Rows()).empty()) {
+    ShowWarningBox("Nothing to print: no checked report's track has a line in the post-time schedule.");
+    return;
+  }
   SchedulePrint prepared;
   // The lines of the checked rows' tracks, written and shown; the day's schedule file
   // stays whole for the next split.
@@ -332,7 +385,6 @@ void TMainForm::PrintDezoClick() {
     prepared = PrepareDezoSchedule(settings_.WorkFolder, state_.Schedule, Rows(), settings_);
     MainMemo->setPlainText(Cp437ToText(ReadWholeFile(prepared.path)));
   });
-  // Nothing kept: nothing prints, and the empty schedule stays in view.
   if (!shown || prepared.lines.empty()) return;
 
   printing_ = true;
@@ -341,6 +393,7 @@ void TMainForm::PrintDezoClick() {
   RunGuarded([&] {
     Printer& printer = PrinterObject();
     RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
+    if (!ChoosePdfFile(printer, "schedule")) return;
     // The 2-up box as it stands now, whether or not its dialog was closed with OK.
     const bool twoUp = ScheduleOptions().x2->isChecked();
     PrintPreparedSchedule(prepared, RaceDate->text().toLatin1().toStdString(), twoUp, printer);

@@ -43,10 +43,10 @@ check_error "pdf of a missing file" "$work/missing.prn" "$tool" pdf "$work/missi
 
 printf 'Race1 head\r\nRace1 body\r\n\r\nRace2 head\r\n' > "$work/print.prn"
 "$tool" pdf "$work/print.prn" "$work/out.pdf" H > /dev/null || fail "pdf exited $?"
-# layout H on letter: the column at device x 1230, lines from y 90 by 120: in points
+# layout H on letter: the column at device x 1230, lines from y 90 by 0.2 inch (144): in points
 # (device + 180) / 10
 pdftotext -tsv "$work/out.pdf" - | awk -F'\t' '$1 == 5 { print $12, $7, $8 }' > "$work/words"
-for expect in "Race1 141.00 27.00" "body 166.20 39.00" "Race2 141.00 63.00"; do
+for expect in "Race1 141.00 27.00" "body 166.20 41.40" "Race2 141.00 70.20"; do
   grep -qF "$expect" "$work/words" || fail "pdf: no \"$expect\" in: $(tr '\n' ';' < "$work/words")"
 done
 "$tool" pcl "$work/print.prn" "$work/out.pcl" J || fail "pcl exited $?"

@@ -56,10 +56,11 @@ class RecordingPrinter : public Printer {
     int height;
   };
 
-  // The printable area of 8 x 10.5 inches at 720 units per inch: one layout unit of the
-  // driver composer is one device unit.
+  // At 600 units per inch, the resolution the driver composer's numbers are written for, a
+  // printable area of 5760 x 7560 units makes one layout unit of that composer one device unit.
   RecordingPrinter() : RecordingPrinter({5760, 7560}, {7560, 5760}) {}
-  RecordingPrinter(PageSize portrait, PageSize landscape) : portrait_(portrait), landscape_(landscape) {}
+  RecordingPrinter(PageSize portrait, PageSize landscape, int resolution = 600)
+      : portrait_(portrait), landscape_(landscape), resolution_(resolution) {}
 
   // With false, calls are counted but not kept (for benchmarks).
   void set_store_calls(bool store) { store_ = store; }
@@ -134,6 +135,8 @@ class RecordingPrinter : public Printer {
     return Size().height;
   }
 
+  int Resolution() override { return resolution_; }
+
   void BeginDoc() override {
     Log({PrinterCall::Kind::BeginDoc});
     if (inDoc_) throw PrinterError("A document is already open");
@@ -186,6 +189,7 @@ class RecordingPrinter : public Printer {
 
   PageSize portrait_;
   PageSize landscape_;
+  int resolution_;
   std::vector<std::string> names_{"Recorder"};
   int index_ = -1;
   PageOrientation orientation_ = PageOrientation::Portrait;

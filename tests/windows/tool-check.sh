@@ -55,9 +55,10 @@ both() {
   [ "$(cat rc.linux)" = 0 ] || [ "$expect_failure" = yes ] || fail "$name: exit $(cat rc.linux): $(cat err.linux)"
 }
 
-# The two work folders hold the same files with the same bytes.
+# The two work folders hold the same files with the same bytes (the folder's lock file holds
+# the process id of its last holder, which differs).
 same_folders() {
-  diff -r "$L" "$W" > diff.out 2>&1 || fail "$1: the folders differ: $(head -c 600 diff.out)"
+  diff -r -x Rozurazi.LCK "$L" "$W" > diff.out 2>&1 || fail "$1: the folders differ: $(head -c 600 diff.out)"
 }
 
 expect_failure=no

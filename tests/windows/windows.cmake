@@ -90,7 +90,7 @@ if(ROZURAZI_GUI AND ROZURAZI_INSTALLER)
   add_test(NAME windows.installed_program
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program-check.sh ${ROZURAZI_INSTALLER} ${ROZURAZI_NSIS_SCRIPT}
                    $<TARGET_FILE:Rozurazi> ${PROJECT_VERSION} ${ROZURAZI_HOST_TOOL} ${ROZURAZI_WINE_RUN})
-  set_tests_properties(windows.installed_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
+  set_tests_properties(windows.installed_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
     FIXTURES_REQUIRED windows_cupsd
     RESOURCE_LOCK windows_cupsd_queues
     ENVIRONMENT "ROZURAZI_SHOT_DIR=${CMAKE_BINARY_DIR};CUPS_SERVER=${ROZURAZI_WIN_CUPS_DIR}/cups.sock")
