@@ -584,9 +584,9 @@ class DialogsTest : public QObject {
     QVERIFY(errors_.isEmpty());
 
     // Odds it cannot rescale: the marked horse still goes, the others stand, and it says so.
-    const std::string bad = "\x0C@A02Bel odds\r\nRace 7\r\n" + blocks::OddsHeader() + "\r\n" + odds("Alpha", "-1.0") +
-                            "\r\n" + odds("Beta", " 2.0", '!') + "\r\n" + odds("Gamma", " 3.0") + "\r\n" +
-                            "closing\r\n";
+    const std::string header = blocks::OddsHeader();
+    const std::string bad = "\x0C@A02Bel odds\r\nRace 7\r\n" + header + "\r\n" + odds("Alpha", "-1.0") + "\r\n" +
+                            odds("Beta", " 2.0", '!') + "\r\n" + odds("Gamma", " 3.0") + "\r\n" + "closing\r\n";
     p.Write("A02Bel", bad);
     ModalScript ok({[](QWidget* w) { QTest::mouseClick(qobject_cast<TEditForm*>(w)->EditOK, Qt::LeftButton); }});
     form->MenuEdit->trigger();
