@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: start-up, the report list, the help menu,
 // the close sequence and the layout.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -28,6 +30,7 @@
 #include "data/day_record.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
+#include "data/viewer_limit.h"
 #include "platform/error_report.h"
 #include "support/failing_files.h"
 #include "viewer/controls.h"
@@ -361,6 +364,29 @@ class MainFormTest : public QObject {
     ClickRow(list, e02);
     QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("E02Bel")));
     QVERIFY(MemoStartsWith(*form, "\x0C@E02Bel"));
+  }
+
+  // A 240 MB report (a sparse file: no time to make) is not read into the viewer: it says
+  // the report is too large, names it and its size, and the window goes on showing the
+  // other reports. The report stays the shown one, for PRINT Current View.
+  void aReportTooLargeToShowIsNamedNotRead() {
+    Profile p;
+    p.Write("Rozurazi.TXT", SmallDay());
+    auto form = Start(p);
+    QListWidget* list = form->ReportListBox;
+    const std::uintmax_t kept = std::filesystem::file_size(p.Path("A02Bel"));
+    std::filesystem::resize_file(p.Path("A02Bel"), std::uintmax_t{240} << 20);
+    auto restore = qScopeGuard([&] { std::filesystem::resize_file(p.Path("A02Bel"), kept); });
+    QElapsedTimer timer;
+    timer.start();
+    ClickRow(list, RowOf(list, "A02Bel"));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(ViewerRefusal(p.Path("A02Bel"))));
+    QVERIFY(form->MainMemo->toPlainText().startsWith("A02Bel is too large to show here:\n    240.0 MB"));
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QVERIFY(errors_.isEmpty());
+    ClickRow(list, RowOf(list, "A01Tam"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A01Tam"));
   }
 
   void arrowKeysShowEachReport() {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/error.h"
+#include "data/viewer_limit.h"
 #include "data/viewer_zoom.h"
 #include "data/work_folder.h"
 #include "test_support.h"
@@ -117,6 +119,32 @@ TEST_F(SearchReportsTest, TitleLineLeavesOutTheMarkAndTheKey) {
   dir.Write("empty", "");
   EXPECT_EQ(ReportTitleLine(dir.Path("empty")), "");
   EXPECT_EQ(ReportTitleLine(dir.Path("missing")), "");
+}
+
+// A sparse file of `size` bytes: its size without writing it.
+void MakeSized(const std::string& path, std::uint64_t size) {
+  std::ofstream(path, std::ios::binary).put('x');
+  std::filesystem::resize_file(path, size);
+}
+
+// The program's own limit: a report of the limit's size opens, one byte more does not, and
+// the notice names the file and both sizes; the limit is checked on the size, not by reading.
+TEST(ViewerLimit, ReportsAboveTheLimitAreNotRead) {
+  EXPECT_EQ(kViewerSizeLimit, std::uint64_t{8} << 20);
+  TempDir dir;
+  MakeSized(dir.Path("A01Tam"), kViewerSizeLimit);
+  EXPECT_EQ(ViewerRefusal(dir.Path("A01Tam")), "");
+  MakeSized(dir.Path("A01Tam"), kViewerSizeLimit + 1);
+  EXPECT_EQ(ViewerRefusal(dir.Path("A01Tam")),
+            "A01Tam is too large to show here:\n    8.0 MB (8,388,609 bytes)\n"
+            "The viewer shows reports of up to 8.0 MB (8,388,608 bytes).\n\n"
+            "The report can still be printed and saved in an archive as it is.\n");
+  MakeSized(dir.Path("X01Tam"), std::uint64_t{240} << 20);  // the 240 MB report, in no time
+  EXPECT_NE(
+      ViewerRefusal(dir.Path("X01Tam")).find("X01Tam is too large to show here:\n    240.0 MB (251,658,240 bytes)"),
+      std::string::npos);
+  EXPECT_EQ(ViewerRefusal(dir.Path("X01Tam"), std::uint64_t{240} << 20), "");  // at a limit given
+  EXPECT_EQ(ViewerRefusal(dir.Path("missing")), "");  // the usual read error says what is wrong
 }
 
 TEST(ViewerZoom, KeptInAFileOfItsOwnAndReadBackClamped) {

@@ -322,6 +322,13 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+std::uint64_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(FsPath(path), ec);
+  if (ec) throw IoError("Cannot open file", path, ec.message());
+  return static_cast<std::uint64_t>(size);
+}
+
 FileFaults* InstallFileFaults(FileFaults* faults) { return installedFaults.exchange(faults); }
 
 }  // namespace rozurazi

@@ -84,6 +84,8 @@ void RenameFile(const std::string& from, const std::string& to, const std::strin
 void SyncFolderOf(const std::string& path);
 // The whole file at `path`; IoError when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The size of the file at `path` in bytes, without reading it; IoError "Cannot open file".
+std::uint64_t FileSize(const std::string& path);
 
 // ---------------------------------------------------------------- seam for failing on demand
 

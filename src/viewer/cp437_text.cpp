@@ -5,6 +5,7 @@
 
 #include "data/cp437.h"
 #include "data/text_io.h"
+#include "data/viewer_limit.h"
 
 namespace rozurazi {
 
@@ -33,6 +34,12 @@ QString Cp437ToText(std::string_view bytes) {
   }
   text.truncate(n);
   return text;
+}
+
+QString ViewerText(const std::string& path) {
+  const std::string refusal = ViewerRefusal(path);
+  if (!refusal.empty()) return QString::fromUtf8(refusal.data(), static_cast<qsizetype>(refusal.size()));
+  return Cp437ToText(ReadWholeFile(path));
 }
 
 std::string TextToCp437(const QString& text) {

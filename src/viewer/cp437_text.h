@@ -16,6 +16,10 @@ namespace rozurazi {
 // last line adds no empty line.
 QString Cp437ToText(std::string_view bytes);
 
+// The file at `path` as the viewer shows it: its text, or for a file too large to lay out
+// the core's notice saying so, the file not read. IoError when it cannot be read.
+QString ViewerText(const std::string& path);
+
 // The editor's text as report bytes: every character through the same table back (one that
 // code page 437 cannot hold becomes "?"), each line ended by CR LF.
 std::string TextToCp437(const QString& text);

@@ -472,9 +472,10 @@ void TMainForm::ShowRow(int row) {
 bool TMainForm::ShowFile(const std::string& path) {
   rowShownBySelection_ = -1;
   if (path.empty() || !FileExists(path)) return false;
+  // A report too large to lay out is not read: the viewer says so, and the report stays the
+  // shown one, so that PRINT Current View still prints it.
   currentReportPath_ = path;
-  QString text = Cp437ToText(ReadWholeFile(currentReportPath_));
-  MainMemo->setPlainText(text);
+  MainMemo->setPlainText(ViewerText(path));
   shownKey_.clear();
   MainFind->Refresh();
   return true;

@@ -365,7 +365,7 @@ void TMainForm::PreviewClick() {
 
 void TMainForm::ReloadCurrentView() {
   if (!currentReportPath_.empty() && FileExists(currentReportPath_)) {
-    RunGuarded([&] { MainMemo->setPlainText(Cp437ToText(ReadWholeFile(currentReportPath_))); });
+    RunGuarded([&] { MainMemo->setPlainText(ViewerText(currentReportPath_)); });
   } else {
     MainMemo->setPlainText(QString::fromLatin1(kRuler));
   }
