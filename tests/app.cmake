@@ -28,6 +28,18 @@ if(NOT WIN32)
   target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
                              ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
   add_dependencies(app_process_test Rozurazi rozurazi-tool)
+  # The program on a private X server that is killed under it: a test of its own, reported
+  # skipped where Xvfb is missing.
+  add_executable(app_display_test ${CMAKE_CURRENT_LIST_DIR}/app_display_test.cpp)
+  target_include_directories(app_display_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(app_display_test PRIVATE rozurazi_viewer rozurazi_test_support Qt6::Test)
+  set_target_properties(app_display_test PROPERTIES AUTOMOC ON)
+  target_compile_definitions(app_display_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>")
+  add_dependencies(app_display_test Rozurazi)
+  add_test(NAME app_display_test COMMAND app_display_test)
+  set_tests_properties(app_display_test PROPERTIES ENVIRONMENT "${_rz_offscreen}" SKIP_REGULAR_EXPRESSION "SKIP   : "
+                       TIMEOUT 120)
+  rozurazi_label(gui app_display_test)
   # The same screen at 200 %: 960 x 540 of the window's pixels, less than the window needs.
   add_test(NAME app_window_test_200_percent COMMAND app_window_test)
   set_tests_properties(app_window_test_200_percent PROPERTIES ENVIRONMENT "${_rz_offscreen};QT_SCALE_FACTOR=2"

@@ -2,7 +2,9 @@
 // five windows, the message loop.
 #include <QApplication>
 #include <QIcon>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include "app/build_text.h"
@@ -16,6 +18,22 @@
 #include "platform/folder_lock.h"
 #include "platform/instance_guard.h"
 #include "viewer/main_form.h"
+
+namespace {
+
+// The open main window, for the merge-back at an exit of the process that did not come from
+// its close (none once the event loop has ended).
+std::atomic<rozurazi::TMainForm*> formAtExit{nullptr};
+
+// Run by exit(): the window system's plugin calls it when the display goes away ("The X11
+// connection broke"), with the window open and the day's report files, which may hold the
+// user's edits, not merged back. Only the core's close runs here, no window or Qt call: the
+// window system is gone and Qt's own end may have begun.
+extern "C" void MergeBackAtExit() {
+  if (rozurazi::TMainForm* form = formAtExit.exchange(nullptr)) form->CloseAtProcessEnd();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace rozurazi;
@@ -81,7 +99,15 @@ int main(int argc, char** argv) {
   TMainForm* form = mainForm.get();
   RouteCloseSignals(form, [form] { form->close(); });
 
+  // A display that goes away ends the process through exit() from inside the event loop: the
+  // day is merged back there. Exit handlers run last-registered first, so this one runs
+  // before those Qt registered while it started.
+  formAtExit = form;
+  std::atexit(MergeBackAtExit);
+
   splash.hide();
   mainForm->show();
-  return app.exec();
+  const int status = app.exec();
+  formAtExit = nullptr;  // the window closed, or failed to and the user closed anyway
+  return status;
 }

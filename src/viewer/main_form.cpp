@@ -383,6 +383,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   std::string failure;
   std::string left;
+  closeBegun_ = true;
   try {
     rozurazi::CommitClose(settings_, state_);
     // The day's text is on disk: the window goes now; the report files are deleted and
@@ -408,6 +409,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();  // the window stays open; closing again tries again
+    closeBegun_ = false;
+  }
+}
+
+void TMainForm::CloseAtProcessEnd() noexcept {
+  if (closeBegun_) return;
+  closeBegun_ = true;
+  try {
+    rozurazi::CommitClose(settings_, state_);
+    rozurazi::FinishClose(settings_, state_);
+  } catch (...) {
+    // The process ends either way; what stays on disk is what a failed close leaves.
   }
 }
 

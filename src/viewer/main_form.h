@@ -82,6 +82,13 @@ class TMainForm : public QMainWindow, private StartupHost {
   // How long a print runs before its progress dialog shows.
   int progressDelayMs = 400;
 
+  // The close sequence's file work for a process that ends with the window still open: the
+  // window system ends the process from under the event loop when the display goes away.
+  // Runs the core's close (merge-back, report files deleted, options written) unless a close
+  // of the window has begun; touches no window, so an exit handler may call it. Its errors
+  // are dropped: nobody is left to tell.
+  void CloseAtProcessEnd() noexcept;
+
  public slots:
   void ReportBoxClick();
   void CheckAllClick();
@@ -167,7 +174,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
-  QString lastPdfFolder_;  // where the last print into a PDF file went
+  bool closeBegun_ = false;  // from the close box's merge-back on, unless the window stays
+  QString lastPdfFolder_;    // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;
