@@ -141,7 +141,10 @@ class PrintCupsTest : public QObject {
     QVERIFY2(got->rfind("%!PS", 0) == 0, got->substr(0, 40).c_str());
     const QByteArray copy = qgetenv("ROZURAZI_WIN_JOB");
     if (!copy.isEmpty()) {
-      std::filesystem::copy_file(queue, "Z:" + copy.toStdString(), std::filesystem::copy_options::overwrite_existing);
+      // A copy left by an earlier run goes first: MinGW's copy_file refuses to overwrite.
+      const std::filesystem::path kept = "Z:" + copy.toStdString();
+      std::filesystem::remove(kept);
+      std::filesystem::copy_file(queue, kept);
     }
     QVERIFY(!p.Exists("Rozurazi.PRN"));
   }
@@ -211,6 +214,9 @@ class PrintCupsTest : public QObject {
   // WIN mode 0 into a queue: Qt draws a queue's pages at 1200 units per inch, and the pages
   // are those of 600: lines of a short page 0.2 inch apart, never closer than 8 pt at 9 pt.
   void winPrintToAQueueKeepsTheLineSteps() {
+#ifdef _WIN32
+    QSKIP("a Wine printer's job is PostScript at its driver's resolution; win_print_reads_back reads it");
+#endif
     Profile p;
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     p.Write("Exec/Rozurazi.OPT", Options(0));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -361,6 +362,32 @@ class WindowTest : public QObject {
     QVERIFY2(text.contains("Rozurazi</b> 1.0"), qPrintable(text));
     QVERIFY2(text.contains("Build 1468363032"), qPrintable(text));
     QVERIFY2(text.contains("Licensed"), qPrintable(text));
+  }
+
+  // The menu bar from the keyboard: Alt+A opens the first menu, Right walks across the bar to
+  // "?" (the empty entries are passed over), and Enter there runs About.
+  void menuBarFromTheKeyboard() {
+    Profile p;
+    auto form = Start(p);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Key(form->ReportListBox, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(form->FileMenu->isVisible());
+    QMenuBar* bar = form->menuBar();
+    // Archive, ScratchX, Options, then "?".
+    for (int i = 0; i < 3; ++i) {
+      QWidget* popup = QApplication::activePopupWidget();
+      Key(popup != nullptr ? popup : static_cast<QWidget*>(bar), Qt::Key_Right);
+    }
+    QTRY_VERIFY(form->N1->isVisible());
+    QString title;
+    WhenModal([&](QWidget* modal) {
+      title = modal->windowTitle();
+      qobject_cast<QDialog*>(modal)->accept();
+    });
+    form->N1->setActiveAction(form->About);
+    Key(form->N1, Qt::Key_Return);
+    QTRY_COMPARE(title, QString("About Rozurazi"));
   }
 
   // --- find ------------------------------------------------------------------------------

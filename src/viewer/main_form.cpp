@@ -79,8 +79,9 @@ std::size_t RowReport(const QListWidgetItem* item) {
   return ok ? static_cast<std::size_t>(index) : kNoReport;
 }
 
+// The empty entries only space the bar out: disabled, the keyboard passes over them.
 void AddBlankEntries(QMenuBar* bar, int count) {
-  for (int i = 0; i < count; ++i) bar->addAction(QString());
+  for (int i = 0; i < count; ++i) bar->addAction(QString())->setEnabled(false);
 }
 
 // The file steps of the start-up sequence, safe on any thread: they touch no window.
