@@ -13,21 +13,6 @@
 
 using namespace rozurazi::test;
 
-namespace {
-
-template <typename F>
-bool WaitFor(F condition, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-}  // namespace
-
 class DisplayTest : public QObject {
   Q_OBJECT
 

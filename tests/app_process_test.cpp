@@ -13,22 +13,6 @@
 
 using namespace rozurazi::test;
 
-namespace {
-
-// Waits until `condition` holds, for at most `ms`.
-template <typename F>
-bool WaitFor(F condition, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-}  // namespace
-
 class ProcessTest : public QObject {
   Q_OBJECT
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QString>
+#include <QTest>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,18 @@
 #endif
 
 namespace rozurazi::test {
+
+// Waits, with the event loop running, until `condition` holds, for at most `ms`.
+template <typename F>
+bool WaitFor(F condition, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
 
 #ifdef ROZURAZI_TEST_FONTS
 // Qt's offscreen platform on Windows reads its fonts from the folder QT_QPA_FONTDIR names
