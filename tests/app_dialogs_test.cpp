@@ -121,6 +121,16 @@ int PerformanceLines(const std::string& text) {
 // The day of the tests: E, A and X reports of two tracks and a B report.
 std::string Day() { return EReport("E9XTam", 8) + SmallDay().substr(SmallDay().find('\x0C')) + Report("B01Bel", 2); }
 
+// Answers the program's Yes/No questions in turn from `answers`, keeping each question asked.
+void AnswerQuestions(std::vector<bool> answers, QStringList& asked) {
+  SetQuestionPresenter([answers = std::move(answers), &asked](const QString& text) mutable {
+    asked << text;
+    const bool yes = answers.front();
+    answers.erase(answers.begin());
+    return yes;
+  });
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -424,13 +434,7 @@ class DialogsTest : public QObject {
     const std::string kept = p.Read("Archive/MAY21.TXT");
     list->item(RowOf(list, "E02Bel"))->setCheckState(Qt::Unchecked);
     QStringList asked;
-    std::vector<bool> answers = {false, true};
-    SetQuestionPresenter([&](const QString& text) {
-      asked << text;
-      const bool yes = answers.front();
-      answers.erase(answers.begin());
-      return yes;
-    });
+    AnswerQuestions({false, true}, asked);
     ModalScript again({Answer("MAY21.TXT"), Answer("")});
     form->FileMenuSave->trigger();
     QCOMPARE(again.done(), std::size_t{2});
@@ -615,13 +619,7 @@ class DialogsTest : public QObject {
 
     // After the user's own edits the close box asks first: No goes on editing, Yes closes.
     QStringList asked;
-    std::vector<bool> answers = {false, true};
-    SetQuestionPresenter([&](const QString& text) {
-      asked << text;
-      const bool yes = answers.front();
-      answers.erase(answers.begin());
-      return yes;
-    });
+    AnswerQuestions({false, true}, asked);
     bool stayedOpen = false;
     ModalScript typed({[&](QWidget* w) {
       auto* editor = qobject_cast<TEditForm*>(w);

@@ -13,6 +13,22 @@
 
 using namespace rozurazi::test;
 
+namespace {
+
+// The profile that holds `p`'s work folder.
+std::string ProfileFolderOf(Profile& p) {
+  return p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+}
+
+// A runtime folder as a session gives one: its user's alone.
+struct RuntimeFolder : rozurazi::TempDir {
+  RuntimeFolder() {
+    std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  }
+};
+
+}  // namespace
+
 class ProcessTest : public QObject {
   Q_OBJECT
 
@@ -41,11 +57,9 @@ class ProcessTest : public QObject {
  private slots:
   void secondInstanceIsRefused() {
     Profile p;
-    rozurazi::TempDir runtime;
-    std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    RuntimeFolder runtime;
     p.Write("Rozurazi.TXT", SmallDay());
-    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+    const std::string profileDir = ProfileFolderOf(p);
 
     QProcess first, second, third;
     auto stop = qScopeGuard([&] {
@@ -89,7 +103,7 @@ class ProcessTest : public QObject {
                                    std::filesystem::perm_options::replace);
     }
     p.Write("Rozurazi.TXT", SmallDay());
-    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+    const std::string profileDir = ProfileFolderOf(p);
 
     QProcess first, second;
     auto stop = qScopeGuard([&] {
@@ -128,11 +142,9 @@ class ProcessTest : public QObject {
   void terminationSignalsCloseLikeTheCloseBox() {
     for (const int signal : {SIGTERM, SIGHUP}) {
       Profile p;
-      rozurazi::TempDir runtime;
-      std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace);
+      RuntimeFolder runtime;
       p.Write("Rozurazi.TXT", SmallDay());
-      std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+      const std::string profileDir = ProfileFolderOf(p);
       QProcess program;
       auto stop = qScopeGuard([&] {
         program.kill();
@@ -156,9 +168,7 @@ class ProcessTest : public QObject {
   // program keeps running, instead of being ended by the system's signal.
   void fileSizeLimitGivesAnErrorNotAnEnd() {
     Profile p;
-    rozurazi::TempDir runtime;
-    std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    RuntimeFolder runtime;
     constexpr std::size_t kBlock = 4096;
     constexpr std::uint16_t kBlocks = 300;  // 1.2 MB of text
     std::string dat(kBlock, '\0');
@@ -167,7 +177,7 @@ class ProcessTest : public QObject {
     dat += std::string(std::size_t{kBlocks} * kBlock, '\xDF');  // blanks, once decoded
     p.Write("Data/Rozurazi.DAT", dat);
     p.Write("Rozurazi.TXT", SmallDay());
-    std::string profileDir = p.work().substr(0, p.work().size() - std::string("/BrindlefieldData/Rozurazi/").size());
+    const std::string profileDir = ProfileFolderOf(p);
 
     QProcess program;
     auto stop = qScopeGuard([&] {
