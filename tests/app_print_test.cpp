@@ -24,11 +24,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app_support.h"
 #include "data/settings.h"
@@ -696,11 +699,19 @@ class PrintTest : public QObject {
 
   // --- progress and cancel --------------------------------------------------------------
 
+  // The print runs while the window answers: the first line waits on a slow printer until
+  // the dialog has been cancelled, and the sheet's end then drops the document.
   void progressShowsAndCancelStopsThePrint() {
     Profile p;
     auto form = Start(p, SmallDay(), 0);
     form->CheckAllClick();
     form->progressDelayMs = 0;
+    std::atomic<bool> cancelled{false};
+    form->PrinterObject();
+    printer_->set_on_text_out([&](std::size_t n) {
+      if (n != 1) return;
+      for (int i = 0; i < 1000 && !cancelled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
     bool disabledMeanwhile = false;
     QString label;
     WhenModal([&](QWidget* modal) {
@@ -708,12 +719,17 @@ class PrintTest : public QObject {
       QVERIFY(progress != nullptr);
       disabledMeanwhile = !form->PrintButton->isEnabled() && form->Printing();
       label = progress->labelText();
-      progress->cancel();
+      QPushButton* cancel = progress->findChild<QPushButton*>();
+      QVERIFY(cancel != nullptr && cancel->text() == "Cancel");
+      cancel->click();
+      cancelled = true;
     });
     form->PrintButtonClick();
+    printer_->set_on_text_out({});
 
+    QVERIFY(cancelled);
     QVERIFY(disabledMeanwhile);
-    QCOMPARE(label, QString("Printing: 1 sheet done"));
+    QCOMPARE(label, QString("Printing to \"Recorder\" ..."));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));  // a cancel is no error
     const std::vector<std::string> drawn = PaperCalls(*printer_);
     QVERIFY(Has(drawn, "abort"));

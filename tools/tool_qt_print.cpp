@@ -13,6 +13,7 @@
 #include "data/text_io.h"
 #include "data/work_folder.h"
 #include "platform/qt_printer.h"
+#include "platform/system_spooler.h"
 #include "print/schedule.h"
 #include "tools/tool_print_run.h"
 #include "tools/tool_qt.h"
@@ -23,6 +24,8 @@ namespace {
 // The printer of --pdf OUT or --printer NAME, or the system's default printer.
 std::unique_ptr<Printer> ChoosePrinter(const Arguments& a, PdfPaper paper) {
   if (a.Has("--pdf")) return MakePdfPrinter(a.Value("--pdf"), paper);
+  // Qt's calls to the print server wait without a limit: the server is asked first, with one.
+  RequirePrintServer();
   auto printer = MakeSystemPrinter();
   if (a.Has("--printer")) {
     const std::string& name = a.Value("--printer");

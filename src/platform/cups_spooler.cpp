@@ -1,29 +1,73 @@
-// The raw spooler over libcups: one job of format application/vnd.cups-raw, so no filter
-// touches the bytes on their way to the device.
+// The spooler over libcups: one job of a document of one format (application/vnd.cups-raw for
+// the raw spooler, so no filter touches the bytes on their way to the device).
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/cups_job.h"
 #include "platform/system_spooler.h"
 
 namespace rozurazi {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How often a wait on the print server looks whether the user cancelled, in seconds.
+constexpr double kCancelPollSeconds = 0.2;
+// How long the cancel of a dropped job may wait for the server: the user is not kept waiting
+// for a server that stopped answering.
+constexpr int kCancelJobSeconds = 2;
+
 std::string TimeoutReason() {
   return "the print server did not answer for " + std::to_string(PrintServerTimeoutSeconds()) + " seconds";
 }
 
-// A connection to the print server whose every wait for an answer ends after the timeout,
-// so that a server that stopped answering fails the job instead of hanging it; nullptr
-// when the server cannot be reached.
-http_t* ConnectToServer() {
-  const int seconds = PrintServerTimeoutSeconds();
+// The waits of one connection: each call on it may wait `limit` seconds for the server, and
+// ends at once when `progress` says the user cancelled. The connection looks at it every
+// fraction of a second while it waits.
+class Waits {
+ public:
+  explicit Waits(int limitSeconds) : limit_(limitSeconds) {}
+
+  void Watch(const PrintProgress* progress) noexcept { progress_ = progress; }
+  // A call to the server begins: its wait is counted from now.
+  void Begin() noexcept { begun_ = Clock::now(); }
+  bool Cancelled() const noexcept { return cancelled_; }
+  // Whether the user cancelled; asked before a call, so that one begun after a cancel fails at once.
+  bool CancelRequested() noexcept {
+    if (progress_ != nullptr && progress_->CancelRequested()) cancelled_ = true;
+    return cancelled_;
+  }
+
+  void Attach(http_t* http) { httpSetTimeout(http, kCancelPollSeconds, &Waits::Answer, this); }
+
+ private:
+  // 1: wait on; 0: the call fails with ETIMEDOUT.
+  static int Answer(http_t*, void* data) {
+    auto* self = static_cast<Waits*>(data);
+    if (self->CancelRequested()) return 0;
+    return Clock::now() - self->begun_ < std::chrono::seconds(self->limit_) ? 1 : 0;
+  }
+
+  const int limit_;
+  const PrintProgress* progress_ = nullptr;
+  Clock::time_point begun_ = Clock::now();
+  bool cancelled_ = false;
+};
+
+// A connection to the print server whose waits are `waits`; nullptr when the server cannot
+// be reached.
+http_t* ConnectToServer(Waits& waits, int limitSeconds) {
   http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, seconds * 1000, nullptr);
-  if (http != nullptr) httpSetTimeout(http, seconds, nullptr, nullptr);
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitSeconds * 1000, nullptr);
+  if (http != nullptr) waits.Attach(http);
   return http;
 }
 
@@ -38,31 +82,30 @@ std::string LastCupsError(http_t* http = nullptr) {
 
 class CupsSpooler final : public RawSpooler {
  public:
-  CupsSpooler() = default;
+  CupsSpooler(std::string format, CupsJobOptions options)
+      : format_(std::move(format)), options_(std::move(options)), waits_(PrintServerTimeoutSeconds()) {}
   ~CupsSpooler() override { AbortJob(); }
   CupsSpooler(const CupsSpooler&) = delete;
   CupsSpooler& operator=(const CupsSpooler&) = delete;
+
+  void WatchForCancel(const PrintProgress* progress) noexcept override { waits_.Watch(progress); }
 
   void StartJob(const std::string& printer, const std::string& title) override {
     AbortJob();
     printer_ = printer;
     if (printer.empty()) throw SpoolError(printer, "no printer was named");
+    if (waits_.CancelRequested()) throw PrintCancelled();
     // A connection of the job's own: an unfinished document can then be dropped by closing
     // it, while the job is cancelled over another connection.
-    http_ = ConnectToServer();
+    http_ = ConnectToServer(waits_, PrintServerTimeoutSeconds());
     if (http_ == nullptr) throw SpoolError(printer, "cannot reach the print server " + std::string(cupsServer()));
 
+    waits_.Begin();
     job_ = CreateJob(printer, title);
-    if (job_ == 0) {
-      const std::string reason = LastCupsError(http_);
-      CloseConnection();
-      throw SpoolError(printer, reason);
-    }
-    if (cupsStartDocument(http_, printer.c_str(), job_, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      const std::string reason = LastCupsError(http_);
-      AbortJob();
-      throw SpoolError(printer, reason);
-    }
+    if (job_ == 0) Fail();
+    waits_.Begin();
+    if (cupsStartDocument(http_, printer.c_str(), job_, title.c_str(), format_.c_str(), 1) != HTTP_STATUS_CONTINUE)
+      Fail();
     streaming_ = true;
     written_ = 0;
   }
@@ -70,11 +113,9 @@ class CupsSpooler final : public RawSpooler {
   void Write(const char* data, std::size_t size) override {
     if (!streaming_) throw SpoolError(printer_, "no job has been started");
     if (size == 0) return;
-    if (cupsWriteRequestData(http_, data, size) != HTTP_STATUS_CONTINUE) {
-      const std::string reason = LastCupsError(http_);
-      AbortJob();
-      throw SpoolError(printer_, reason);
-    }
+    // Each piece the server takes is progress: the timeout counts from the last one.
+    waits_.Begin();
+    if (waits_.CancelRequested() || cupsWriteRequestData(http_, data, size) != HTTP_STATUS_CONTINUE) Fail();
     written_ += size;
   }
 
@@ -87,12 +128,8 @@ class CupsSpooler final : public RawSpooler {
       AbortJob();
       return;
     }
-    const ipp_status_t status = cupsFinishDocument(http_, printer_.c_str());
-    if (status != IPP_STATUS_OK) {
-      const std::string reason = LastCupsError(http_);
-      AbortJob();
-      throw SpoolError(printer_, reason);
-    }
+    waits_.Begin();
+    if (waits_.CancelRequested() || cupsFinishDocument(http_, printer_.c_str()) != IPP_STATUS_OK) Fail();
     job_ = 0;
     CloseConnection();
   }
@@ -103,9 +140,11 @@ class CupsSpooler final : public RawSpooler {
     // sees a finished document; the cancel then removes the job itself.
     CloseConnection();
     if (job_ != 0) {
-      // Over a connection with the same timeout: a server that stopped answering must not
-      // hang the cancel either.
-      if (http_t* http = ConnectToServer()) {
+      // Over a connection of a short wait of its own: a server that stopped answering must
+      // not hang the cancel, and a cancel by the user must still reach the server.
+      const int limit = std::min(kCancelJobSeconds, PrintServerTimeoutSeconds());
+      Waits waits(limit);
+      if (http_t* http = ConnectToServer(waits, limit)) {
         cupsCancelJob2(http, printer_.c_str(), job_, 0);
         httpClose(http);
       }
@@ -115,6 +154,15 @@ class CupsSpooler final : public RawSpooler {
   }
 
  private:
+  // The call on the server failed: the job is dropped, and the user learns why (nothing
+  // when it was the user who cancelled).
+  [[noreturn]] void Fail() {
+    const std::string reason = LastCupsError(http_);
+    AbortJob();
+    if (waits_.Cancelled()) throw PrintCancelled();
+    throw SpoolError(printer_, reason);
+  }
+
   // Create-Job over the job's own connection. (cupsCreateJob would first look the printer
   // up over the library's shared connection, which waits a minute or more for a server
   // that stopped answering.) The scheduler's own reason stays for a refusal. 0 on failure.
@@ -126,6 +174,14 @@ class CupsSpooler final : public RawSpooler {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    if (!options_.empty()) {
+      cups_option_t* options = nullptr;
+      int count = 0;
+      for (const auto& [name, value] : options_) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+      cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+      cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+      cupsFreeOptions(count, options);
+    }
     const std::string resource = "/printers/" + printer;
     ipp_t* response = cupsDoRequest(http_, request, resource.c_str());
     int job = 0;
@@ -141,6 +197,9 @@ class CupsSpooler final : public RawSpooler {
     http_ = nullptr;
   }
 
+  const std::string format_;
+  const CupsJobOptions options_;
+  Waits waits_;
   std::string printer_;
   http_t* http_ = nullptr;
   int job_ = 0;
@@ -150,7 +209,11 @@ class CupsSpooler final : public RawSpooler {
 
 }  // namespace
 
-std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<CupsSpooler>(); }
+std::unique_ptr<RawSpooler> MakeCupsSpooler(std::string format, CupsJobOptions options) {
+  return std::make_unique<CupsSpooler>(std::move(format), std::move(options));
+}
+
+std::unique_ptr<RawSpooler> MakeSystemSpooler() { return MakeCupsSpooler(CUPS_FORMAT_RAW, {}); }
 
 int PrintServerTimeoutSeconds() {
   const char* text = std::getenv("ROZURAZI_PRINT_SERVER_TIMEOUT");
@@ -161,9 +224,26 @@ int PrintServerTimeoutSeconds() {
   return static_cast<int>(seconds);
 }
 
+void RequirePrintServer(const PrintProgress* progress) {
+  Waits waits(PrintServerTimeoutSeconds());
+  waits.Watch(progress);
+  if (waits.CancelRequested()) throw PrintCancelled();
+  http_t* http = ConnectToServer(waits, PrintServerTimeoutSeconds());
+  if (http == nullptr) return;  // no server: no printers, which the printer object says
+  waits.Begin();
+  ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  const bool timedOut = response == nullptr && httpError(http) == ETIMEDOUT;
+  ippDelete(response);
+  httpClose(http);
+  if (waits.Cancelled()) throw PrintCancelled();
+  if (timedOut) throw PrinterError("Cannot print: the print server", cupsServer(), TimeoutReason());
+}
+
 std::string DefaultPrinterName() {
   cups_dest_t* dests = nullptr;
-  http_t* http = ConnectToServer();
+  Waits waits(PrintServerTimeoutSeconds());
+  http_t* http = ConnectToServer(waits, PrintServerTimeoutSeconds());
+  waits.Begin();
   const int count = cupsGetDests2(http != nullptr ? http : CUPS_HTTP_DEFAULT, &dests);
   const bool timedOut = http != nullptr && httpError(http) == ETIMEDOUT;
   if (http != nullptr) httpClose(http);

@@ -29,6 +29,9 @@
 
 #ifndef _WIN32
 #include <cups/cups.h>
+
+#include "platform/cups_job.h"
+#include "print/spool_raw.h"
 #endif
 
 namespace rozurazi {
@@ -209,6 +212,8 @@ class QtPrinter final : public Printer {
 #endif
   }
 
+  void WatchForCancel(const PrintProgress* progress) noexcept override { watch_ = progress; }
+
   void Abort() override {
     if (!painter_.isActive()) return;
 #ifdef _WIN32
@@ -335,21 +340,23 @@ class QtPrinter final : public Printer {
     printer_->setOutputFileName(spoolFile_->fileName());
   }
 
+  // Over a connection of the document's own, whose waits end after the print server timeout
+  // or at once on a cancel (the library's shared connection waits without a limit).
   void SubmitSpoolFile() {
     printer_->setOutputFileName(QString());
     const std::string name = DeviceName();
-    const QByteArray file = QFile::encodeName(spoolFile_->fileName());
-    const QByteArray media = printer_->pageLayout().pageSize().key().toUtf8();
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption("media", media.constData(), count, &options);
-    count = cupsAddOption("sides", "one-sided", count, &options);
-    if (orientation_ == PageOrientation::Landscape) count = cupsAddOption("landscape", "", count, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), file.constData(), "Rozurazi", count, options);
-    cupsFreeOptions(count, options);
-    const std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "unknown error";
+    CupsJobOptions options = {{"media", ToUtf8(printer_->pageLayout().pageSize().key())}, {"sides", "one-sided"}};
+    if (orientation_ == PageOrientation::Landscape) options.emplace_back("landscape", "");
+    // The server tells the document's type (Qt's printer engine writes PDF).
+    auto job = MakeCupsSpooler(CUPS_FORMAT_AUTO, std::move(options));
+    job->WatchForCancel(watch_);
+    try {
+      SpoolRaw(ToUtf8(spoolFile_->fileName()), name, *job);
+    } catch (...) {
+      spoolFile_.reset();
+      throw;
+    }
     spoolFile_.reset();
-    if (job == 0) throw PrinterError("the printer \"" + name + "\" did not take the document: " + reason);
   }
 #endif
 
@@ -372,6 +379,7 @@ class QtPrinter final : public Printer {
   int index_ = -1;  // -1 until the default printer is first needed
   PageOrientation orientation_ = PageOrientation::Portrait;
   QFont font_;
+  const PrintProgress* watch_ = nullptr;
 #ifndef _WIN32
   std::unique_ptr<QTemporaryFile> spoolFile_;
 #endif

@@ -93,6 +93,9 @@ class WinSpooler final : public RawSpooler {
 
 std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<WinSpooler>(); }
 
+// The Windows spooler is a service of this machine: its calls hand a job over and return.
+void RequirePrintServer(const PrintProgress*) {}
+
 std::string DefaultPrinterName() {
   DWORD size = 0;
   GetDefaultPrinterW(nullptr, &size);

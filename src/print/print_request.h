@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/error.h"
+#include "print/print_progress.h"
 #include "print/printer.h"
 #include "print/raw_spooler.h"
 
@@ -16,20 +17,6 @@ namespace rozurazi {
 // family the layout letters are J, I, H, G.
 char LayoutLetterOf(int printMode);
 bool IsPclMode(int printMode);  // printMode >= 4
-
-// Told of each sheet (WIN modes) as it is done; returning false cancels: the document is
-// aborted, nothing more prints, and RunPrintRequest throws PrintCancelled.
-class PrintProgress {
- public:
-  virtual ~PrintProgress() = default;
-  virtual bool SheetDone(int sheetsDone) = 0;
-};
-
-// The user cancelled a print: nothing of the document reached the printer.
-class PrintCancelled : public Error {
- public:
-  PrintCancelled() : Error("Printing cancelled", "Print", {}, "cancelled") {}
-};
 
 // The print density a PCL job asks the printer for (the PCL Printer Options' Darkness
 // choice). It travels as a PJL header before the PCL stream; printers without PJL ignore it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/error.h"
+#include "print/print_progress.h"
 
 namespace rozurazi {
 
@@ -39,6 +40,9 @@ class Printer {
   virtual void EndDoc() = 0;
   // Ends a begun document after a failure; does nothing when none is open.
   virtual void Abort() = 0;
+  // From now on, until told again (nullptr), a document's waits on the print server also end
+  // when `progress` says the user cancelled (PrintCancelled). Set while no document prints.
+  virtual void WatchForCancel(const PrintProgress* /*progress*/) noexcept {}
 
   // Canvas font: family name, size in points, bold or regular.
   virtual void SetFont(const std::string& name, int sizePoints, bool bold) = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/error.h"
+#include "print/print_progress.h"
 
 namespace rozurazi {
 
@@ -20,6 +21,10 @@ class RawSpooler {
   virtual void FinishJob() = 0;
   // Ends a started job after a failure; never throws.
   virtual void AbortJob() noexcept = 0;
+  // From now on, until told again (nullptr), a wait on the print server also ends when
+  // `progress` says the user cancelled: the call drops the job and throws PrintCancelled.
+  // Set while no job runs.
+  virtual void WatchForCancel(const PrintProgress* /*progress*/) noexcept {}
 };
 
 }  // namespace rozurazi

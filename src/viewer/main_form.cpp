@@ -379,7 +379,11 @@ void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(Fro
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {
-    event->ignore();  // the report files stay until the print has read them
+    // The print is cancelled and the window closes once it has ended: the report files stay
+    // until then, and the day is merged back as in every close.
+    closeAfterPrint_ = true;
+    RequestPrintCancel();
+    event->ignore();
     return;
   }
   std::string failure;

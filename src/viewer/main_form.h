@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class FindBar;
 class FindResults;
 class ViewerZoomer;
 struct PrintRequest;
+class PrintProgress;
 struct ReportHit;
 
 // The client area's design size.
@@ -137,6 +139,15 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ReportListBoxKeyPress();
   void ListBox1MouseDown();
   void RunPrint(const PrintRequest& request, const QString& subject);
+  // Runs a print's `job` on a thread of its own while the window repaints and answers: after
+  // progressDelayMs a modal progress dialog with Cancel shows. Cancel (or the dialog's close)
+  // asks the job to stop; a wait on the print server then ends at once. Returns once the job
+  // has ended, with its error, if any, thrown here.
+  void RunOffTheWindow(const QString& destination, const std::function<void(PrintProgress&)>& job);
+  // The end of a print: the controls come back, and a close asked for meanwhile happens.
+  void EndPrint();
+  // Asks the print that runs, if any, to stop.
+  void RequestPrintCancel();
   // For a print into a PDF file chosen in the print setup: asks which file this print
   // writes. False when the user cancels; true at once for every other printer.
   bool ChoosePdfFile(Printer& printer, const QString& subject);
@@ -174,8 +185,10 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
-  bool closeBegun_ = false;  // from the close box's merge-back on, unless the window stays
-  QString lastPdfFolder_;    // where the last print into a PDF file went
+  bool closeAfterPrint_ = false;       // a close was asked for while a print ran
+  std::function<void()> printCancel_;  // cancels the print that runs
+  bool closeBegun_ = false;            // from the close box's merge-back on, unless the window stays
+  QString lastPdfFolder_;              // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;

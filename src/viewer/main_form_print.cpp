@@ -18,8 +18,13 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/settings.h"
@@ -76,41 +81,28 @@ void RequirePrinter(Printer& printer, bool pclJob, bool pclModeSelected) {
       "Click the print mode label to print into a PDF file instead.");
 }
 
-// The progress of a print that takes more than a moment: a dialog with the sheets done and
-// Cancel. Until it shows, the window only repaints; once it shows it holds the input, so
-// nothing else starts meanwhile.
-class WindowProgress final : public PrintProgress {
+// The progress of a print that runs on a thread of its own: the sheets done, told by the
+// print, and the user's Cancel, asked by the print while it draws or waits on the server.
+// Both sides may touch it from their own threads.
+class JobProgress final : public PrintProgress {
  public:
-  WindowProgress(QWidget* window, int delayMs) : window_(window), delayMs_(delayMs) { clock_.start(); }
-
   bool SheetDone(int sheetsDone) override {
-    if (!dialog_ && clock_.elapsed() >= delayMs_) {
-      dialog_ = std::make_unique<QProgressDialog>(QString(), "Cancel", 0, 0, window_);
-      dialog_->setObjectName("PrintProgress");
-      dialog_->setWindowTitle("Printing");
-      dialog_->setWindowModality(Qt::ApplicationModal);
-      dialog_->setMinimumDuration(0);
-      dialog_->setAutoClose(false);
-      dialog_->setAutoReset(false);
-      dialog_->setMinimumWidth(320);
-      dialog_->show();
-    }
-    if (!dialog_) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      return true;
-    }
-    dialog_->setLabelText(sheetsDone == 1 ? QString("Printing: 1 sheet done")
-                                          : QString("Printing: %1 sheets done").arg(sheetsDone));
-    QCoreApplication::processEvents();
-    return !dialog_->wasCanceled();
+    sheets_ = sheetsDone;
+    return !cancel_;
   }
+  bool CancelRequested() const noexcept override { return cancel_; }
+  void RequestCancel() noexcept { cancel_ = true; }
+  int Sheets() const noexcept { return sheets_; }
 
  private:
-  QWidget* window_;
-  int delayMs_;
-  QElapsedTimer clock_;
-  std::unique_ptr<QProgressDialog> dialog_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<int> sheets_{0};
 };
+
+QString ProgressText(int sheets, const QString& destination) {
+  if (sheets == 0) return QString("Printing to %1 ...").arg(destination);
+  return sheets == 1 ? QString("Printing: 1 sheet done") : QString("Printing: %1 sheets done").arg(sheets);
+}
 
 // Deletes a temporary file when the scope ends, however it ends.
 class TemporaryFile {
@@ -141,7 +133,11 @@ QString SubjectOf(const std::vector<std::string>& reportPaths) {
   return QString("%1 reports").arg(reportPaths.size());
 }
 
+void RequirePrintServerOf(PrintProgress& progress) { RequirePrintServer(&progress); }
+
 }  // namespace
+
+bool PrintsThroughTheSystem() { return !Factory(); }
 
 void SetPrintDeviceFactory(PrintDeviceFactory factory) { Factory() = std::move(factory); }
 
@@ -215,23 +211,117 @@ bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
   return true;
 }
 
+// Where a print goes, as its progress names it.
+QString DestinationOf(Printer& printer) {
+  if (PrintsToFile(printer)) return QString("\"%1\"").arg(QFileInfo(QtPrinterOf(printer)->outputFileName()).fileName());
+  try {
+    return QString("\"%1\"").arg(FromUtf8(printer.DeviceName()));
+  } catch (const Error&) {
+    return QString("the printer");
+  }
+}
+
+void TMainForm::RequestPrintCancel() {
+  if (printCancel_) printCancel_();
+}
+
+void TMainForm::RunOffTheWindow(const QString& destination, const std::function<void(PrintProgress&)>& job) {
+  JobProgress progress;
+  // The printer object and spooler are the job's until it ends: nothing on this thread uses
+  // them meanwhile (the print controls refuse while printing_ is set, and the progress
+  // dialog, once shown, holds the input).
+  Printer* printer = devices_.printer.get();
+  RawSpooler* spooler = devices_.spooler.get();
+  if (printer != nullptr) printer->WatchForCancel(&progress);
+  if (spooler != nullptr) spooler->WatchForCancel(&progress);
+  printCancel_ = [&progress] { progress.RequestCancel(); };
+  if (closeAfterPrint_) progress.RequestCancel();  // the window closes: nothing more prints
+
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    try {
+      job(progress);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    // Wakes the window's wait below.
+    QMetaObject::invokeMethod(
+        qApp, [] {}, Qt::QueuedConnection);
+  });
+
+  // The window repaints and its timers run while the job does. Until the progress dialog
+  // shows, and after it went, the input waits; while it shows, it holds the input itself.
+  std::unique_ptr<QProgressDialog> dialog;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer tick;
+  tick.start(50);
+  while (!done) {
+    if (!dialog && !progress.CancelRequested() && clock.elapsed() >= progressDelayMs) {
+      dialog = std::make_unique<QProgressDialog>(ProgressText(0, destination), "Cancel", 0, 0, this);
+      dialog->setObjectName("PrintProgress");
+      dialog->setWindowTitle("Printing");
+      dialog->setWindowModality(Qt::ApplicationModal);
+      dialog->setMinimumDuration(0);
+      dialog->setAutoClose(false);
+      dialog->setAutoReset(false);
+      dialog->setMinimumWidth(320);
+      connect(dialog.get(), &QProgressDialog::canceled, this, [&progress] { progress.RequestCancel(); });
+      dialog->show();
+    }
+    const bool shown = dialog && dialog->isVisible();
+    if (dialog) {
+      // Cancel, the close box or Escape: whichever took the dialog away cancels the print.
+      if (!shown || dialog->wasCanceled()) progress.RequestCancel();
+      if (shown) dialog->setLabelText(ProgressText(progress.Sheets(), destination));
+    }
+    QCoreApplication::processEvents(shown ? QEventLoop::WaitForMoreEvents
+                                          : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  }
+  worker.join();
+  printCancel_ = nullptr;
+  if (printer != nullptr) printer->WatchForCancel(nullptr);
+  if (spooler != nullptr) spooler->WatchForCancel(nullptr);
+  dialog.reset();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TMainForm::EndPrint() {
+  printing_ = false;
+  PrintButton->setEnabled(true);
+  // A close asked for during the print happens now, with the day merged back as always.
+  if (closeAfterPrint_) {
+    closeAfterPrint_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
 void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
   PrintButton->setEnabled(false);
   printing_ = true;
   RunGuarded([&] {
-    Printer& printer = PrinterObject();
-    RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
-    // A PCL job goes to a printer, never into a file.
-    if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
-    WindowProgress progress(this, progressDelayMs);
     try {
-      settings_.LegalFlag = RunPrintRequest(request, printer, Spooler(), &progress);
+      // Qt's calls to the print server wait without a limit: before the first of them, the
+      // server is asked, with one, whether it answers.
+      if (!devices_.printer && PrintsThroughTheSystem()) RunOffTheWindow("the print server", RequirePrintServerOf);
+      Printer& printer = PrinterObject();
+      RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
+      // A PCL job goes to a printer, never into a file.
+      if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
+      const bool toServer = PrintsThroughTheSystem() && !PrintsToFile(printer);
+      bool legal = settings_.LegalFlag;
+      RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
+        if (toServer) RequirePrintServer(&progress);
+        legal = RunPrintRequest(request, printer, Spooler(), &progress);
+      });
+      settings_.LegalFlag = legal;
     } catch (const PrintCancelled&) {
       // Stopped by the user: the document was dropped, nothing more to say.
     }
   });
-  printing_ = false;
-  PrintButton->setEnabled(true);
+  EndPrint();
 }
 
 void TMainForm::PrintButtonClick() {
@@ -391,15 +481,24 @@ void TMainForm::PrintDezoClick() {
   PrintButton->setEnabled(false);
   MainMemo->repaint();
   RunGuarded([&] {
-    Printer& printer = PrinterObject();
-    RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
-    if (!ChoosePdfFile(printer, "schedule")) return;
-    // The 2-up box as it stands now, whether or not its dialog was closed with OK.
-    const bool twoUp = ScheduleOptions().x2->isChecked();
-    PrintPreparedSchedule(prepared, RaceDate->text().toLatin1().toStdString(), twoUp, printer);
+    try {
+      if (!devices_.printer && PrintsThroughTheSystem()) RunOffTheWindow("the print server", RequirePrintServerOf);
+      Printer& printer = PrinterObject();
+      RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
+      if (!ChoosePdfFile(printer, "schedule")) return;
+      // The 2-up box as it stands now, whether or not its dialog was closed with OK.
+      const bool twoUp = ScheduleOptions().x2->isChecked();
+      const std::string header = RaceDate->text().toLatin1().toStdString();
+      const bool toServer = PrintsThroughTheSystem() && !PrintsToFile(printer);
+      RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
+        if (toServer) RequirePrintServer(&progress);
+        PrintPreparedSchedule(prepared, header, twoUp, printer);
+      });
+    } catch (const PrintCancelled&) {
+      // Stopped by the user: nothing of the schedule was printed.
+    }
   });
-  printing_ = false;
-  PrintButton->setEnabled(true);
+  EndPrint();
   ReloadCurrentView();
 }
 

@@ -21,6 +21,8 @@ using PrintDeviceFactory = std::function<PrintDevices()>;
 // Replaces the factory of the windows made from now on; an empty one restores the system's
 // printers and spooler.
 void SetPrintDeviceFactory(PrintDeviceFactory factory);
+// True when no factory replaces the system's printers and spooler.
+bool PrintsThroughTheSystem();
 // The devices the current factory makes.
 PrintDevices MakePrintDevices();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,9 @@ class RecordingPrinter : public Printer {
   void set_fail_on_text_out(std::size_t n) { failOnTextOut_ = n; }
   // BeginDoc throws PrinterError, as a printer that does not take the document.
   void set_fail_on_begin_doc(bool fail) { failOnBeginDoc_ = fail; }
+  // Called with the count at every TextOut, on the thread that prints: a test can hold the
+  // print there (a slow printer) while it looks at the window.
+  void set_on_text_out(std::function<void(std::size_t)> hook) { onTextOut_ = std::move(hook); }
 
   const std::vector<PrinterCall>& calls() const { return calls_; }
   std::size_t call_count() const { return callCount_; }
@@ -166,6 +170,7 @@ class RecordingPrinter : public Printer {
   }
   void TextOut(int x, int y, std::string_view text) override {
     ++textOutCount_;
+    if (onTextOut_) onTextOut_(textOutCount_);
     textBytes_ += text.size();
     if (store_) {
       PrinterCall c{PrinterCall::Kind::TextOut};
@@ -197,6 +202,7 @@ class RecordingPrinter : public Printer {
   bool store_ = true;
   bool failOnBeginDoc_ = false;
   std::size_t failOnTextOut_ = 0;
+  std::function<void(std::size_t)> onTextOut_;
   std::vector<PrinterCall> calls_;
   std::size_t callCount_ = 0;
   std::size_t textOutCount_ = 0;
