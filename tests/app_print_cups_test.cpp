@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -248,6 +250,111 @@ class PrintCupsTest : public QObject {
       }
     }
     QVERIFY2(std::abs(widest - 14.4) < 0.2, qPrintable(QString::number(widest)));
+  }
+
+  // The print server stopped (its process stopped: it takes connections and never answers),
+  // PRINT in a PCL and in a WIN mode. The window goes on answering while the job waits (its
+  // timers fire), the progress dialog offers Cancel; Cancel ends the job at once without an
+  // error; without it the error naming the printer comes once the timeout (shortened here)
+  // has passed; a close asked for meanwhile cancels the print and closes the window after
+  // it. The day is whole afterwards in every case.
+  void aStoppedPrintServerNeitherFreezesNorHangsTheWindow() {
+#ifdef _WIN32
+    QSKIP("the scheduler's process is stopped by a signal, which a Windows program cannot send");
+#else
+    enum class How { Wait, Cancel, Close };
+    struct Case {
+      const char* name;
+      int mode;
+      How how;
+    };
+    const Case cases[] = {
+        {"PCL mode, waited for", 4, How::Wait},     {"PCL mode, cancelled", 5, How::Cancel},
+        {"WIN mode, waited for", 0, How::Wait},     {"WIN mode, cancelled", 2, How::Cancel},
+        {"PCL mode, window closed", 6, How::Close},
+    };
+    for (const Case& c : cases) {
+      errors_.clear();
+      Profile p;
+      p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+      p.Write("Exec/Rozurazi.OPT", Options(c.mode));
+      auto form = std::make_unique<TMainForm>(p.Inputs());
+      form->show();
+      form->CheckAllClick();
+      form->PrinterObject();  // the printers as listed while the server answered
+      form->progressDelayMs = 100;
+      std::map<std::string, std::string> day;
+      for (const std::string& key : SmallDayKeys()) day[key] = p.Read(key);
+      const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
+
+      cups_test::ShortServerTimeout timeout("2");
+      cups_test::StoppedScheduler stopped(scheduler_);
+      QVERIFY2(stopped.stopped(), c.name);
+      int ticks = 0;
+      QTimer ticker;
+      connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+      ticker.start(20);
+      QElapsedTimer clock;
+      qint64 actedAt = -1;
+      bool offeredCancel = false;
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = form->findChild<QProgressDialog*>("PrintProgress");
+        if (dialog == nullptr || !dialog->isVisible() || offeredCancel) return;
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        offeredCancel = cancel != nullptr && cancel->text() == "Cancel" && dialog->isModal();
+        QTimer::singleShot(500, form.get(), [&, cancel] {
+          if (c.how == How::Wait) return;
+          actedAt = clock.elapsed();
+          if (c.how == How::Cancel && form->findChild<QProgressDialog*>("PrintProgress") != nullptr) cancel->click();
+          if (c.how == How::Close) form->close();
+        });
+      });
+      watch.start(10);
+      clock.start();
+      const int ticksBefore = ticks;
+      form->PrintButtonClick();
+      const qint64 took = clock.elapsed();
+      watch.stop();
+      const int ticked = ticks - ticksBefore;
+      stopped.Resume();
+
+      QVERIFY2(offeredCancel, c.name);
+      // The window's timers ran all along: one every 20 ms for at least half a second.
+      QVERIFY2(ticked >= 15, qPrintable(QString("%1: %2 ticks in %3 ms").arg(c.name).arg(ticked).arg(took)));
+      if (c.how == How::Wait) {
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].contains("\"rozurazi-raw\"") && errors_[0].contains("did not answer for 2 seconds"),
+                 qPrintable(errors_[0]));
+        QVERIFY2(took >= 1900 && took < 8000, qPrintable(QString("%1: %2 ms").arg(c.name).arg(took)));
+      } else {
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+        QVERIFY2(actedAt > 0 && took - actedAt < 1000,
+                 qPrintable(QString("%1: ended %2 ms after the cancel").arg(c.name).arg(took - actedAt)));
+      }
+      QVERIFY(!p.Exists("Rozurazi.PRN"));
+      QVERIFY(!p.Exists("Rozurazi.PCL"));
+      QVERIFY(!form->Printing());
+      QVERIFY(form->PrintButton->isEnabled() || c.how == How::Close);
+      // Nothing of the job printed once the server answered again.
+      QTest::qWait(300);
+      const auto newest = cups_test::NewestJob(cups_test::kRawQueue);
+      QVERIFY2(!newest || newest->id == jobsBefore || newest->state != IPP_JSTATE_COMPLETED, c.name);
+
+      if (c.how == How::Close) {
+        QTRY_VERIFY2(!form->isVisible(), c.name);
+      } else {
+        form->close();
+        QVERIFY(!form->isVisible());
+      }
+      // Merged back whole: every report as it was before the print, and none left as a file.
+      const std::string merged = p.Read("Rozurazi.TXT");
+      for (const auto& [key, text] : day) {
+        QVERIFY2(!text.empty() && merged.find(text) != std::string::npos, key.c_str());
+        QVERIFY2(!p.Exists(key), key.c_str());
+      }
+    }
+#endif
   }
 
   // A queue that refuses jobs: the message names the queue and the reason.

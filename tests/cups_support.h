@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 #include <cups/cups.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -123,6 +124,40 @@ inline int NewestJobId(const std::string& queue) {
   const auto job = NewestJob(queue);
   return job ? job->id : 0;
 }
+
+// The scheduler's process stopped (SIGSTOP) for the scope: a print server that takes
+// connections and never answers. It goes on (SIGCONT) when the scope ends, however it ends.
+class StoppedScheduler {
+ public:
+  explicit StoppedScheduler(const Scheduler& s) {
+    std::ifstream in(s.folder / "cupsd.pid");
+    long pid = 0;
+    in >> pid;
+    pid_ = static_cast<pid_t>(pid);
+    stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
+  }
+  ~StoppedScheduler() { Resume(); }
+  StoppedScheduler(const StoppedScheduler&) = delete;
+  StoppedScheduler& operator=(const StoppedScheduler&) = delete;
+  bool stopped() const { return stopped_; }
+  void Resume() {
+    if (stopped_) ::kill(pid_, SIGCONT);
+    stopped_ = false;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  bool stopped_ = false;
+};
+
+// The print server timeout shortened to `seconds` for the scope.
+class ShortServerTimeout {
+ public:
+  explicit ShortServerTimeout(const char* seconds) { ::setenv("ROZURAZI_PRINT_SERVER_TIMEOUT", seconds, 1); }
+  ~ShortServerTimeout() { ::unsetenv("ROZURAZI_PRINT_SERVER_TIMEOUT"); }
+  ShortServerTimeout(const ShortServerTimeout&) = delete;
+  ShortServerTimeout& operator=(const ShortServerTimeout&) = delete;
+};
 #endif
 
 }  // namespace rozurazi::cups_test

@@ -171,31 +171,28 @@ TEST_F(ToolPrint, ConcurrentPrintsOfOneFolderLoseNothing) {
 }
 
 // A print server that stopped answering (its process stopped) ends the print with an
-// error naming the printer once the timeout has passed without an answer; the day is merged
+// error naming the printer once the timeout has passed without an answer, in a PCL mode (the
+// raw spooler) and in a WIN mode (the drawing printer of rozurazi-tool-qt); the day is merged
 // back whole. The timeout is shortened here; the program's own is 30 seconds.
 TEST_F(ToolPrint, AStoppedPrintServerEndsThePrintWithAnError) {
   ROZURAZI_REQUIRE_SCHEDULER(scheduler);
-  const std::string pidText = TempDir::ReadFile((scheduler.folder / "cupsd.pid").string());
-  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-  struct Resume {
-    pid_t pid;
-    ~Resume() { ::kill(pid, SIGCONT); }
-  } resume{pid};
-  const auto started = std::chrono::steady_clock::now();
-  ::setenv("ROZURAZI_PRINT_SERVER_TIMEOUT", "2", 1);
-  const ToolRun r = RunTool({"print", work_.Folder(), "--mode", "4", "--printer", kSecondQueue});
-  ::unsetenv("ROZURAZI_PRINT_SERVER_TIMEOUT");
-  const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(r.exit, 1) << r.out;
-  EXPECT_NE(r.err.find("The printer \"rozurazi-second\" did not take the job: the print server did not answer for 2 "
-                       "seconds"),
-            std::string::npos)
-      << r.err;
-  EXPECT_LT(took, std::chrono::seconds(20));
-  ::kill(pid, SIGCONT);
-  ExpectDayUnchanged();
+  for (const char* mode : {"4", "0"}) {
+    SCOPED_TRACE(mode);
+    cups_test::StoppedScheduler stopped(scheduler);
+    ASSERT_TRUE(stopped.stopped());
+    const auto started = std::chrono::steady_clock::now();
+    cups_test::ShortServerTimeout timeout("2");
+    const ToolRun r = RunTool({"print", work_.Folder(), "--mode", mode, "--printer", kSecondQueue});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.exit, 1) << r.out;
+    EXPECT_NE(r.err.find("The printer \"rozurazi-second\" did not take the job: the print server did not answer for "
+                         "2 seconds"),
+              std::string::npos)
+        << r.err;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    stopped.Resume();
+    ExpectDayUnchanged();
+  }
 }
 
 TEST_F(ToolPrint, ChosenKeysPaperDuplexAndDarknessReachTheDefaultQueue) {

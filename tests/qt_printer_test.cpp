@@ -9,6 +9,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtPrintSupport/QPrinter>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -390,6 +391,68 @@ TEST(SystemPrinter, AbortedDocumentIsNotPrinted) {
   }  // destroyed with a document open: aborted too
   // A document is handed to the scheduler only when it ends, so no job was created.
   EXPECT_EQ(cups_test::NewestJobId(kRawQueue), before);
+}
+
+// A print server that stopped answering while a document was drawn: the document's end
+// waits the print server timeout (shortened here) and fails naming the printer, or ends at
+// once when the user cancels; nothing reaches the queue and the drawn file is deleted.
+TEST(SystemPrinter, AStoppedServerEndsTheDocumentWithAnErrorOrACancel) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  // Cancelled from the start, as a Cancel clicked while the document's end waits.
+  class Cancelled final : public PrintProgress {
+   public:
+    bool SheetDone(int) override { return false; }
+    bool CancelRequested() const noexcept override { return true; }
+  } cancelled;
+  const auto capture = CaptureOf(scheduler, kRawQueue);
+  const auto spoolFiles = [] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      if (entry.path().filename().string().rfind("rozurazi-print-", 0) == 0) ++n;
+    return n;
+  };
+  const int filesBefore = spoolFiles();
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "timed out");
+    std::filesystem::remove(capture);
+    cups_test::ShortServerTimeout timeout("2");
+    auto printer = MakeSystemPrinter();
+    printer->PageWidth();
+    if (cancel) printer->WatchForCancel(&cancelled);
+    printer->BeginDoc();
+    printer->SetFont("Courier New", 12, true);
+    printer->TextOut(100, 100, "never printed");
+    cups_test::StoppedScheduler stopped(scheduler);
+    ASSERT_TRUE(stopped.stopped());
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      printer->EndDoc();
+      ADD_FAILURE() << "the document ended without an error";
+    } catch (const PrintCancelled&) {
+      EXPECT_TRUE(cancel);
+    } catch (const SpoolError& e) {
+      EXPECT_FALSE(cancel);
+      EXPECT_EQ(e.printer(), kRawQueue);
+      EXPECT_EQ(e.reason(), "the print server did not answer for 2 seconds");
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, cancel ? std::chrono::milliseconds(1500) : std::chrono::milliseconds(6000));
+    if (!cancel) EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_EQ(spoolFiles(), filesBefore);
+    stopped.Resume();
+    // The printer object prints again once the server answers, and the dropped document
+    // never reaches the device: the next job is what it gets.
+    printer->WatchForCancel(nullptr);
+    printer->BeginDoc();
+    printer->TextOut(100, 100, "printed-after");
+    printer->EndDoc();
+    const auto got = cups_test::WaitForCapture(capture);
+    ASSERT_TRUE(got.has_value());
+    TempDir temp;
+    const std::vector<Word> words = ReadWords(temp.Write("after.pdf", *got));
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "printed-after");
+  }
 }
 
 TEST(SystemPrinter, NoPrinterInstalledIsAPrinterErrorNeverACrash) {

@@ -25,7 +25,7 @@ namespace {
 std::unique_ptr<Printer> ChoosePrinter(const Arguments& a, PdfPaper paper) {
   if (a.Has("--pdf")) return MakePdfPrinter(a.Value("--pdf"), paper);
   // Qt's calls to the print server wait without a limit: the server is asked first, with one.
-  RequirePrintServer();
+  RequirePrintServer(a.Has("--printer") ? a.Value("--printer") : std::string());
   auto printer = MakeSystemPrinter();
   if (a.Has("--printer")) {
     const std::string& name = a.Value("--printer");

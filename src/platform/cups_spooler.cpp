@@ -36,6 +36,7 @@ class Waits {
  public:
   explicit Waits(int limitSeconds) : limit_(limitSeconds) {}
 
+  void SetLimit(int limitSeconds) noexcept { limit_ = limitSeconds; }
   void Watch(const PrintProgress* progress) noexcept { progress_ = progress; }
   // A call to the server begins: its wait is counted from now.
   void Begin() noexcept { begun_ = Clock::now(); }
@@ -56,7 +57,7 @@ class Waits {
     return Clock::now() - self->begun_ < std::chrono::seconds(self->limit_) ? 1 : 0;
   }
 
-  const int limit_;
+  int limit_;
   const PrintProgress* progress_ = nullptr;
   Clock::time_point begun_ = Clock::now();
   bool cancelled_ = false;
@@ -95,6 +96,7 @@ class CupsSpooler final : public RawSpooler {
     printer_ = printer;
     if (printer.empty()) throw SpoolError(printer, "no printer was named");
     if (waits_.CancelRequested()) throw PrintCancelled();
+    waits_.SetLimit(PrintServerTimeoutSeconds());
     // A connection of the job's own: an unfinished document can then be dropped by closing
     // it, while the job is cancelled over another connection.
     http_ = ConnectToServer(waits_, PrintServerTimeoutSeconds());
@@ -224,7 +226,7 @@ int PrintServerTimeoutSeconds() {
   return static_cast<int>(seconds);
 }
 
-void RequirePrintServer(const PrintProgress* progress) {
+void RequirePrintServer(const std::string& printer, const PrintProgress* progress) {
   Waits waits(PrintServerTimeoutSeconds());
   waits.Watch(progress);
   if (waits.CancelRequested()) throw PrintCancelled();
@@ -236,7 +238,9 @@ void RequirePrintServer(const PrintProgress* progress) {
   ippDelete(response);
   httpClose(http);
   if (waits.Cancelled()) throw PrintCancelled();
-  if (timedOut) throw PrinterError("Cannot print: the print server", cupsServer(), TimeoutReason());
+  if (!timedOut) return;
+  if (!printer.empty()) throw SpoolError(printer, TimeoutReason());
+  throw PrinterError("Cannot print: the print server", cupsServer(), TimeoutReason());
 }
 
 std::string DefaultPrinterName() {

@@ -16,13 +16,13 @@ int PrintServerTimeoutSeconds();
 
 std::unique_ptr<RawSpooler> MakeSystemSpooler();
 
-// Asks the print server whether it answers, within the timeout: PrinterError naming the
-// server when it does not, PrintCancelled when `progress` says the user cancelled meanwhile.
-// A server that cannot be reached at all passes (there are no printers then, which the
+// Asks the print server whether it answers, within the timeout: when it does not, a
+// SpoolError naming `printer`, or without one a PrinterError naming the server; PrintCancelled when `progress` says the
+// user cancelled meanwhile. A server that cannot be reached at all passes (there are no printers then, which the
 // printer object says). Qt's own calls to the server wait without a limit, so a print asks
 // this before it makes or uses the printer object. Nothing to ask on Windows, whose spooler
 // is local.
-void RequirePrintServer(const PrintProgress* progress = nullptr);
+void RequirePrintServer(const std::string& printer, const PrintProgress* progress = nullptr);
 
 // The system's default printer; PrinterError when there is none.
 std::string DefaultPrinterName();

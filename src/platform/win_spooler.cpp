@@ -94,7 +94,7 @@ class WinSpooler final : public RawSpooler {
 std::unique_ptr<RawSpooler> MakeSystemSpooler() { return std::make_unique<WinSpooler>(); }
 
 // The Windows spooler is a service of this machine: its calls hand a job over and return.
-void RequirePrintServer(const PrintProgress*) {}
+void RequirePrintServer(const std::string&, const PrintProgress*) {}
 
 std::string DefaultPrinterName() {
   DWORD size = 0;

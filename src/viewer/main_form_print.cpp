@@ -133,7 +133,14 @@ QString SubjectOf(const std::vector<std::string>& reportPaths) {
   return QString("%1 reports").arg(reportPaths.size());
 }
 
-void RequirePrintServerOf(PrintProgress& progress) { RequirePrintServer(&progress); }
+// The printer a print of the system's printer object goes to through the print server;
+// empty for a PDF file and for other printer objects.
+std::string ServerPrinterOf(Printer& printer) {
+  if (!PrintsThroughTheSystem() || PrintsToFile(printer)) return {};
+  return printer.DeviceName();
+}
+
+void RequirePrintServerOf(PrintProgress& progress) { RequirePrintServer({}, &progress); }
 
 }  // namespace
 
@@ -310,10 +317,10 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
       RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
       // A PCL job goes to a printer, never into a file.
       if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
-      const bool toServer = PrintsThroughTheSystem() && !PrintsToFile(printer);
+      const std::string server = ServerPrinterOf(printer);
       bool legal = settings_.LegalFlag;
       RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
-        if (toServer) RequirePrintServer(&progress);
+        if (!server.empty()) RequirePrintServer(server, &progress);
         legal = RunPrintRequest(request, printer, Spooler(), &progress);
       });
       settings_.LegalFlag = legal;
@@ -489,9 +496,9 @@ void TMainForm::PrintDezoClick() {
       // The 2-up box as it stands now, whether or not its dialog was closed with OK.
       const bool twoUp = ScheduleOptions().x2->isChecked();
       const std::string header = RaceDate->text().toLatin1().toStdString();
-      const bool toServer = PrintsThroughTheSystem() && !PrintsToFile(printer);
+      const std::string server = ServerPrinterOf(printer);
       RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
-        if (toServer) RequirePrintServer(&progress);
+        if (!server.empty()) RequirePrintServer(server, &progress);
         PrintPreparedSchedule(prepared, header, twoUp, printer);
       });
     } catch (const PrintCancelled&) {
