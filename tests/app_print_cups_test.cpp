@@ -253,7 +253,7 @@ class PrintCupsTest : public QObject {
   }
 
   // The print server stopped (its process stopped: it takes connections and never answers),
-  // PRINT in a PCL and in a WIN mode. The window goes on answering while the job waits (its
+  // PRINT in a PCL and in a WIN mode, and the schedule print. The window goes on answering while the job waits (its
   // timers fire), the progress dialog offers Cancel; Cancel ends the job at once without an
   // error; without it the error naming the printer comes once the timeout (shortened here)
   // has passed; a close asked for meanwhile cancels the print and closes the window after
@@ -267,11 +267,13 @@ class PrintCupsTest : public QObject {
       const char* name;
       int mode;
       How how;
+      bool schedule = false;  // "Print Dezo Schedule" instead of PRINT
     };
     const Case cases[] = {
-        {"PCL mode, waited for", 4, How::Wait},     {"PCL mode, cancelled", 5, How::Cancel},
-        {"WIN mode, waited for", 0, How::Wait},     {"WIN mode, cancelled", 2, How::Cancel},
-        {"PCL mode, window closed", 6, How::Close},
+        {"PCL mode, waited for", 4, How::Wait},        {"PCL mode, cancelled", 5, How::Cancel},
+        {"WIN mode, waited for", 0, How::Wait},        {"WIN mode, cancelled", 2, How::Cancel},
+        {"PCL mode, window closed", 6, How::Close},    {"schedule, waited for", 0, How::Wait, true},
+        {"schedule, cancelled", 4, How::Cancel, true},
     };
     for (const Case& c : cases) {
       errors_.clear();
@@ -313,7 +315,11 @@ class PrintCupsTest : public QObject {
       watch.start(10);
       clock.start();
       const int ticksBefore = ticks;
-      form->PrintButtonClick();
+      if (c.schedule) {
+        form->PrintDezoClick();
+      } else {
+        form->PrintButtonClick();
+      }
       const qint64 took = clock.elapsed();
       watch.stop();
       const int ticked = ticks - ticksBefore;
