@@ -700,18 +700,21 @@ class PrintTest : public QObject {
   // --- progress and cancel --------------------------------------------------------------
 
   // The print runs while the window answers: the first line waits on a slow printer until
-  // the dialog has been cancelled, and the sheet's end then drops the document.
+  // the dialog has been cancelled, and the sheet's end then drops the document. While the
+  // slow printer still holds the print after the cancel, a dialog says it is being cancelled.
   void progressShowsAndCancelStopsThePrint() {
     Profile p;
     auto form = Start(p, SmallDay(), 0);
     form->CheckAllClick();
     form->progressDelayMs = 0;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> released{false};
     form->PrinterObject();
     printer_->set_on_text_out([&](std::size_t n) {
       if (n != 1) return;
-      for (int i = 0; i < 1000 && !cancelled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < 1000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
+    QString cancelling;
     bool disabledMeanwhile = false;
     QString label;
     WhenModal([&](QWidget* modal) {
@@ -723,11 +726,18 @@ class PrintTest : public QObject {
       QVERIFY(cancel != nullptr && cancel->text() == "Cancel");
       cancel->click();
       cancelled = true;
+      WhenModal([&](QWidget* next) {
+        cancelling = next->objectName() + ": " + qobject_cast<QProgressDialog*>(next)->labelText();
+        QVERIFY(next->findChild<QPushButton*>() == nullptr);  // nothing more to click
+        released = true;
+      });
     });
     form->PrintButtonClick();
     printer_->set_on_text_out({});
 
     QVERIFY(cancelled);
+    QVERIFY(released);
+    QCOMPARE(cancelling, QString("PrintCancelling: Cancelling the print ..."));
     QVERIFY(disabledMeanwhile);
     QCOMPARE(label, QString("Printing to \"Recorder\" ..."));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));  // a cancel is no error

@@ -260,29 +260,48 @@ void TMainForm::RunOffTheWindow(const QString& destination, const std::function<
 
   // The window repaints and its timers run while the job does. Until the progress dialog
   // shows, and after it went, the input waits; while it shows, it holds the input itself.
+  // The progress dialog; once the user cancelled, and if dropping what the job began takes
+  // more than a moment, one that says so.
+  const auto makeDialog = [this](const QString& text, const QString& cancel, const char* name) {
+    auto made = std::make_unique<QProgressDialog>(text, cancel, 0, 0, this);
+    made->setObjectName(name);
+    made->setWindowTitle("Printing");
+    made->setWindowModality(Qt::ApplicationModal);
+    made->setMinimumDuration(0);
+    made->setAutoClose(false);
+    made->setAutoReset(false);
+    made->setMinimumWidth(320);
+    made->show();
+    return made;
+  };
   std::unique_ptr<QProgressDialog> dialog;
+  bool cancelling = false;
   QElapsedTimer clock;
   clock.start();
+  QElapsedTimer sinceCancel;
   QTimer tick;
   tick.start(50);
   while (!done) {
     if (!dialog && !progress.CancelRequested() && clock.elapsed() >= progressDelayMs) {
-      dialog = std::make_unique<QProgressDialog>(ProgressText(0, destination), "Cancel", 0, 0, this);
-      dialog->setObjectName("PrintProgress");
-      dialog->setWindowTitle("Printing");
-      dialog->setWindowModality(Qt::ApplicationModal);
-      dialog->setMinimumDuration(0);
-      dialog->setAutoClose(false);
-      dialog->setAutoReset(false);
-      dialog->setMinimumWidth(320);
+      dialog = makeDialog(ProgressText(0, destination), "Cancel", "PrintProgress");
       connect(dialog.get(), &QProgressDialog::canceled, this, [&progress] { progress.RequestCancel(); });
-      dialog->show();
     }
-    const bool shown = dialog && dialog->isVisible();
-    if (dialog) {
+    bool shown = dialog && dialog->isVisible();
+    if (dialog && !cancelling) {
       // Cancel, the close box or Escape: whichever took the dialog away cancels the print.
-      if (!shown || dialog->wasCanceled()) progress.RequestCancel();
-      if (shown) dialog->setLabelText(ProgressText(progress.Sheets(), destination));
+      if (!shown || dialog->wasCanceled()) {
+        progress.RequestCancel();
+      } else {
+        dialog->setLabelText(ProgressText(progress.Sheets(), destination));
+      }
+    }
+    if (progress.CancelRequested() && !cancelling) {
+      cancelling = true;
+      sinceCancel.start();
+    }
+    if (cancelling && !shown && sinceCancel.elapsed() >= 300) {
+      dialog = makeDialog("Cancelling the print ...", QString(), "PrintCancelling");
+      shown = true;
     }
     QCoreApplication::processEvents(shown ? QEventLoop::WaitForMoreEvents
                                           : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
