@@ -64,12 +64,29 @@ class Waits {
 };
 
 // A connection to the print server whose waits are `waits`; nullptr when the server cannot
-// be reached.
-http_t* ConnectToServer(Waits& waits, int limitSeconds) {
-  http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitSeconds * 1000, nullptr);
-  if (http != nullptr) waits.Attach(http);
-  return http;
+// be reached (`timedOut` says whether it was looked for all of `limitSeconds`). The connect
+// itself is tried in slices, so that a cancel ends the wait for a host that does not answer.
+http_t* ConnectToServer(Waits& waits, int limitSeconds, bool* timedOut = nullptr) {
+  constexpr int kSliceMs = 250;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(limitSeconds);
+  if (timedOut != nullptr) *timedOut = false;
+  for (;;) {
+    const Clock::time_point began = Clock::now();
+    const int slice = static_cast<int>(
+        std::min<long long>(kSliceMs, std::chrono::duration_cast<std::chrono::milliseconds>(end - began).count() + 1));
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, slice, nullptr);
+    if (http != nullptr) {
+      waits.Attach(http);
+      return http;
+    }
+    // Refused at once: no server there, nothing to wait for.
+    if (Clock::now() - began < std::chrono::milliseconds(slice / 2)) return nullptr;
+    if (Clock::now() >= end) {
+      if (timedOut != nullptr) *timedOut = true;
+      return nullptr;
+    }
+    if (waits.CancelRequested()) return nullptr;
+  }
 }
 
 std::string LastCupsError(http_t* http = nullptr) {
@@ -99,8 +116,13 @@ class CupsSpooler final : public RawSpooler {
     waits_.SetLimit(PrintServerTimeoutSeconds());
     // A connection of the job's own: an unfinished document can then be dropped by closing
     // it, while the job is cancelled over another connection.
-    http_ = ConnectToServer(waits_, PrintServerTimeoutSeconds());
-    if (http_ == nullptr) throw SpoolError(printer, "cannot reach the print server " + std::string(cupsServer()));
+    bool timedOut = false;
+    http_ = ConnectToServer(waits_, PrintServerTimeoutSeconds(), &timedOut);
+    if (http_ == nullptr) {
+      if (waits_.Cancelled()) throw PrintCancelled();
+      throw SpoolError(printer,
+                       timedOut ? TimeoutReason() : "cannot reach the print server " + std::string(cupsServer()));
+    }
 
     waits_.Begin();
     job_ = CreateJob(printer, title);
@@ -230,13 +252,22 @@ void RequirePrintServer(const std::string& printer, const PrintProgress* progres
   Waits waits(PrintServerTimeoutSeconds());
   waits.Watch(progress);
   if (waits.CancelRequested()) throw PrintCancelled();
-  http_t* http = ConnectToServer(waits, PrintServerTimeoutSeconds());
-  if (http == nullptr) return;  // no server: no printers, which the printer object says
-  waits.Begin();
-  ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-  const bool timedOut = response == nullptr && httpError(http) == ETIMEDOUT;
-  ippDelete(response);
-  httpClose(http);
+  bool connectTimedOut = false;
+  http_t* http = ConnectToServer(waits, PrintServerTimeoutSeconds(), &connectTimedOut);
+  if (waits.Cancelled()) {
+    if (http != nullptr) httpClose(http);
+    throw PrintCancelled();
+  }
+  // No server at all: no printers, which the printer object says.
+  if (http == nullptr && !connectTimedOut) return;
+  bool timedOut = connectTimedOut;
+  if (http != nullptr) {
+    waits.Begin();
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    timedOut = response == nullptr && httpError(http) == ETIMEDOUT;
+    ippDelete(response);
+    httpClose(http);
+  }
   if (waits.Cancelled()) throw PrintCancelled();
   if (!timedOut) return;
   if (!printer.empty()) throw SpoolError(printer, TimeoutReason());
