@@ -597,15 +597,19 @@ TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
 }
 
 // A split that stopped part way (or never ran) holds only part of the day: the merge-back
-// leaves the text as it is and removes what the split wrote, and nothing else.
+// leaves the text as it is and removes what the split wrote, and nothing else. Every file
+// before the failure is there; the files of later reports may be too (they are written
+// several at once), and go as well.
 TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFiles) {
   const std::string text = "preface\r\n" + kFF + "@EAAx\r\none\r\n" + kFF + "@BBBx\r\ntwo\r\n" + kFF +
                            "@ECCx\r\nthree\r\n" + kFF + "@EDDx\r\nfour\r\n";
   struct Case {
     const char* name;
     std::function<void(FailingFiles&)> fault;  // nullptr: no split at all
-    std::set<std::string> afterSplit;          // report and twin files the failed split left
+    std::set<std::string> afterSplit;          // report and twin files the failed split left at least
   };
+  const std::set<std::string> dayFiles = {"Rozurazi.RUN", "EAAx", "EA~x", "BBBx", "BB~x",
+                                          "ECCx",         "EC~x", "EDDx", "ED~x"};
   const std::vector<Case> cases = {
       {"no split ran (an earlier start-up step failed)", nullptr, {}},
       {"the schedule cannot be read", [](FailingFiles& f) { f.FailOpen("DezoDump.LST"); }, {}},
@@ -630,9 +634,12 @@ TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFile
       EXPECT_THROW(day.Split(), IoError);
     }
     EXPECT_FALSE(day.keys.Complete());
-    std::set<std::string> files = c.afterSplit;
-    files.insert({"DezoDump.LST", "Rozurazi.TXT", "EZZx"});
-    EXPECT_EQ(FilesIn(day.dir), files);
+    const std::set<std::string> others = {"DezoDump.LST", "Rozurazi.TXT", "EZZx"};
+    for (const std::string& file : FilesIn(day.dir)) {
+      EXPECT_TRUE(others.count(file) > 0 || (c.fault && dayFiles.count(file) > 0)) << file;
+    }
+    for (const std::string& file : c.afterSplit) EXPECT_TRUE(day.dir.Exists(file)) << file;
+    EXPECT_EQ(day.dir.Read("EZZx"), "left by a run that was killed\r\n");
 
     const MergeOutcome outcome = MergeReports(day.dir.Folder(), day.keys);
     EXPECT_TRUE(outcome.Clean());
