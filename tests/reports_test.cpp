@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -513,6 +514,53 @@ TEST(SplitReports, DuplicateKeysKeepTheLaterSection) {
             "1 report(s) repeat the key of an earlier report: each replaces the earlier one.");
   day.Merge();
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), kFF + "@EAAx\r\nsecond\r\n" + kFF + "@BBBx\r\nb\r\n");
+}
+
+// The report files are written several at once, and a report too large to gather is written
+// as it is read: every file still ends up as a split in turn would leave it, a key that
+// comes back still takes over its files, and a report's filter still shapes only its report.
+TEST(SplitReports, ManyReportsLargeOnesAndRepeatedKeysAllLandWhole) {
+  struct DropMarked : ReportLineFilter {
+    bool Keep(std::string_view& line) override {
+      if (line.rfind("drop", 0) == 0) return false;
+      if (line.size() > 20) line = line.substr(0, 20);
+      return true;
+    }
+  };
+  std::string text;
+  std::map<std::string, std::pair<std::string, std::string>> expected;  // key -> report, twin
+  std::vector<std::string> order;
+  const std::string wide(60, 'w');
+  for (int i = 0; i < 300; ++i) {
+    // Every tenth section repeats key Ex0000; three reports are larger than what is gathered.
+    const std::string key = i % 10 == 9 ? "Ex0000" : (i % 2 ? "Ax" : "Ex") + std::to_string(10000 + i).substr(1);
+    const std::size_t lines = (i == 17 || i == 150 || i == 299) ? 40000 : static_cast<std::size_t>(3 + i % 7);
+    const std::string header = kFF + "@" + key + " page";
+    std::string twin = header + "\r\n";
+    std::string report = key[0] == 'E' ? header.substr(0, 20) + "\r\n" : twin;
+    for (std::size_t n = 0; n < lines; ++n) {
+      const std::string line = (n % 5 == 4 ? "drop " : "keep ") + std::to_string(i) + " " + wide;
+      twin += line + "\r\n";
+      if (key[0] != 'E') {
+        report += line + "\r\n";
+      } else if (n % 5 != 4) {
+        report += line.substr(0, 20) + "\r\n";
+      }
+    }
+    text += twin;
+    expected[key] = {report, twin};
+    order.push_back(key);
+  }
+  Day day(text);
+  SplitReports(day.dir.Folder(), day.keys, day.schedule, [](std::string_view key) {
+    return key.front() == 'E' ? std::make_unique<DropMarked>() : std::unique_ptr<ReportLineFilter>();
+  });
+  ASSERT_TRUE(day.keys.Complete());
+  EXPECT_EQ(day.keys.Keys, order);
+  for (const auto& [key, files] : expected) {
+    EXPECT_TRUE(day.dir.Read(key) == files.first) << key;
+    EXPECT_TRUE(day.dir.Read(TwinName(key)) == files.second) << key;
+  }
 }
 
 TEST(SplitReports, SectionsBeyondTheKeyTableStayInTheLastReport) {
