@@ -66,6 +66,11 @@ ipp_t* cupsDoRequest(http_t* http, ipp_t* request, const char* resource) {
   return real(http, request, resource);
 }
 
+void cupsEncodeOptions2(ipp_t* ipp, int num_options, cups_option_t* options, ipp_tag_t group_tag) {
+  ROZURAZI_CUPS(cupsEncodeOptions2);
+  real(ipp, num_options, options, group_tag);
+}
+
 http_encryption_t cupsEncryption(void) {
   ROZURAZI_CUPS(cupsEncryption);
   return real();
@@ -130,12 +135,6 @@ int cupsAddOption(const char* name, const char* value, int num_options, cups_opt
 void cupsFreeOptions(int num_options, cups_option_t* options) {
   ROZURAZI_CUPS(cupsFreeOptions);
   real(num_options, options);
-}
-
-int cupsPrintFile2(http_t* http, const char* name, const char* filename, const char* title, int num_options,
-                   cups_option_t* options) {
-  ROZURAZI_CUPS(cupsPrintFile2);
-  return real(http, name, filename, title, num_options, options);
 }
 
 http_uri_status_t httpAssembleURI(http_uri_coding_t encoding, char* uri, int urilen, const char* scheme,
