@@ -142,6 +142,16 @@ std::string ServerPrinterOf(Printer& printer) {
 
 void RequirePrintServerOf(PrintProgress& progress) { RequirePrintServer({}, &progress); }
 
+// Where a print goes, as its progress names it.
+QString DestinationOf(Printer& printer) {
+  if (PrintsToFile(printer)) return QString("\"%1\"").arg(QFileInfo(QtPrinterOf(printer)->outputFileName()).fileName());
+  try {
+    return QString("\"%1\"").arg(FromUtf8(printer.DeviceName()));
+  } catch (const Error&) {
+    return QString("the printer");
+  }
+}
+
 }  // namespace
 
 bool PrintsThroughTheSystem() { return !Factory(); }
@@ -218,16 +228,6 @@ bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
   return true;
 }
 
-// Where a print goes, as its progress names it.
-QString DestinationOf(Printer& printer) {
-  if (PrintsToFile(printer)) return QString("\"%1\"").arg(QFileInfo(QtPrinterOf(printer)->outputFileName()).fileName());
-  try {
-    return QString("\"%1\"").arg(FromUtf8(printer.DeviceName()));
-  } catch (const Error&) {
-    return QString("the printer");
-  }
-}
-
 void TMainForm::RequestPrintCancel() {
   if (printCancel_) printCancel_();
 }
@@ -260,8 +260,8 @@ void TMainForm::RunOffTheWindow(const QString& destination, const std::function<
 
   // The window repaints and its timers run while the job does. Until the progress dialog
   // shows, and after it went, the input waits; while it shows, it holds the input itself.
-  // The progress dialog; once the user cancelled, and if dropping what the job began takes
-  // more than a moment, one that says so.
+  // Once the user cancelled, and if dropping what the job began takes more than a moment, a
+  // dialog says so.
   const auto makeDialog = [this](const QString& text, const QString& cancel, const char* name) {
     auto made = std::make_unique<QProgressDialog>(text, cancel, 0, 0, this);
     made->setObjectName(name);
@@ -336,11 +336,12 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
       RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
       // A PCL job goes to a printer, never into a file.
       if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
+      RawSpooler& spooler = Spooler();
       const std::string server = ServerPrinterOf(printer);
       bool legal = settings_.LegalFlag;
       RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
         if (!server.empty()) RequirePrintServer(server, &progress);
-        legal = RunPrintRequest(request, printer, Spooler(), &progress);
+        legal = RunPrintRequest(request, printer, spooler, &progress);
       });
       settings_.LegalFlag = legal;
     } catch (const PrintCancelled&) {
