@@ -268,12 +268,13 @@ class PrintCupsTest : public QObject {
       int mode;
       How how;
       bool schedule = false;  // "Print Dezo Schedule" instead of PRINT
+      bool firstUse = false;  // the printer object not made yet: Qt has not listed the printers
     };
     const Case cases[] = {
         {"PCL mode, waited for", 4, How::Wait},        {"PCL mode, cancelled", 5, How::Cancel},
         {"WIN mode, waited for", 0, How::Wait},        {"WIN mode, cancelled", 2, How::Cancel},
         {"PCL mode, window closed", 6, How::Close},    {"schedule, waited for", 0, How::Wait, true},
-        {"schedule, cancelled", 4, How::Cancel, true},
+        {"schedule, cancelled", 4, How::Cancel, true}, {"WIN mode, first print of the run", 1, How::Wait, false, true},
     };
     for (const Case& c : cases) {
       errors_.clear();
@@ -283,7 +284,7 @@ class PrintCupsTest : public QObject {
       auto form = std::make_unique<TMainForm>(p.Inputs());
       form->show();
       form->CheckAllClick();
-      form->PrinterObject();  // the printers as listed while the server answered
+      if (!c.firstUse) form->PrinterObject();  // the printers as listed while the server answered
       form->progressDelayMs = 100;
       std::map<std::string, std::string> day;
       for (const std::string& key : SmallDayKeys()) day[key] = p.Read(key);
@@ -330,7 +331,10 @@ class PrintCupsTest : public QObject {
       QVERIFY2(ticked >= 15, qPrintable(QString("%1: %2 ticks in %3 ms").arg(c.name).arg(ticked).arg(took)));
       if (c.how == How::Wait) {
         QCOMPARE(errors_.size(), 1);
-        QVERIFY2(errors_[0].contains("\"rozurazi-raw\"") && errors_[0].contains("did not answer for 2 seconds"),
+        // Before the printers are listed, the server is what did not answer.
+        const QString named = c.firstUse ? QString("the print server \"%1\"").arg(qgetenv("CUPS_SERVER").constData())
+                                         : QString("\"rozurazi-raw\"");
+        QVERIFY2(errors_[0].contains(named) && errors_[0].contains("did not answer for 2 seconds"),
                  qPrintable(errors_[0]));
         QVERIFY2(took >= 1900 && took < 8000, qPrintable(QString("%1: %2 ms").arg(c.name).arg(took)));
       } else {

@@ -271,7 +271,8 @@ void RequirePrintServer(const std::string& printer, const PrintProgress* progres
   if (waits.Cancelled()) throw PrintCancelled();
   if (!timedOut) return;
   if (!printer.empty()) throw SpoolError(printer, TimeoutReason());
-  throw PrinterError("Cannot print: the print server", cupsServer(), TimeoutReason());
+  throw PrinterError("Cannot print: the print server \"" + std::string(cupsServer()) + "\" did not answer for " +
+                     std::to_string(PrintServerTimeoutSeconds()) + " seconds");
 }
 
 std::string DefaultPrinterName() {
