@@ -367,6 +367,50 @@ class PrintCupsTest : public QObject {
 #endif
   }
 
+  // A printer dialog opened first in a run, with the print server stopped: the server is
+  // asked first, off the window's thread, and the dialog does not open when it does not
+  // answer; the error says so. (Qt would otherwise wait without a limit to list the printers.)
+  void aPrinterDialogWithAStoppedServerSaysSoInstead() {
+#ifdef _WIN32
+    QSKIP("the scheduler's process is stopped by a signal, which a Windows program cannot send");
+#else
+    for (const int mode : {4, 0}) {  // the PCL Printer Options, Qt's print setup
+      errors_.clear();
+      Profile p;
+      p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
+      p.Write("Exec/Rozurazi.OPT", Options(mode));
+      auto form = std::make_unique<TMainForm>(p.Inputs());
+      form->show();
+      cups_test::ShortServerTimeout timeout("2");
+      cups_test::StoppedScheduler stopped(scheduler_);
+      QVERIFY(stopped.stopped());
+      int ticks = 0;
+      QTimer ticker;
+      connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+      ticker.start(20);
+      QString opened;
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || qobject_cast<QProgressDialog*>(modal) != nullptr) return;
+        opened = modal->objectName();
+        modal->close();
+      });
+      watch.start(10);
+      form->SpinFontDblClick();
+      watch.stop();
+      stopped.Resume();
+      QVERIFY2(opened.isEmpty(), qPrintable(opened));
+      QCOMPARE(errors_.size(), 1);
+      QVERIFY2(errors_[0].contains("the print server") && errors_[0].contains("did not answer for 2 seconds"),
+               qPrintable(errors_[0]));
+      QVERIFY2(ticks >= 50, qPrintable(QString::number(ticks)));
+      QVERIFY(!form->Printing());
+      QVERIFY(form->PrintButton->isEnabled());
+    }
+#endif
+  }
+
   // A queue that refuses jobs: the message names the queue and the reason.
   void refusingQueueIsReported() {
 #ifdef _WIN32

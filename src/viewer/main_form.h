@@ -140,10 +140,17 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ListBox1MouseDown();
   void RunPrint(const PrintRequest& request, const QString& subject);
   // Runs a print's `job` on a thread of its own while the window repaints and answers: after
-  // progressDelayMs a modal progress dialog with Cancel shows. Cancel (or the dialog's close)
-  // asks the job to stop; a wait on the print server then ends at once. Returns once the job
-  // has ended, with its error, if any, thrown here.
-  void RunOffTheWindow(const QString& destination, const std::function<void(PrintProgress&)>& job);
+  // progressDelayMs a modal progress dialog with Cancel shows, saying `waiting` until a sheet
+  // is done. Cancel (or the dialog's close) asks the job to stop; a wait on the print server
+  // then ends at once. Returns once the job has ended, with its error, if any, thrown here.
+  void RunOffTheWindow(const QString& waiting, const std::function<void(PrintProgress&)>& job);
+  // Qt's calls to the print server wait without a limit: before the printer object is first
+  // made, the print server is asked off the window's thread whether it answers. Throws its
+  // error, or PrintCancelled.
+  void AskPrintServerFirst();
+  // The same before a printer dialog opens, with its error shown: false when the dialog
+  // must not open (no answer, a cancel, or a close asked for meanwhile).
+  bool PrintServerAnswersForADialog();
   // The end of a print: the controls come back, and a close asked for meanwhile happens.
   void EndPrint();
   // Asks the print that runs, if any, to stop.

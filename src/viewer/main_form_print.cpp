@@ -99,8 +99,9 @@ class JobProgress final : public PrintProgress {
   std::atomic<int> sheets_{0};
 };
 
-QString ProgressText(int sheets, const QString& destination) {
-  if (sheets == 0) return QString("Printing to %1 ...").arg(destination);
+// The progress dialog's text: `waiting` until a sheet is done, then the sheets done.
+QString ProgressText(int sheets, const QString& waiting) {
+  if (sheets == 0) return waiting;
   return sheets == 1 ? QString("Printing: 1 sheet done") : QString("Printing: %1 sheets done").arg(sheets);
 }
 
@@ -232,7 +233,7 @@ void TMainForm::RequestPrintCancel() {
   if (printCancel_) printCancel_();
 }
 
-void TMainForm::RunOffTheWindow(const QString& destination, const std::function<void(PrintProgress&)>& job) {
+void TMainForm::RunOffTheWindow(const QString& waiting, const std::function<void(PrintProgress&)>& job) {
   JobProgress progress;
   // The printer object and spooler are the job's until it ends: nothing on this thread uses
   // them meanwhile (the print controls refuse while printing_ is set, and the progress
@@ -283,7 +284,7 @@ void TMainForm::RunOffTheWindow(const QString& destination, const std::function<
   tick.start(50);
   while (!done) {
     if (!dialog && !progress.CancelRequested() && clock.elapsed() >= progressDelayMs) {
-      dialog = makeDialog(ProgressText(0, destination), "Cancel", "PrintProgress");
+      dialog = makeDialog(waiting, "Cancel", "PrintProgress");
       connect(dialog.get(), &QProgressDialog::canceled, this, [&progress] { progress.RequestCancel(); });
     }
     bool shown = dialog && dialog->isVisible();
@@ -292,7 +293,7 @@ void TMainForm::RunOffTheWindow(const QString& destination, const std::function<
       if (!shown || dialog->wasCanceled()) {
         progress.RequestCancel();
       } else {
-        dialog->setLabelText(ProgressText(progress.Sheets(), destination));
+        dialog->setLabelText(ProgressText(progress.Sheets(), waiting));
       }
     }
     if (progress.CancelRequested() && !cancelling) {
@@ -314,6 +315,30 @@ void TMainForm::RunOffTheWindow(const QString& destination, const std::function<
   if (failure) std::rethrow_exception(failure);
 }
 
+void TMainForm::AskPrintServerFirst() {
+  if (devices_.printer || !PrintsThroughTheSystem()) return;
+  RunOffTheWindow("Asking the print server ...", RequirePrintServerOf);
+}
+
+bool TMainForm::PrintServerAnswersForADialog() {
+  if (devices_.printer || !PrintsThroughTheSystem()) return true;
+  printing_ = true;
+  PrintButton->setEnabled(false);
+  bool answered = false;
+  RunGuarded([&] {
+    try {
+      AskPrintServerFirst();
+      answered = true;
+    } catch (const PrintCancelled&) {
+      // Cancelled: the dialog does not open.
+    }
+  });
+  // A close asked for meanwhile comes first.
+  answered = answered && !closeAfterPrint_;
+  EndPrint();
+  return answered;
+}
+
 void TMainForm::EndPrint() {
   printing_ = false;
   PrintButton->setEnabled(true);
@@ -331,7 +356,7 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
     try {
       // Qt's calls to the print server wait without a limit: before the first of them, the
       // server is asked, with one, whether it answers.
-      if (!devices_.printer && PrintsThroughTheSystem()) RunOffTheWindow("the print server", RequirePrintServerOf);
+      AskPrintServerFirst();
       Printer& printer = PrinterObject();
       RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
       // A PCL job goes to a printer, never into a file.
@@ -339,7 +364,7 @@ void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
       RawSpooler& spooler = Spooler();
       const std::string server = ServerPrinterOf(printer);
       bool legal = settings_.LegalFlag;
-      RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
+      RunOffTheWindow(QString("Printing to %1 ...").arg(DestinationOf(printer)), [&](PrintProgress& progress) {
         if (!server.empty()) RequirePrintServer(server, &progress);
         legal = RunPrintRequest(request, printer, spooler, &progress);
       });
@@ -394,6 +419,7 @@ void TMainForm::Quickie() {
 void TMainForm::SpinFontDblClick() {
   // A double click follows a click: one dialog opens, not two.
   if (printing_ || QApplication::activeModalWidget() != nullptr) return;
+  if (!PrintServerAnswersForADialog()) return;
   if (!IsPclMode(state_.PrintMode)) {
     OpenPrintSetup();
     return;
@@ -439,6 +465,7 @@ void TMainForm::PreviewClick() {
     ShowWarningBox("Nothing to preview: no report is checked.");
     return;
   }
+  if (!PrintServerAnswersForADialog()) return;
   bool printAfter = false;
   RunGuarded([&] {
     Printer& printer = PrinterObject();
@@ -509,7 +536,7 @@ void TMainForm::PrintDezoClick() {
   MainMemo->repaint();
   RunGuarded([&] {
     try {
-      if (!devices_.printer && PrintsThroughTheSystem()) RunOffTheWindow("the print server", RequirePrintServerOf);
+      AskPrintServerFirst();
       Printer& printer = PrinterObject();
       RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
       if (!ChoosePdfFile(printer, "schedule")) return;
@@ -517,7 +544,7 @@ void TMainForm::PrintDezoClick() {
       const bool twoUp = ScheduleOptions().x2->isChecked();
       const std::string header = RaceDate->text().toLatin1().toStdString();
       const std::string server = ServerPrinterOf(printer);
-      RunOffTheWindow(DestinationOf(printer), [&](PrintProgress& progress) {
+      RunOffTheWindow(QString("Printing to %1 ...").arg(DestinationOf(printer)), [&](PrintProgress& progress) {
         if (!server.empty()) RequirePrintServer(server, &progress);
         PrintPreparedSchedule(prepared, header, twoUp, printer);
       });
