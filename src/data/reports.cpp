@@ -296,7 +296,7 @@ std::string InvalidKeyReason(std::string_view key) {
 // ---------------------------------------------------------------- split and merge
 
 void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
-                  const ReportFilterFor& filterFor) {
+                  const ReportFilterFor& filterFor, const std::optional<TextStamp>& textStamp) {
   keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
@@ -330,7 +330,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
     throw;
   }
   text.Close();
-  journal.Complete(keys.FullKeys());
+  journal.Complete(keys.FullKeys(), textStamp);
   keys.SetComplete(true);
 }
 
