@@ -22,15 +22,15 @@ std::size_t BatchWriter::DefaultThreads() {
   return std::thread::hardware_concurrency() >= 2 ? 2 : 0;
 }
 
-BatchWriter::BatchWriter(std::size_t threads) : lanes_(threads) {
-  std::size_t started = 0;
+BatchWriter::BatchWriter(const std::string& folder, std::size_t threads) : folder_(folder) {
   try {
-    for (; started < lanes_.size(); ++started) {
-      lanes_[started].thread = std::thread(&BatchWriter::Run, this, std::ref(lanes_[started]));
+    while (lanes_.size() < threads) {
+      auto lane = std::make_unique<Lane>();
+      lane->thread = std::thread(&BatchWriter::Run, this, std::ref(*lane));
+      lanes_.push_back(std::move(lane));
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the lanes that have one are enough.
-    lanes_.resize(started);
   }
 }
 
@@ -41,28 +41,28 @@ void BatchWriter::Stop() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
-  for (Lane& lane : lanes_) {
-    if (lane.thread.joinable()) lane.thread.join();
+  for (auto& lane : lanes_) lane->queued.notify_one();
+  for (auto& lane : lanes_) {
+    if (lane->thread.joinable()) lane->thread.join();
   }
 }
 
-void BatchWriter::Write(const std::string& path, std::string bytes) {
+void BatchWriter::Write(const std::string& name, std::string bytes) {
   if (lanes_.empty()) {
-    Job job{queued_++, path, std::move(bytes)};
+    Job job{queued_++, name, std::move(bytes)};
     if (failedOrder_ == UINT64_MAX) Do(job);
     ++finished_;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
+  done_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
   if (failedOrder_ != UINT64_MAX) return;
   queuedBytes_ += bytes.size();
-  // One path, one lane: a later file of the same name is written after the earlier one.
-  Lane& lane = lanes_[std::hash<std::string>{}(path) % lanes_.size()];
-  lane.jobs.push_back(Job{queued_++, path, std::move(bytes)});
+  // One name, one lane: a later file of the same name is written after the earlier one.
+  Lane& lane = *lanes_[std::hash<std::string>{}(name) % lanes_.size()];
+  lane.jobs.push_back(Job{queued_++, name, std::move(bytes)});
   lock.unlock();
-  changed_.notify_all();
+  lane.queued.notify_one();
 }
 
 bool BatchWriter::Failed() const {
@@ -72,7 +72,7 @@ bool BatchWriter::Failed() const {
 
 void BatchWriter::Finish(std::vector<std::string>& created) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return finished_ == queued_; });
+  done_.wait(lock, [this] { return finished_ == queued_; });
   std::sort(created_.begin(), created_.end());
   for (auto& entry : created_) created.push_back(std::move(entry.second));
   created_.clear();
@@ -82,7 +82,7 @@ void BatchWriter::Finish(std::vector<std::string>& created) {
 void BatchWriter::Run(Lane& lane) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
+    lane.queued.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
     if (lane.jobs.empty()) return;  // stopping, and nothing left
     Job job = std::move(lane.jobs.front());
     lane.jobs.pop_front();
@@ -93,14 +93,14 @@ void BatchWriter::Run(Lane& lane) {
     lock.lock();
     queuedBytes_ -= job.bytes.size();
     ++finished_;
-    changed_.notify_all();
+    done_.notify_one();  // only the caller waits here
   }
 }
 
 void BatchWriter::Do(Job& job) {
   bool created = false;
   try {
-    File out = File::Create(job.path);
+    File out = File::CreateIn(folder_, job.name);
     created = true;
     out.Write(job.bytes.data(), job.bytes.size());
     out.Close();
@@ -113,7 +113,7 @@ void BatchWriter::Do(Job& job) {
 void BatchWriter::Done(const Job& job, bool created, std::exception_ptr error) {
   std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
   if (!lanes_.empty()) lock.lock();
-  if (created) created_.emplace_back(job.order, job.path);
+  if (created) created_.emplace_back(job.order, job.name);
   if (error && job.order < failedOrder_) {
     failedOrder_ = job.order;
     failure_ = std::move(error);
