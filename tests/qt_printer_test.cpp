@@ -437,7 +437,9 @@ TEST(SystemPrinter, AStoppedServerEndsTheDocumentWithAnErrorOrACancel) {
     }
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, cancel ? std::chrono::milliseconds(1500) : std::chrono::milliseconds(6000));
-    if (!cancel) EXPECT_GE(took, std::chrono::milliseconds(1900));
+    if (!cancel) {
+      EXPECT_GE(took, std::chrono::milliseconds(1900));
+    }
     EXPECT_EQ(spoolFiles(), filesBefore);
     stopped.Resume();
     // The printer object prints again once the server answers, and the dropped document
