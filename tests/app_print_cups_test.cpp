@@ -351,6 +351,21 @@ class PrintCupsTest : public QObject {
       const auto newest = cups_test::NewestJob(cups_test::kRawQueue);
       QVERIFY2(!newest || newest->id == jobsBefore || newest->state != IPP_JSTATE_COMPLETED, c.name);
 
+      // The window prints again as soon as the server answers: a cancel or a timeout is over
+      // with its print.
+      if (c.how != How::Close) {
+        const auto capture = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
+        std::filesystem::remove(capture);
+        errors_.clear();
+        if (c.schedule) {
+          form->PrintDezoClick();
+        } else {
+          form->PrintButtonClick();
+        }
+        QVERIFY2(errors_.isEmpty(), qPrintable(QString("%1: %2").arg(c.name, errors_.join("; "))));
+        QVERIFY2(cups_test::WaitForCapture(capture).has_value(), c.name);
+      }
+
       if (c.how == How::Close) {
         QTRY_VERIFY2(!form->isVisible(), c.name);
       } else {

@@ -2,6 +2,8 @@
 // must be the file, byte for byte, in one job named "Rozurazi".
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -140,6 +142,45 @@ TEST(CupsSpool, AbortedJobIsCancelledAndNeverReachesTheDevice) {
   EXPECT_EQ(*got, "after");
   const std::string printed = " " + cups_test::PrintedJobs(scheduler, kRawQueue);
   EXPECT_EQ(printed.find(" " + std::to_string(abortedId) + " "), std::string::npos) << printed;
+}
+
+// A job cancelled while the print server did not answer: the call ends at once, and the
+// cancel the server could not take then is sent again before the next job, so the job is not
+// left in the queue; the device gets only the next job.
+TEST(CupsSpool, AJobCancelledWhileTheServerDidNotAnswerIsCancelledOnceItDoes) {
+  ROZURAZI_REQUIRE_SCHEDULER(scheduler);
+  class Cancel final : public PrintProgress {
+   public:
+    bool SheetDone(int) override { return true; }
+    bool CancelRequested() const noexcept override { return on; }
+    std::atomic<bool> on{false};
+  } cancel;
+  const auto capture = CaptureOf(scheduler, kRawQueue);
+  std::filesystem::remove(capture);
+  auto spooler = MakeSystemSpooler();
+  spooler->WatchForCancel(&cancel);
+  spooler->StartJob(kRawQueue, "Rozurazi");
+  const std::string part = Pattern(20000);
+  spooler->Write(part.data(), part.size());
+  const auto job = NewestJob(kRawQueue);
+  ASSERT_TRUE(job.has_value());
+  {
+    cups_test::StoppedScheduler stopped(scheduler);
+    ASSERT_TRUE(stopped.stopped());
+    cancel.on = true;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(spooler->FinishJob(), PrintCancelled);
+    // The cancel request waits a short while for the server, not the whole timeout.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  }
+  cancel.on = false;
+  spooler->WatchForCancel(nullptr);
+  TempDir temp;
+  SpoolRaw(temp.Write("next.PCL", "next"), kRawQueue, *spooler);
+  EXPECT_EQ(WaitForCapture(capture).value_or("(nothing)"), "next");
+  const auto cancelled = cups_test::JobOf(kRawQueue, job->id);
+  ASSERT_TRUE(cancelled.has_value());
+  EXPECT_EQ(cancelled->state, IPP_JSTATE_CANCELED);
 }
 
 TEST(CupsSpool, CallsOutOfOrderAreSpoolErrors) {

@@ -120,6 +120,18 @@ inline std::optional<JobInfo> NewestJob(const std::string& queue) {
   return newest;
 }
 
+// The job `id` of `queue`, finished or not.
+inline std::optional<JobInfo> JobOf(const std::string& queue, int id) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  std::optional<JobInfo> found;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id == id) found = JobInfo{jobs[i].id, jobs[i].title != nullptr ? jobs[i].title : "", jobs[i].state};
+  }
+  cupsFreeJobs(count, jobs);
+  return found;
+}
+
 inline int NewestJobId(const std::string& queue) {
   const auto job = NewestJob(queue);
   return job ? job->id : 0;

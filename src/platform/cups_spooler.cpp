@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/cups_job.h"
 #include "platform/system_spooler.h"
@@ -35,7 +37,11 @@ class Waits {
  public:
   explicit Waits(int limitSeconds) : limit_(limitSeconds) {}
 
-  void SetLimit(int limitSeconds) noexcept { limit_ = limitSeconds; }
+  // A job begins: it waits `limitSeconds`, and only a cancel from now on ends it.
+  void Restart(int limitSeconds) noexcept {
+    limit_ = limitSeconds;
+    cancelled_ = false;
+  }
   void Watch(const PrintProgress* progress) noexcept { progress_ = progress; }
   // A call to the server begins: its wait is counted from now.
   void Begin() noexcept { begun_ = Clock::now(); }
@@ -97,6 +103,51 @@ std::string LastCupsError(http_t* http = nullptr) {
   return reason;
 }
 
+// Cancels `job` on `printer` over a connection of a short wait of its own: a server that
+// stopped answering must not hang the cancel, and a cancel by the user must still reach the
+// server. False when the server did not take it (it did not answer, or cannot be reached).
+bool CancelOnServer(const std::string& printer, int job) noexcept {
+  const int limit = std::min(kCancelJobSeconds, PrintServerTimeoutSeconds());
+  Waits waits(limit);
+  http_t* http = ConnectToServer(waits, limit);
+  if (http == nullptr) return false;
+  waits.Begin();
+  cupsCancelJob2(http, printer.c_str(), job, 0);
+  // A refusal (the job has ended meanwhile, say) is the server's answer: nothing to send again.
+  const bool answered = httpError(http) != ETIMEDOUT;
+  httpClose(http);
+  return answered;
+}
+
+// The cancels of dropped jobs that did not reach a server that had stopped answering: sent
+// again before the next job of any spooler of the program, so that a job the user cancelled
+// is not left in the queue once the server answers again.
+class UnsentCancels {
+ public:
+  void Add(const std::string& printer, int job) noexcept {
+    std::lock_guard<std::mutex> hold(mutex_);
+    try {
+      jobs_.emplace_back(printer, job);
+    } catch (...) {
+      // Out of memory: the server drops the job itself once its wait for a document ends.
+    }
+  }
+  // Until the first that the server does not take either.
+  void Send() noexcept {
+    std::lock_guard<std::mutex> hold(mutex_);
+    while (!jobs_.empty() && CancelOnServer(jobs_.front().first, jobs_.front().second)) jobs_.erase(jobs_.begin());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, int>> jobs_;
+};
+
+UnsentCancels& Unsent() {
+  static UnsentCancels unsent;
+  return unsent;
+}
+
 class CupsSpooler final : public RawSpooler {
  public:
   CupsSpooler(std::string format, CupsJobOptions options)
@@ -111,8 +162,9 @@ class CupsSpooler final : public RawSpooler {
     AbortJob();
     printer_ = printer;
     if (printer.empty()) throw SpoolError(printer, "no printer was named");
+    waits_.Restart(PrintServerTimeoutSeconds());
     if (waits_.CancelRequested()) throw PrintCancelled();
-    waits_.SetLimit(PrintServerTimeoutSeconds());
+    Unsent().Send();
     // A connection of the job's own: an unfinished document can then be dropped by closing
     // it, while the job is cancelled over another connection.
     bool timedOut = false;
@@ -162,16 +214,7 @@ class CupsSpooler final : public RawSpooler {
     // Closing mid-document ends the request without completing it, so the scheduler never
     // sees a finished document; the cancel then removes the job itself.
     CloseConnection();
-    if (job_ != 0) {
-      // Over a connection of a short wait of its own: a server that stopped answering must
-      // not hang the cancel, and a cancel by the user must still reach the server.
-      const int limit = std::min(kCancelJobSeconds, PrintServerTimeoutSeconds());
-      Waits waits(limit);
-      if (http_t* http = ConnectToServer(waits, limit)) {
-        cupsCancelJob2(http, printer_.c_str(), job_, 0);
-        httpClose(http);
-      }
-    }
+    if (job_ != 0 && !CancelOnServer(printer_, job_)) Unsent().Add(printer_, job_);
     job_ = 0;
     streaming_ = false;
   }
