@@ -11,9 +11,9 @@ namespace rozurazi {
 
 namespace {
 
-// What may wait in the queues before Write() waits for the writers: a few of the largest
-// reports of a day.
-constexpr std::size_t kQueuedBytesLimit = std::size_t{8} << 20;
+// What may wait in the queues before Write() waits for the writers: some hundreds of reports
+// of the usual few kilobytes, enough to keep both writers busy.
+constexpr std::size_t kQueuedBytesLimit = std::size_t{2} << 20;
 // Buffers kept for the files to come: a few of the usual size, never a large one.
 constexpr std::size_t kSpareBuffers = 64;
 constexpr std::size_t kSpareBufferLimit = std::size_t{64} << 10;
