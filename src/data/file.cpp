@@ -131,6 +131,8 @@ namespace {
 [[noreturn]] void ThrowCreateError(const std::string& path, const std::string& shown, int err) {
 #ifndef _WIN32
   if (err == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
+#else
+  (void)path;  // no links in the way on Windows
 #endif
   ThrowIoError("Cannot create file", shown, err);
 }
