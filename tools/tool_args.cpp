@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "data/work_folder.h"
+
 namespace rozurazi::tool {
 
 long long Integer(const std::string& text, long long lo, long long hi, const std::string& what) {
@@ -20,6 +22,16 @@ std::string Folder(std::string dir) {
   if (dir.empty()) dir = ".";
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir;
+}
+
+FolderLock LockWorkFolderHolding(const std::string& dir) {
+  const std::string workFolder = WorkFolderHolding(Folder(dir));
+  return workFolder.empty() ? FolderLock() : FolderLock::Acquire(workFolder);
+}
+
+FolderLock LockWorkFolderOfFile(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return LockWorkFolderHolding(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
 }
 
 char LayoutLetter(const std::string& text) {

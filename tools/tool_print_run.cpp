@@ -155,6 +155,13 @@ int RunPrintFileWith(const Arguments& a, DrawingPrinterMaker drawing) {
   request.darkness = DarknessOf(a);
   const std::string& printFile = a.positional[0];
   if (!FileExists(printFile)) ThrowIoError("Cannot open file", printFile, ENOENT);
+  // A PCL mode writes its stream beside the print file; a WIN mode writes only the PDF asked for.
+  FolderLock lock;
+  if (IsPclMode(mode)) {
+    lock = LockWorkFolderOfFile(printFile);
+  } else if (a.Has("--pdf")) {
+    lock = LockWorkFolderOfFile(a.Value("--pdf"));
+  }
 
   std::unique_ptr<Printer> printer = IsPclMode(mode) ? ChooseDestination(a) : drawing(a, request.legal);
   auto spooler = MakeSystemSpooler();
