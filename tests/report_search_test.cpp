@@ -212,6 +212,14 @@ TEST(ViewerLimit, ReportsAboveTheLimitAreNotRead) {
       std::string::npos);
   EXPECT_EQ(ViewerRefusal(dir.Path("X01Tam"), std::uint64_t{240} << 20), "");  // at a limit given
   EXPECT_EQ(ViewerRefusal(dir.Path("missing")), "");  // the usual read error says what is wrong
+  // The scratch editor opens what the viewer shows, by the same limit.
+  EXPECT_EQ(EditorRefusal(dir.Path("A01Tam")),
+            "A01Tam is too large to edit:\n    8.0 MB (8,388,609 bytes)\n"
+            "The scratch editor opens reports of up to 8.0 MB (8,388,608 bytes).\n\n"
+            "The report is left as it is; it can still be printed and saved in an archive.");
+  MakeSized(dir.Path("A01Tam"), kViewerSizeLimit);
+  EXPECT_EQ(EditorRefusal(dir.Path("A01Tam")), "");
+  EXPECT_EQ(EditorRefusal(dir.Path("missing")), "");
 }
 
 TEST(ViewerZoom, KeptInAFileOfItsOwnAndReadBackClamped) {
