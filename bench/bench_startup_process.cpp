@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "data/work_folder.h"
 #include "sample_day.h"
 
 #if defined(__linux__)
@@ -279,12 +281,16 @@ class Profile {
             {"ROZURAZI_UNATTENDED", "1"}};
   }
   std::string Report() const { return (root_ / "report.txt").string(); }
-  // Report files left behind (there should be none after a close).
+  // Report files left behind (there should be none after a close; the program's own files stay).
   std::size_t Leftovers() const {
     std::size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(work_)) {
       const std::string name = e.path().filename().string();
-      if (e.is_regular_file() && name != "Rozurazi.TXT" && name != "DezoDump.LST" && name != "DezoPrint.LST") ++n;
+      const auto& own = rozurazi::names::kOwnNames;
+      if (e.is_regular_file() && std::find(own.begin(), own.end(), name) == own.end()) {
+        std::fprintf(stderr, "left after the close: %s\n", name.c_str());
+        ++n;
+      }
     }
     return n;
   }
