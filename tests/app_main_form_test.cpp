@@ -416,6 +416,11 @@ class MainFormTest : public QObject {
     QCOMPARE(hits->topLevelItemCount(), 1);
     QCOMPARE(hits->topLevelItem(0)->text(0), QString("A02Bel"));
     QCOMPARE(hits->topLevelItem(0)->text(1), QString("4"));
+    // Opened from the list, the report is named too large to show, as a click shows it.
+    ClickRow(list, RowOf(list, "A01Tam"));
+    form->FindResultsList().Choose(0);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(ViewerRefusal(p.Path("A02Bel"))));
     form->FindResultsList().close();
     QVERIFY(errors_.isEmpty());
 
