@@ -76,6 +76,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set_tests_properties(windows.win_print_reads_back PROPERTIES
     FIXTURES_REQUIRED windows_win_print_job SKIP_RETURN_CODE 77 TIMEOUT 120)
 else()
+  target_link_libraries(app_print_cups_test PRIVATE Cups::Cups)  # the tests read the job lists
   add_test(NAME app_print_cups_test COMMAND app_print_cups_test)
   set_tests_properties(app_print_cups_test PROPERTIES
     FIXTURES_REQUIRED private_cupsd

@@ -27,6 +27,11 @@ target_link_libraries(print_end_to_end_test PRIVATE rozurazi_platform rozurazi_s
 target_compile_definitions(print_end_to_end_test PRIVATE ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
 add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-raw rozurazi-tool-qt)
 
+# The tests read the scheduler's job lists through libcups themselves.
+foreach(t cups_spool_test qt_printer_test print_end_to_end_test)
+  target_link_libraries(${t} PRIVATE Cups::Cups)
+endforeach()
+
 # One ctest entry per program: they share the scheduler's queues, so they run one at a time.
 foreach(t cups_spool_test qt_printer_test print_end_to_end_test)
   add_test(NAME ${t} COMMAND ${t})

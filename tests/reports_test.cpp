@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -515,6 +516,53 @@ TEST(SplitReports, DuplicateKeysKeepTheLaterSection) {
   EXPECT_EQ(day.dir.Read("Rozurazi.TXT"), kFF + "@EAAx\r\nsecond\r\n" + kFF + "@BBBx\r\nb\r\n");
 }
 
+// The report files are written several at once, and a report too large to gather is written
+// as it is read: every file still ends up as a split in turn would leave it, a key that
+// comes back still takes over its files, and a report's filter still shapes only its report.
+TEST(SplitReports, ManyReportsLargeOnesAndRepeatedKeysAllLandWhole) {
+  struct DropMarked : ReportLineFilter {
+    bool Keep(std::string_view& line) override {
+      if (line.rfind("drop", 0) == 0) return false;
+      if (line.size() > 20) line = line.substr(0, 20);
+      return true;
+    }
+  };
+  std::string text;
+  std::map<std::string, std::pair<std::string, std::string>> expected;  // key -> report, twin
+  std::vector<std::string> order;
+  const std::string wide(60, 'w');
+  for (int i = 0; i < 300; ++i) {
+    // Every tenth section repeats key Ex0000; three reports are larger than what is gathered.
+    const std::string key = i % 10 == 9 ? "Ex0000" : (i % 2 ? "Ax" : "Ex") + std::to_string(10000 + i).substr(1);
+    const std::size_t lines = (i == 17 || i == 150 || i == 299) ? 40000 : static_cast<std::size_t>(3 + i % 7);
+    const std::string header = kFF + "@" + key + " page";
+    std::string twin = header + "\r\n";
+    std::string report = key[0] == 'E' ? header.substr(0, 20) + "\r\n" : twin;
+    for (std::size_t n = 0; n < lines; ++n) {
+      const std::string line = (n % 5 == 4 ? "drop " : "keep ") + std::to_string(i) + " " + wide;
+      twin += line + "\r\n";
+      if (key[0] != 'E') {
+        report += line + "\r\n";
+      } else if (n % 5 != 4) {
+        report += line.substr(0, 20) + "\r\n";
+      }
+    }
+    text += twin;
+    expected[key] = {report, twin};
+    order.push_back(key);
+  }
+  Day day(text);
+  SplitReports(day.dir.Folder(), day.keys, day.schedule, [](std::string_view key) {
+    return key.front() == 'E' ? std::make_unique<DropMarked>() : std::unique_ptr<ReportLineFilter>();
+  });
+  ASSERT_TRUE(day.keys.Complete());
+  EXPECT_EQ(day.keys.Keys, order);
+  for (const auto& [key, files] : expected) {
+    EXPECT_TRUE(day.dir.Read(key) == files.first) << key;
+    EXPECT_TRUE(day.dir.Read(TwinName(key)) == files.second) << key;
+  }
+}
+
 TEST(SplitReports, SectionsBeyondTheKeyTableStayInTheLastReport) {
   std::string text;
   for (std::size_t i = 0; i < kReportKeyCapacity + 3; ++i)
@@ -597,15 +645,19 @@ TEST(MergeReports, KeysThatNameNoReportFileAreNeverTouched) {
 }
 
 // A split that stopped part way (or never ran) holds only part of the day: the merge-back
-// leaves the text as it is and removes what the split wrote, and nothing else.
+// leaves the text as it is and removes what the split wrote, and nothing else. Every file
+// before the failure is there; the files of later reports may be too (they are written
+// several at once), and go as well.
 TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFiles) {
   const std::string text = "preface\r\n" + kFF + "@EAAx\r\none\r\n" + kFF + "@BBBx\r\ntwo\r\n" + kFF +
                            "@ECCx\r\nthree\r\n" + kFF + "@EDDx\r\nfour\r\n";
   struct Case {
     const char* name;
     std::function<void(FailingFiles&)> fault;  // nullptr: no split at all
-    std::set<std::string> afterSplit;          // report and twin files the failed split left
+    std::set<std::string> afterSplit;          // report and twin files the failed split left at least
   };
+  const std::set<std::string> dayFiles = {"Rozurazi.RUN", "EAAx", "EA~x", "BBBx", "BB~x",
+                                          "ECCx",         "EC~x", "EDDx", "ED~x"};
   const std::vector<Case> cases = {
       {"no split ran (an earlier start-up step failed)", nullptr, {}},
       {"the schedule cannot be read", [](FailingFiles& f) { f.FailOpen("DezoDump.LST"); }, {}},
@@ -630,9 +682,12 @@ TEST(MergeReports, AfterAnIncompleteSplitKeepsTheTextAndRemovesOnlyTheSplitsFile
       EXPECT_THROW(day.Split(), IoError);
     }
     EXPECT_FALSE(day.keys.Complete());
-    std::set<std::string> files = c.afterSplit;
-    files.insert({"DezoDump.LST", "Rozurazi.TXT", "EZZx"});
-    EXPECT_EQ(FilesIn(day.dir), files);
+    const std::set<std::string> others = {"DezoDump.LST", "Rozurazi.TXT", "EZZx"};
+    for (const std::string& file : FilesIn(day.dir)) {
+      EXPECT_TRUE(others.count(file) > 0 || (c.fault && dayFiles.count(file) > 0)) << file;
+    }
+    for (const std::string& file : c.afterSplit) EXPECT_TRUE(day.dir.Exists(file)) << file;
+    EXPECT_EQ(day.dir.Read("EZZx"), "left by a run that was killed\r\n");
 
     const MergeOutcome outcome = MergeReports(day.dir.Folder(), day.keys);
     EXPECT_TRUE(outcome.Clean());

@@ -274,13 +274,16 @@ TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   Result split = Run({"split", work_.Folder()});
   EXPECT_EQ(split.exit, 1);
   EXPECT_NE(split.err.find("BB~x"), std::string::npos) << split.err;
-  EXPECT_EQ(split.out, "EAAx\nBBBx\nsplit incomplete\n");
+  // The third report's files may have been written beside the second's: if so, it is listed.
+  EXPECT_TRUE(split.out == "EAAx\nBBBx\nsplit incomplete\n" || split.out == "EAAx\nBBBx\nECCx\nsplit incomplete\n")
+      << split.out;
   EXPECT_TRUE(work_.Exists("EAAx") && work_.Exists("BBBx"));
 
   Result undo = Run({"merge", work_.Folder()}, split.out);
   ASSERT_EQ(undo.exit, 0) << undo.err;
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), text);
-  EXPECT_FALSE(work_.Exists("EAAx") || work_.Exists("EA~x") || work_.Exists("BBBx"));
+  EXPECT_FALSE(work_.Exists("EAAx") || work_.Exists("EA~x") || work_.Exists("BBBx") || work_.Exists("ECCx") ||
+               work_.Exists("EC~x"));
   EXPECT_TRUE(std::filesystem::is_directory(work_.Path("BB~x")));  // not the split's
 
   // `: | merge DIR` on the day's text: refused, unless asked for.

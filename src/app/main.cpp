@@ -2,6 +2,7 @@
 // five windows, the message loop.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -32,6 +33,10 @@ std::atomic<rozurazi::TMainForm*> formAtExit{nullptr};
 extern "C" void MergeBackAtExit() {
   if (rozurazi::TMainForm* form = formAtExit.exchange(nullptr)) form->CloseAtProcessEnd();
 }
+
+#ifndef _WIN32
+constexpr int kIconDelayMs = 200;
+#endif
 
 }  // namespace
 
@@ -70,10 +75,8 @@ int main(int argc, char** argv) {
   GuardedApplication app(argc, argv);
   app.setApplicationName(kApplicationTitle);
 #ifndef _WIN32
-  // The desktop ties the windows to the menu entry by its id, and they show its icon (none
-  // where the package is not installed).
+  // The desktop ties the windows to the menu entry by its id.
   QGuiApplication::setDesktopFileName(QStringLiteral(ROZURAZI_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID)));
 #endif
   if (!refusal.empty()) {
     ShowErrorBox(QString::fromStdString(refusal));
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
 
   splash.hide();
   mainForm->show();
+#ifndef _WIN32
+  // The windows show the menu entry's icon (none where the package is not installed). Looking
+  // it up in the icon themes takes a few milliseconds: it is done once the window is up.
+  QTimer::singleShot(kIconDelayMs,
+                     [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID))); });
+#endif
   const int status = app.exec();
   formAtExit = nullptr;  // the window closed, or failed to and the user closed anyway
   return status;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -37,6 +38,9 @@ int Fault(FileOperation operation, const std::string& path, const std::string& s
           std::uint64_t offset = 0, const std::string& target = kNoName) {
   FileFaults* faults = installedFaults.load(std::memory_order_relaxed);
   if (faults == nullptr) return 0;
+  // Files may be written on several threads at once (a split's): the faults are asked in turn.
+  static std::mutex asking;
+  std::lock_guard<std::mutex> lock(asking);
   return faults->Check(FileRequest{operation, path, shownPath, target, offset, size}, size);
 }
 

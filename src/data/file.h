@@ -111,7 +111,7 @@ struct FileRequest {
   std::size_t size;
 };
 
-// Asked before every operation above while it is installed. Returns 0 to let the operation
+// Asked before every operation above while it is installed, one call at a time. Returns 0 to let the operation
 // go ahead, or the error number it fails with; for a write it may also lower `size` to the
 // bytes written before the failure, as a disk that fills up part way does. The program
 // installs none; the tests install one to fail on demand on every system.

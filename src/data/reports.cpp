@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "data/batch_writer.h"
 #include "data/day_record.h"
 #include "data/device_names.h"
 #include "data/text_io.h"
@@ -61,47 +62,101 @@ void LoadSchedule(const std::string& path, ScheduleLines& schedule) {
 }
 
 // Cuts the combined text into report files. One report is open at a time: its report
-// file and its twin file receive every line until the next section starts.
+// file and its twin file receive every line until the next section starts. A report is
+// gathered whole and handed to the batch writer, which writes the files of several reports
+// at once; one too large to hold is written as it is read, once the files before it are.
 class Splitter {
  public:
-  Splitter(const std::string& workFolder, ReportStore& keys, const ReportFilterFor& filterFor)
-      : folder_(workFolder), keys_(keys), filterFor_(filterFor) {}
+  Splitter(const std::string& workFolder, ReportStore& keys, const ReportFilterFor& filterFor, BatchWriter& writer)
+      : folder_(workFolder), keys_(keys), filterFor_(filterFor), writer_(writer) {}
 
   void StartReport(std::string_view key) {
     CloseReport();
-    const std::size_t index = keys_.Add(key);
-    const ReportFiles& files = keys_.FilesAt(index);
-    if (filterFor_) filter_ = filterFor_(keys_.Keys[index]);
-    report_.emplace(folder_ + files.Report);
-    keys_.NoteCreated(files.Report);
-    twin_.emplace(folder_ + files.Twin);
-    keys_.NoteCreated(files.Twin);
+    // A file that failed ends the split here.
+    if (writer_.Failed()) Settle();
+    index_ = keys_.Add(key);
+    if (filterFor_) filter_ = filterFor_(keys_.Keys[index_]);
+    open_ = true;
   }
 
   void WriteLine(std::string_view line) {
-    if (!report_) return;
-    twin_->WriteLine(line);
-    if (filter_ && !filter_->Keep(line)) return;
-    report_->WriteLine(line);
+    if (!open_) return;
+    if (twinFile_) {
+      twinFile_->WriteLine(line);
+      if (!filter_ || filter_->Keep(line)) reportFile_->WriteLine(line);
+      return;
+    }
+    twin_.append(line).append("\r\n");
+    if (!filter_ || filter_->Keep(line)) report_.append(line).append("\r\n");
+    if (report_.size() + twin_.size() > kGatheredLimit) StartWriting();
   }
 
   void CloseReport() {
-    if (report_) {
-      report_->Close();
-      twin_->Close();
-      report_.reset();
-      twin_.reset();
-      filter_.reset();
+    if (!open_) return;
+    open_ = false;
+    filter_.reset();
+    if (twinFile_) {
+      reportFile_->Close();
+      twinFile_->Close();
+      reportFile_.reset();
+      twinFile_.reset();
+      return;
+    }
+    const ReportFiles& files = keys_.FilesAt(index_);
+    writer_.Write(folder_ + files.Report, std::exchange(report_, {}));
+    writer_.Write(folder_ + files.Twin, std::exchange(twin_, {}));
+  }
+
+  // Waits for the files handed to the writer and notes those created; raises the first
+  // failure.
+  void Settle() {
+    std::vector<std::string> created;
+    try {
+      writer_.Finish(created);
+    } catch (...) {
+      Note(created);
+      throw;
+    }
+    Note(created);
+  }
+
+  // The same after another error: what was created is noted, a failure of its own dropped.
+  void SettleQuietly() noexcept {
+    try {
+      Settle();
+    } catch (...) {
     }
   }
 
  private:
+  // A report larger than this is not gathered whole.
+  static constexpr std::size_t kGatheredLimit = std::size_t{1} << 20;
+
+  // The open report is written as it is read from here on, after every file before it.
+  void StartWriting() {
+    Settle();
+    const ReportFiles& files = keys_.FilesAt(index_);
+    reportFile_.emplace(folder_ + files.Report);
+    keys_.NoteCreated(files.Report);
+    twinFile_.emplace(folder_ + files.Twin);
+    keys_.NoteCreated(files.Twin);
+    reportFile_->Write(std::exchange(report_, {}));
+    twinFile_->Write(std::exchange(twin_, {}));
+  }
+
+  void Note(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) keys_.NoteCreated(path.substr(folder_.size()));
+  }
+
   const std::string& folder_;
   ReportStore& keys_;
   const ReportFilterFor& filterFor_;
+  BatchWriter& writer_;
   std::unique_ptr<ReportLineFilter> filter_;
-  std::optional<LineWriter> report_;
-  std::optional<LineWriter> twin_;
+  bool open_ = false;
+  std::size_t index_ = 0;
+  std::string report_, twin_;
+  std::optional<LineWriter> reportFile_, twinFile_;
 };
 
 // Deletes `path` when it exists; a failure is noted in `outcome`, not raised.
@@ -248,24 +303,32 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
   LineReader text(workFolder + std::string(names::kCombinedText));
   SplitJournal journal(workFolder);
   keys.NoteCreated(std::string(names::kSplitJournal));
-  Splitter splitter(workFolder, keys, filterFor);
-  std::string line;
-  while (text.ReadLine(line)) {
-    if (HoldsSectionMark(line)) {
-      const std::string key = SectionStartKey(line);
-      if (!key.empty()) {
-        if (keys.Count() < kReportKeyCapacity) {
-          splitter.StartReport(key);
-        } else {
-          // The table is full: the section stays in the last report, so the merge-back
-          // still restores its lines.
-          ++keys.ExtraSections;
+  BatchWriter writer;
+  Splitter splitter(workFolder, keys, filterFor, writer);
+  try {
+    std::string line;
+    while (text.ReadLine(line)) {
+      if (HoldsSectionMark(line)) {
+        const std::string key = SectionStartKey(line);
+        if (!key.empty()) {
+          if (keys.Count() < kReportKeyCapacity) {
+            splitter.StartReport(key);
+          } else {
+            // The table is full: the section stays in the last report, so the merge-back
+            // still restores its lines.
+            ++keys.ExtraSections;
+          }
         }
       }
+      splitter.WriteLine(line);
     }
-    splitter.WriteLine(line);
+    splitter.CloseReport();
+    splitter.Settle();
+  } catch (...) {
+    // The files created so far are noted, for the close to remove.
+    splitter.SettleQuietly();
+    throw;
   }
-  splitter.CloseReport();
   text.Close();
   journal.Complete(keys.FullKeys());
   keys.SetComplete(true);

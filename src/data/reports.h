@@ -136,8 +136,9 @@ using ReportFilterFor = std::function<std::unique_ptr<ReportLineFilter>(std::str
 
 // Loads WorkFolder + "DezoDump.LST" into `schedule`, then splits WorkFolder +
 // "Rozurazi.TXT" into report and twin files, recording them in `keys`. On an IoError the
-// files of the earlier reports are complete, `keys` names every report begun and every
-// file created, and `keys` is not complete. With `filterFor`, each report file receives
+// files of the earlier reports are complete (some of later reports may be written too: files
+// are written several at once), `keys` names every report begun and every file created, and
+// `keys` is not complete. With `filterFor`, each report file receives
 // the lines its report's filter keeps.
 void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
                   const ReportFilterFor& filterFor = {});

@@ -1,0 +1,123 @@
+#include "data/batch_writer.h"
+
+#include <algorithm>
+#include <functional>
+#include <system_error>
+#include <utility>
+
+#include "data/file.h"
+
+namespace rozurazi {
+
+namespace {
+
+// What may wait in the queues before Write() waits for the writers: a few of the largest
+// reports of a day.
+constexpr std::size_t kQueuedBytesLimit = std::size_t{8} << 20;
+
+}  // namespace
+
+std::size_t BatchWriter::DefaultThreads() {
+  // More writers than two gain nothing: creates in one folder take turns.
+  return std::thread::hardware_concurrency() >= 2 ? 2 : 0;
+}
+
+BatchWriter::BatchWriter(std::size_t threads) : lanes_(threads) {
+  std::size_t started = 0;
+  try {
+    for (; started < lanes_.size(); ++started) {
+      lanes_[started].thread = std::thread(&BatchWriter::Run, this, std::ref(lanes_[started]));
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the lanes that have one are enough.
+    lanes_.resize(started);
+  }
+}
+
+BatchWriter::~BatchWriter() { Stop(); }
+
+void BatchWriter::Stop() noexcept {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (Lane& lane : lanes_) {
+    if (lane.thread.joinable()) lane.thread.join();
+  }
+}
+
+void BatchWriter::Write(const std::string& path, std::string bytes) {
+  if (lanes_.empty()) {
+    Job job{queued_++, path, std::move(bytes)};
+    if (failedOrder_ == UINT64_MAX) Do(job);
+    ++finished_;
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
+  if (failedOrder_ != UINT64_MAX) return;
+  queuedBytes_ += bytes.size();
+  // One path, one lane: a later file of the same name is written after the earlier one.
+  Lane& lane = lanes_[std::hash<std::string>{}(path) % lanes_.size()];
+  lane.jobs.push_back(Job{queued_++, path, std::move(bytes)});
+  lock.unlock();
+  changed_.notify_all();
+}
+
+bool BatchWriter::Failed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failedOrder_ != UINT64_MAX;
+}
+
+void BatchWriter::Finish(std::vector<std::string>& created) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return finished_ == queued_; });
+  std::sort(created_.begin(), created_.end());
+  for (auto& entry : created_) created.push_back(std::move(entry.second));
+  created_.clear();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void BatchWriter::Run(Lane& lane) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
+    if (lane.jobs.empty()) return;  // stopping, and nothing left
+    Job job = std::move(lane.jobs.front());
+    lane.jobs.pop_front();
+    // A file after the first that failed is not written, as a split in turn would stop there.
+    const bool skip = job.order > failedOrder_;
+    lock.unlock();
+    if (!skip) Do(job);
+    lock.lock();
+    queuedBytes_ -= job.bytes.size();
+    ++finished_;
+    changed_.notify_all();
+  }
+}
+
+void BatchWriter::Do(Job& job) {
+  bool created = false;
+  try {
+    File out = File::Create(job.path);
+    created = true;
+    out.Write(job.bytes.data(), job.bytes.size());
+    out.Close();
+    Done(job, created, nullptr);
+  } catch (...) {
+    Done(job, created, std::current_exception());
+  }
+}
+
+void BatchWriter::Done(const Job& job, bool created, std::exception_ptr error) {
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  if (!lanes_.empty()) lock.lock();
+  if (created) created_.emplace_back(job.order, job.path);
+  if (error && job.order < failedOrder_) {
+    failedOrder_ = job.order;
+    failure_ = std::move(error);
+  }
+}
+
+}  // namespace rozurazi

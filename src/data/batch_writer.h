@@ -1,0 +1,72 @@
+// Whole files written on a few threads of their own. Creating a file in a folder costs more
+// than filling it, and the system creates one file while it fills another, so a split that
+// hands its report files here is done in about half the time of writing them in turn.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rozurazi {
+
+class BatchWriter {
+ public:
+  // `threads` writers (0: each file is written at once on the caller's thread, as it is when
+  // the system gives no thread).
+  explicit BatchWriter(std::size_t threads = DefaultThreads());
+  ~BatchWriter();  // waits for the files queued; their errors are dropped
+  BatchWriter(const BatchWriter&) = delete;
+  BatchWriter& operator=(const BatchWriter&) = delete;
+
+  // Queues `bytes` as the whole of the file `path` (created, or emptied when it exists; a link
+  // in its place is an error, as for any file the program creates). Files of one path are
+  // written in the order queued. Waits while much is queued, so memory stays bounded.
+  // Nothing is queued once a file has failed.
+  void Write(const std::string& path, std::string bytes);
+
+  // A file queued has failed: Finish() raises its error.
+  bool Failed() const;
+
+  // Waits until every queued file is written, appends to `created` the paths created since
+  // the last call (in the order queued, whether or not the write after the create went
+  // through), then raises the error of the first file that failed, in the order queued. Every
+  // file queued before that one was written; files queued after it may not be.
+  void Finish(std::vector<std::string>& created);
+
+  // Two writers where the machine has the cores for them, else none.
+  static std::size_t DefaultThreads();
+
+ private:
+  struct Job {
+    std::uint64_t order;
+    std::string path;
+    std::string bytes;
+  };
+  struct Lane {
+    std::deque<Job> jobs;
+    std::thread thread;
+  };
+  void Run(Lane& lane);
+  void Do(Job& job);
+  void Done(const Job& job, bool created, std::exception_ptr error);
+  void Stop() noexcept;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Lane> lanes_;
+  std::uint64_t queued_ = 0;    // jobs queued so far (the next job's order)
+  std::uint64_t finished_ = 0;  // jobs done or skipped
+  std::size_t queuedBytes_ = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> created_;
+  std::uint64_t failedOrder_ = UINT64_MAX;
+  std::exception_ptr failure_;
+  bool stopping_ = false;
+};
+
+}  // namespace rozurazi
