@@ -132,7 +132,9 @@ TEST_F(ToolTest, SplitAndMergeNameEveryReportAlike) {
 // a work folder of its own with the sample day split, so that all of them run at once.
 TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
   struct Case {
-    std::vector<std::string> args;  // "@" at the start of an argument stands for the work folder
+    // "@" at the start of an argument stands for the work folder whose lock is held, "%" for
+    // another one (a print into a PDF in the first).
+    std::vector<std::string> args;
     bool input = false;             // the split's keys on standard input
     bool qt = false;                // drawn through the printer driver
   };
@@ -150,9 +152,12 @@ TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
       {{"print-file", "@ARAAqu1128", "--mode", "0", "--pdf", "@A.pdf"}, false, true},
       {{"print", "@", "--mode", "0", "--keys", "ARAAqu1128", "--pdf", "@A.pdf"}, false, true},
       {{"schedule", "@", "--keys", "ARAAqu1128", "--pdf", "@S.pdf"}, false, true},
+      {{"print", "%", "--mode", "0", "--keys", "ARAAqu1128", "--pdf", "@P.pdf"}, false, true},
+      {{"schedule", "%", "--keys", "ARAAqu1128", "--pdf", "@S.pdf"}, false, true},
   };
   struct Folder {
     TempDir dir;
+    TempDir other;
     std::vector<std::string> args;
     std::string input;
   };
@@ -161,15 +166,21 @@ TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
     if (c.qt && !ROZURAZI_TOOL_QT) continue;
     auto folder = std::make_unique<Folder>();
     const std::string work = folder->dir.Folder();
-    folder->dir.MakeDir("Data");
-    sample::WriteSampleDay(work, {});
-    DecodeDataFile(work + "Rozurazi.DAT", work + "Rozurazi.TXT", "0000");
+    const std::string other = folder->other.Folder();
     ReportStore keys;
-    ScheduleLines schedule;
-    SplitReports(work, keys, schedule);
+    const bool both = std::any_of(c.args.begin(), c.args.end(), [](const std::string& arg) { return arg[0] == '%'; });
+    for (const std::string& dir : both ? std::vector<std::string>{work, other} : std::vector<std::string>{work}) {
+      sample::WriteSampleDay(dir, {});
+      DecodeDataFile(dir + "Rozurazi.DAT", dir + "Rozurazi.TXT", "0000");
+      ScheduleLines schedule;
+      SplitReports(dir, keys, schedule);
+    }
+    folder->dir.MakeDir("Data");
     if (c.input)
       for (const std::string& key : keys.FullKeys()) folder->input += key + "\n";
-    for (const std::string& arg : c.args) folder->args.push_back(arg[0] == '@' ? work + arg.substr(1) : arg);
+    for (const std::string& arg : c.args) {
+      folder->args.push_back(arg[0] == '@' ? work + arg.substr(1) : arg[0] == '%' ? other + arg.substr(1) : arg);
+    }
     folders.push_back(std::move(folder));
   }
   // The folder's files and their bytes, but for the lock file.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "data/file.h"
 #include "data/work_folder.h"
 
 namespace rozurazi::tool {
@@ -24,14 +25,22 @@ std::string Folder(std::string dir) {
   return dir;
 }
 
-FolderLock LockWorkFolderHolding(const std::string& dir) {
+namespace {
+
+FolderLock LockWorkFolderBesides(const std::string& dir, const std::string& held) {
   const std::string workFolder = WorkFolderHolding(Folder(dir));
-  return workFolder.empty() ? FolderLock() : FolderLock::Acquire(workFolder);
+  // The system would let one process wait on its own lock: the one it holds is not taken again.
+  if (workFolder.empty() || (!held.empty() && SameFile(workFolder, held))) return FolderLock();
+  return FolderLock::Acquire(workFolder);
 }
 
-FolderLock LockWorkFolderOfFile(const std::string& path) {
+}  // namespace
+
+FolderLock LockWorkFolderHolding(const std::string& dir) { return LockWorkFolderBesides(dir, {}); }
+
+FolderLock LockWorkFolderOfFile(const std::string& path, const std::string& held) {
   const std::size_t cut = path.find_last_of("/\\");
-  return LockWorkFolderHolding(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+  return LockWorkFolderBesides(cut == std::string::npos ? std::string() : path.substr(0, cut + 1), held);
 }
 
 char LayoutLetter(const std::string& text) {

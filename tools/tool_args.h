@@ -34,8 +34,9 @@ std::string Folder(std::string dir);
 // folder whose Data/ it is, ...), for a command that writes into `dir`; no lock when it lies
 // in no work folder, where no run of the program can own what is written.
 FolderLock LockWorkFolderHolding(const std::string& dir);
-// The same for a command that writes the file `path`: the lock of the folder it lies in.
-FolderLock LockWorkFolderOfFile(const std::string& path);
+// The same for a command that writes the file `path`: the lock of the folder it lies in; no
+// lock when that is the work folder `held`, whose lock the command holds already.
+FolderLock LockWorkFolderOfFile(const std::string& path, const std::string& held = {});
 
 // The layout letter of a print file (G, H, I or J).
 char LayoutLetter(const std::string& text);

@@ -99,6 +99,10 @@ std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const Repo
   return catalogue.Rows;
 }
 
+FolderLock LockPdfFolder(const Arguments& a, const std::string& workFolder) {
+  return a.Has("--pdf") ? LockWorkFolderOfFile(a.Value("--pdf"), workFolder) : FolderLock();
+}
+
 // Splits the folder, runs `body` on the split and merges the reports back however it ends,
 // as closing the window would.
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body) {
@@ -134,6 +138,7 @@ int RunPrintWith(const Arguments& a, DrawingPrinterMaker drawing) {
   std::unique_ptr<Printer> printer = IsPclMode(mode) ? ChooseDestination(a) : drawing(a, request.legal);
   auto spooler = MakeSystemSpooler();
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
+  const FolderLock pdfLock = LockPdfFolder(a, settings.WorkFolder);
   WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines&) {
     request.sources = CheckedReportPaths(keys, CheckedRows(settings, keys, a));
     const std::size_t reports = request.sources.size();

@@ -269,6 +269,11 @@ bool NameTaken(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec));
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(FsPath(path), ec);
