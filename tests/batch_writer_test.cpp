@@ -21,12 +21,12 @@ TEST_P(BatchWriterTest, TheLastFileQueuedUnderANameIsTheOneKept) {
   TempDir dir;
   std::vector<std::string> queued;
   {
-    BatchWriter writer(GetParam());
+    BatchWriter writer(dir.Folder(), GetParam());
     for (int n = 0; n < 300; ++n) {
       for (int version = 1; version <= 4; ++version) {
-        const std::string path = dir.Path("F" + std::to_string(n));
-        writer.Write(path, "file " + std::to_string(n) + " version " + std::to_string(version) + "\r\n");
-        queued.push_back(path);
+        const std::string name = "F" + std::to_string(n);
+        writer.Write(name, "file " + std::to_string(n) + " version " + std::to_string(version) + "\r\n");
+        queued.push_back(name);
       }
     }
     std::vector<std::string> created;
@@ -44,11 +44,11 @@ TEST_P(BatchWriterTest, TheFirstFailureInQueueOrderIsRaised) {
   FailingFiles faults;
   faults.FailCreate("/F050");
   faults.FailWriteAfter("/F120", 3);
-  BatchWriter writer(GetParam());
+  BatchWriter writer(dir.Folder(), GetParam());
   for (int n = 0; n < 200; ++n) {
     std::string name = std::to_string(n);
     name.insert(0, 3 - name.size(), '0');
-    writer.Write(dir.Path("F" + name), "file " + name + "\r\n");
+    writer.Write("F" + name, "file " + name + "\r\n");
   }
   std::vector<std::string> created;
   try {
@@ -62,12 +62,12 @@ TEST_P(BatchWriterTest, TheFirstFailureInQueueOrderIsRaised) {
     std::string name = std::to_string(n);
     name.insert(0, 3 - name.size(), '0');
     EXPECT_EQ(dir.Read("F" + name), "file " + name + "\r\n");
-    EXPECT_EQ(created.at(static_cast<std::size_t>(n)), dir.Path("F" + name));
+    EXPECT_EQ(created.at(static_cast<std::size_t>(n)), "F" + name);
   }
-  for (const std::string& path : created) EXPECT_NE(path, dir.Path("F050"));
+  for (const std::string& name : created) EXPECT_NE(name, "F050");
   // Nothing more is taken once a file has failed.
   EXPECT_TRUE(writer.Failed());
-  writer.Write(dir.Path("late"), "x");
+  writer.Write("late", "x");
   EXPECT_THROW(writer.Finish(created), IoError);
   EXPECT_FALSE(dir.Exists("late"));
 }

@@ -115,7 +115,10 @@ TEST(DecodeDataFile, BlocksAnnouncedAndFound) {
   };
   const std::string a = TextBlock('a'), b = TextBlock('b'), c = TextBlock('c');
   const std::string hundred = a.substr(0, 100);
+  std::string many;  // more than one piece of the decoder's buffers
+  for (int i = 0; i < 300; ++i) many += TextBlock(static_cast<char>('a' + i % 26));
   const std::vector<Case> cases = {
+      {"several pieces, the last block cut short", 301, EncodeText(many + "tail\r\n"), many + "tail\r\n", 301, 6},
       {"no text block", 0, "", "", 0, 0},
       {"no text block announced, one present", 0, EncodeText(a), "", 0, 0},
       {"all present", 3, EncodeText(a + b + c), a + b + c, 3, 0},
@@ -135,6 +138,8 @@ TEST(DecodeDataFile, BlocksAnnouncedAndFound) {
     EXPECT_EQ(r.AnnouncedBlocks, k.announced) << k.name;
     EXPECT_EQ(r.FoundBlocks, k.found) << k.name;
     EXPECT_EQ(r.CutBlockBytes, k.cut) << k.name;
+    // The stamp taken while writing is the stamp of the file written.
+    EXPECT_EQ(r.Text, StampOf(f.text).value()) << k.name;
     EXPECT_EQ(r.Complete(), k.found == k.announced && k.cut == 0) << k.name;
     EXPECT_EQ(IncompleteDataWarning(r).empty(), r.Complete()) << k.name;
   }

@@ -17,6 +17,7 @@
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/folder_lock.h"
+#include "platform/font_warmup.h"
 #include "platform/instance_guard.h"
 #include "viewer/main_form.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     refusal = error.what();
   }
+  // The fonts are read while the window system starts (before any window lays out text).
+  const FontWarmUp fonts;
   // The start-up sequence's file work (options, help texts, decode, split, list) runs while
   // the window system starts and the splash shows; the main window takes it over once
   // built. The program's own path, the profile read at load, the build; paths are UTF-8.

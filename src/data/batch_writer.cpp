@@ -22,7 +22,7 @@ std::size_t BatchWriter::DefaultThreads() {
   return std::thread::hardware_concurrency() >= 2 ? 2 : 0;
 }
 
-BatchWriter::BatchWriter(std::size_t threads) : lanes_(threads) {
+BatchWriter::BatchWriter(const std::string& folder, std::size_t threads) : folder_(folder), lanes_(threads) {
   std::size_t started = 0;
   try {
     for (; started < lanes_.size(); ++started) {
@@ -47,9 +47,9 @@ void BatchWriter::Stop() noexcept {
   }
 }
 
-void BatchWriter::Write(const std::string& path, std::string bytes) {
+void BatchWriter::Write(const std::string& name, std::string bytes) {
   if (lanes_.empty()) {
-    Job job{queued_++, path, std::move(bytes)};
+    Job job{queued_++, name, std::move(bytes)};
     if (failedOrder_ == UINT64_MAX) Do(job);
     ++finished_;
     return;
@@ -58,9 +58,9 @@ void BatchWriter::Write(const std::string& path, std::string bytes) {
   changed_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
   if (failedOrder_ != UINT64_MAX) return;
   queuedBytes_ += bytes.size();
-  // One path, one lane: a later file of the same name is written after the earlier one.
-  Lane& lane = lanes_[std::hash<std::string>{}(path) % lanes_.size()];
-  lane.jobs.push_back(Job{queued_++, path, std::move(bytes)});
+  // One name, one lane: a later file of the same name is written after the earlier one.
+  Lane& lane = lanes_[std::hash<std::string>{}(name) % lanes_.size()];
+  lane.jobs.push_back(Job{queued_++, name, std::move(bytes)});
   lock.unlock();
   changed_.notify_all();
 }
@@ -100,7 +100,7 @@ void BatchWriter::Run(Lane& lane) {
 void BatchWriter::Do(Job& job) {
   bool created = false;
   try {
-    File out = File::Create(job.path);
+    File out = File::CreateIn(folder_, job.name);
     created = true;
     out.Write(job.bytes.data(), job.bytes.size());
     out.Close();
@@ -113,7 +113,7 @@ void BatchWriter::Do(Job& job) {
 void BatchWriter::Done(const Job& job, bool created, std::exception_ptr error) {
   std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
   if (!lanes_.empty()) lock.lock();
-  if (created) created_.emplace_back(job.order, job.path);
+  if (created) created_.emplace_back(job.order, job.name);
   if (error && job.order < failedOrder_) {
     failedOrder_ = job.order;
     failure_ = std::move(error);

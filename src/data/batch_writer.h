@@ -13,27 +13,29 @@
 #include <thread>
 #include <vector>
 
+#include "data/file.h"
+
 namespace rozurazi {
 
 class BatchWriter {
  public:
-  // `threads` writers (0: each file is written at once on the caller's thread, as it is when
-  // the system gives no thread).
-  explicit BatchWriter(std::size_t threads = DefaultThreads());
+  // Files in `folder` (which ends in the separator), by `threads` writers (0: each file is
+  // written at once on the caller's thread, as it is when the system gives no thread).
+  explicit BatchWriter(const std::string& folder, std::size_t threads = DefaultThreads());
   ~BatchWriter();  // waits for the files queued; their errors are dropped
   BatchWriter(const BatchWriter&) = delete;
   BatchWriter& operator=(const BatchWriter&) = delete;
 
-  // Queues `bytes` as the whole of the file `path` (created, or emptied when it exists; a link
-  // in its place is an error, as for any file the program creates). Files of one path are
-  // written in the order queued. Waits while much is queued, so memory stays bounded.
-  // Nothing is queued once a file has failed.
-  void Write(const std::string& path, std::string bytes);
+  // Queues `bytes` as the whole of the file `name` in the folder (created, or emptied when it
+  // exists; a link in its place is an error, as for any file the program creates). Files of
+  // one name are written in the order queued. Waits while much is queued, so memory stays
+  // bounded. Nothing is queued once a file has failed.
+  void Write(const std::string& name, std::string bytes);
 
   // A file queued has failed: Finish() raises its error.
   bool Failed() const;
 
-  // Waits until every queued file is written, appends to `created` the paths created since
+  // Waits until every queued file is written, appends to `created` the names created since
   // the last call (in the order queued, whether or not the write after the create went
   // through), then raises the error of the first file that failed, in the order queued. Every
   // file queued before that one was written; files queued after it may not be.
@@ -45,7 +47,7 @@ class BatchWriter {
  private:
   struct Job {
     std::uint64_t order;
-    std::string path;
+    std::string name;
     std::string bytes;
   };
   struct Lane {
@@ -57,6 +59,7 @@ class BatchWriter {
   void Done(const Job& job, bool created, std::exception_ptr error);
   void Stop() noexcept;
 
+  FolderHandle folder_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Lane> lanes_;

@@ -163,12 +163,16 @@ bool Listed(const SettingsRecord& settings, std::string_view key) {
   return ListedWith(key, settings.SelectedReportTypes, ConsultedGroupRows(settings), settings.SelectedGroups);
 }
 
-void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule) {
-  SplitReports(settings.WorkFolder, keys, schedule, [&settings](std::string_view key) {
-    std::unique_ptr<ReportLineFilter> limiter;
-    if (key.front() == 'E' && Listed(settings, key)) limiter = std::make_unique<PerformanceLimiter>(settings.emax);
-    return limiter;
-  });
+void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule,
+                         const std::optional<TextStamp>& textStamp) {
+  SplitReports(
+      settings.WorkFolder, keys, schedule,
+      [&settings](std::string_view key) {
+        std::unique_ptr<ReportLineFilter> limiter;
+        if (key.front() == 'E' && Listed(settings, key)) limiter = std::make_unique<PerformanceLimiter>(settings.emax);
+        return limiter;
+      },
+      textStamp);
 }
 
 Catalogue BuildCatalogue(const SettingsRecord& settings, const ReportStore& keys, EReports eReports) {

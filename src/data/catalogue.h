@@ -63,7 +63,8 @@ bool Listed(const SettingsRecord& settings, std::string_view key);
 // SplitReports of the settings' work folder, with every E report that the list shows
 // written limited to emax in the same pass, as the limiter would rewrite it; a catalogue
 // of the result is built with EReports::LimitedBySplit.
-void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule);
+void SplitReportsLimited(const SettingsRecord& settings, ReportStore& keys, ScheduleLines& schedule,
+                         const std::optional<TextStamp>& textStamp = std::nullopt);
 
 // The reports left out of a full list, as one line for the user; empty when all are listed.
 std::string ListCapacityWarning(const Catalogue& catalogue);

@@ -71,9 +71,9 @@ SplitJournal::SplitJournal(const std::string& workFolder) : folder_(workFolder) 
   WriteJournal(folder_, kSplitting, {});
 }
 
-void SplitJournal::Complete(const std::vector<std::string>& fullKeys) {
+void SplitJournal::Complete(const std::vector<std::string>& fullKeys, const std::optional<TextStamp>& known) {
   // With the stamp of the text split: a recovery merges back only over that text.
-  const std::optional<TextStamp> text = StampOf(TextPath(folder_));
+  const std::optional<TextStamp> text = known ? known : StampOf(TextPath(folder_));
   WriteJournal(folder_, std::string(kComplete) + " " + (text ? StampText(*text) : std::string("none")), fullKeys);
 }
 
@@ -172,60 +172,18 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
 
 // ---------------------------------------------------------------- the stamp of the text
 
-namespace {
-
-// Adds `n` bytes to `stamp`; all but the last call of a stamp pass a multiple of 8.
-void Mix(TextStamp& stamp, const unsigned char* bytes, std::size_t n) {
-  stamp.size += n;
-  for (std::size_t i = 0; i < n; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, std::min<std::size_t>(8, n - i));
-    stamp.hash = (stamp.hash ^ word) * 0x100000001b3u;
-    stamp.hash ^= stamp.hash >> 29;
-  }
-}
-
-}  // namespace
-
-TextStamp StampOfBytes(std::string_view bytes) {
-  TextStamp stamp;
-  stamp.hash = 0xcbf29ce484222325u;
-  Mix(stamp, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return stamp;
-}
-
-std::optional<TextStamp> StampOf(const std::string& path) {
-  if (!FileExists(path)) return std::nullopt;
-  File in = File::OpenForReading(path);
-  constexpr std::size_t kChunk = 1 << 16;  // a multiple of 8: words never straddle chunks
-  auto buffer = std::make_unique<unsigned char[]>(kChunk);
-  TextStamp stamp;
-  // FNV-1a over 8-byte words (the last one zero-filled), the size telling texts apart that
-  // differ only in trailing zero bytes: a few gigabytes a second, so a start hardly waits.
-  stamp.hash = 0xcbf29ce484222325u;
-  for (;;) {
-    std::size_t n = 0;
-    while (n < kChunk) {
-      const std::size_t got = in.Read(buffer.get() + n, kChunk - n);
-      if (got == 0) break;
-      n += got;
-    }
-    if (n == 0) break;
-    Mix(stamp, buffer.get(), n);
-    if (n < kChunk) break;
-  }
-  in.Close();
-  return stamp;
-}
-
 void StampCombinedText(const std::string& workFolder) {
   const std::optional<TextStamp> stamp = StampOf(TextPath(workFolder));
   if (!stamp) {
     DeleteIfThere(StampPath(workFolder));
     return;
   }
+  StampCombinedText(workFolder, *stamp);
+}
+
+void StampCombinedText(const std::string& workFolder, const TextStamp& stamp) {
   ReplacingWriter out(StampPath(workFolder), Replacement::Atomic);
-  out.WriteLine(StampText(*stamp));
+  out.WriteLine(StampText(stamp));
   out.Commit();
 }
 

@@ -8,6 +8,8 @@
 //    decodes the data file over it.
 #pragma once
 
+#include "data/text_stamp.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +27,9 @@ class SplitJournal {
  public:
   // Starts the table of a split into `workFolder`, replacing any earlier one.
   explicit SplitJournal(const std::string& workFolder);
-  // The split ran to its end: its files hold the day until they are merged back.
-  void Complete(const std::vector<std::string>& fullKeys);
+  // The split ran to its end: its files hold the day until they are merged back. `known` is
+  // the stamp of the text split, when the caller has it (else it is taken from the file).
+  void Complete(const std::vector<std::string>& fullKeys, const std::optional<TextStamp>& known = std::nullopt);
 
  private:
   std::string folder_;
@@ -44,19 +47,10 @@ void RemoveSplitJournal(const std::string& workFolder);
 // merged back, else empty.
 std::string RecoverInterruptedRun(const std::string& workFolder);
 
-// The size and a hash of a file's bytes.
-struct TextStamp {
-  std::uint64_t size = 0;
-  std::uint64_t hash = 0;
-  bool operator==(const TextStamp&) const = default;
-};
-// The stamp of `bytes`, as StampOf gives it for a file holding them.
-TextStamp StampOfBytes(std::string_view bytes);
-// The stamp of the file at `path`; nothing when there is no such file.
-std::optional<TextStamp> StampOf(const std::string& path);
-
 // Records Rozurazi.TXT as it is now as the text as decoded (no record when there is no text).
 void StampCombinedText(const std::string& workFolder);
+// The same for a text whose stamp is known (taken as it was written).
+void StampCombinedText(const std::string& workFolder, const TextStamp& stamp);
 // True when Rozurazi.TXT is the text last stamped (false without a text or a stamp).
 bool CombinedTextAsStamped(const std::string& workFolder);
 

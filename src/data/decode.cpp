@@ -124,6 +124,8 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   // Written beside the old text and renamed over it at the end, so a failure part way
   // leaves the previous text whole.
   ReplacingWriter text(textPath);
+  // Every piece but a cut last one is whole blocks, so the stamp can be taken piece by piece.
+  TextStamper stamper;
   int tagIndex = 0;
   std::size_t have = 0;  // bytes in `in`
   std::size_t pos = 0;   // the next text block in `in`
@@ -147,10 +149,12 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
       if (n < kDataBlockSize) result.CutBlockBytes = n;
     }
     text.Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
+    stamper.Add(out.get(), decoded);
     if (result.CutBlockBytes != 0) break;
   }
   data.Close();
   text.Commit();
+  result.Text = stamper.Stamp();
   return result;
 }
 

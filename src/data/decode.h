@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/settings.h"
+#include "data/text_stamp.h"
 
 namespace rozurazi {
 
@@ -20,6 +21,7 @@ struct DecodeResult {
   std::uint32_t AnnouncedBlocks = 0;  // the header's block count
   std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written, a cut one included
   std::size_t CutBlockBytes = 0;      // the bytes of the last block when the file ends inside it, else 0
+  TextStamp Text;                     // the stamp of the text written, taken as it was written
   bool Complete() const { return FoundBlocks >= AnnouncedBlocks && CutBlockBytes == 0; }
 };
 

@@ -108,11 +108,49 @@ int SystemSync(int fd) {
 int SystemClose(int fd) { return ::close(fd); }
 #endif
 
+#ifndef _WIN32
+// Creates `name` in the open folder `folder` for writing, as SystemOpen creates a file.
+int CreateAt(int folder, const std::string& name) {
+  int fd;
+  do {
+    fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+#endif
+
 }  // namespace
 
 void ThrowIoError(std::string_view operation, const std::string& path, int err) {
   std::string reason = err != 0 ? std::generic_category().message(err) : std::string("unknown error");
   throw IoError(std::string(operation), path, reason);
+}
+
+namespace {
+
+[[noreturn]] void ThrowCreateError(const std::string& path, const std::string& shown, int err) {
+#ifndef _WIN32
+  if (err == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
+#endif
+  ThrowIoError("Cannot create file", shown, err);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- FolderHandle
+
+FolderHandle::FolderHandle(std::string path) : path_(std::move(path)) {
+#ifndef _WIN32
+  do {
+    handle_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (handle_ < 0 && errno == EINTR);
+#endif
+}
+
+FolderHandle::~FolderHandle() {
+#ifndef _WIN32
+  if (handle_ >= 0) ::close(handle_);
+#endif
 }
 
 // ---------------------------------------------------------------- File
@@ -166,13 +204,21 @@ File File::Create(const std::string& path, const std::string& shownPath, Mode mo
     if (!ec && standing.type() != std::filesystem::file_type::directory) std::filesystem::remove(FsPath(path), ec);
   }
   const int fd = SystemOpen(path, true, mode == Mode::Fresh);
-  if (fd < 0) {
-#ifndef _WIN32
-    if (errno == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
-#endif
-    ThrowIoError("Cannot create file", shown, errno);
-  }
+  if (fd < 0) ThrowCreateError(path, shown, errno);
   return File(fd, path, shownPath);
+}
+
+File File::CreateIn(const FolderHandle& folder, const std::string& name) {
+  const std::string path = folder.path() + name;
+  std::size_t none = 0;
+  if (int err = Fault(FileOperation::Create, path, path, none)) ThrowIoError("Cannot create file", path, err);
+#ifdef _WIN32
+  const int fd = SystemOpen(path, true);
+#else
+  const int fd = folder.handle_ >= 0 ? CreateAt(folder.handle_, name) : SystemOpen(path, true);
+#endif
+  if (fd < 0) ThrowCreateError(path, path, errno);
+  return File(fd, path, {});
 }
 
 std::size_t File::Read(void* buffer, std::size_t size) {

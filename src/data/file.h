@@ -16,6 +16,8 @@ namespace rozurazi {
 // Throws IoError with the system's text for the error number `err`.
 [[noreturn]] void ThrowIoError(std::string_view operation, const std::string& path, int err);
 
+class FolderHandle;
+
 // One open file. Owns the system's handle and closes it when destroyed; moves, never copies.
 class File {
  public:
@@ -29,6 +31,8 @@ class File {
   // Creates the file for writing; IoError "Cannot create file". Errors name `shownPath`
   // when it is given: the file that `path` stands in for.
   static File Create(const std::string& path, const std::string& shownPath = {}, Mode mode = Mode::Replace);
+  // Create(folder.path() + name), the name taken relative to the open folder.
+  static File CreateIn(const FolderHandle& folder, const std::string& name);
 
   File() = default;
   File(File&& other) noexcept;
@@ -66,6 +70,23 @@ class File {
   std::uint64_t written_ = 0;     // bytes written so far
   std::uint64_t handedOver_ = 0;  // bytes the system was asked to start writing to the disk
   bool willSync_ = false;
+};
+
+// An open folder, in which many files are created by name: the system then does not walk the
+// folder's whole path again for each (Windows takes the full path, as before). A folder that
+// cannot be opened is used by its path.
+class FolderHandle {
+ public:
+  explicit FolderHandle(std::string path);  // `path` ends in the separator
+  ~FolderHandle();
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  friend class File;
+  std::string path_;
+  int handle_ = -1;
 };
 
 // True when `path` names an existing regular file.

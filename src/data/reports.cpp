@@ -103,8 +103,8 @@ class Splitter {
       return;
     }
     const ReportFiles& files = keys_.FilesAt(index_);
-    writer_.Write(folder_ + files.Report, std::exchange(report_, {}));
-    writer_.Write(folder_ + files.Twin, std::exchange(twin_, {}));
+    writer_.Write(files.Report, std::exchange(report_, {}));
+    writer_.Write(files.Twin, std::exchange(twin_, {}));
   }
 
   // Waits for the files handed to the writer and notes those created; raises the first
@@ -144,8 +144,8 @@ class Splitter {
     twinFile_->Write(std::exchange(twin_, {}));
   }
 
-  void Note(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) keys_.NoteCreated(path.substr(folder_.size()));
+  void Note(const std::vector<std::string>& names) {
+    for (const std::string& name : names) keys_.NoteCreated(name);
   }
 
   const std::string& folder_;
@@ -296,14 +296,14 @@ std::string InvalidKeyReason(std::string_view key) {
 // ---------------------------------------------------------------- split and merge
 
 void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
-                  const ReportFilterFor& filterFor) {
+                  const ReportFilterFor& filterFor, const std::optional<TextStamp>& textStamp) {
   keys.Reset(workFolder);
   LoadSchedule(workFolder + std::string(names::kSchedule), schedule);
 
   LineReader text(workFolder + std::string(names::kCombinedText));
   SplitJournal journal(workFolder);
   keys.NoteCreated(std::string(names::kSplitJournal));
-  BatchWriter writer;
+  BatchWriter writer(workFolder);
   Splitter splitter(workFolder, keys, filterFor, writer);
   try {
     std::string line;
@@ -330,7 +330,7 @@ void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLine
     throw;
   }
   text.Close();
-  journal.Complete(keys.FullKeys());
+  journal.Complete(keys.FullKeys(), textStamp);
   keys.SetComplete(true);
 }
 

@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "data/text_stamp.h"
 
 namespace rozurazi {
 
@@ -140,8 +143,10 @@ using ReportFilterFor = std::function<std::unique_ptr<ReportLineFilter>(std::str
 // are written several at once), `keys` names every report begun and every file created, and
 // `keys` is not complete. With `filterFor`, each report file receives
 // the lines its report's filter keeps.
+// `textStamp` is the stamp of the text when the caller has it (the decode that wrote it), for
+// the split's file table; without it the table takes it from the text.
 void SplitReports(const std::string& workFolder, ReportStore& keys, ScheduleLines& schedule,
-                  const ReportFilterFor& filterFor = {});
+                  const ReportFilterFor& filterFor = {}, const std::optional<TextStamp>& textStamp = std::nullopt);
 
 // What a split could not hold (sections beyond the key table, schedule lines beyond the
 // schedule table), as one line for the user; empty when everything fitted.

@@ -1,5 +1,6 @@
 #include "data/session.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -77,13 +78,15 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 
   const bool dataFile = FileExists(settings.WorkFolder + std::string(names::kDataFile));
   bool listed = false;
+  std::optional<TextStamp> decodedText;  // the stamp of the text this start decoded
   if (dataFile) {
     // A text holding the user's changes is kept before the decode replaces it.
     const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
     if (!kept.empty()) host.WarnIncompleteData(kept);
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
-    StampCombinedText(settings.WorkFolder);
+    StampCombinedText(settings.WorkFolder, decoded.Text);
+    decodedText = decoded.Text;
     state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
     if (!warning.empty()) host.WarnIncompleteData(warning);
@@ -93,7 +96,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 
   if (FileExists(textPath)) {
     // The listed E reports are written limited by the split itself: no second pass over them.
-    SplitReportsLimited(settings, state.Keys, state.Schedule);
+    SplitReportsLimited(settings, state.Keys, state.Schedule, decodedText);
     settings.EmaxChanged = true;
     const Catalogue catalogue = BuildCatalogue(settings, state.Keys, EReports::LimitedBySplit);
     host.LoadCatalogue(catalogue);

@@ -62,7 +62,6 @@ FindBar::FindBar(QPlainTextEdit* viewer, QWidget* parent) : QWidget(parent), vie
   auto* label = new QLabel("&Find:", this);
   FindText = new QLineEdit(this);
   FindText->setObjectName("FindText");
-  FindText->setClearButtonEnabled(true);
   label->setBuddy(FindText);
   FindPrevious = new QToolButton(this);
   FindPrevious->setObjectName("FindPrevious");
@@ -106,6 +105,9 @@ FindBar::FindBar(QPlainTextEdit* viewer, QWidget* parent) : QWidget(parent), vie
 }
 
 void FindBar::Place() {
+  // The clear button's icon is looked up in the icon themes, which costs the window's start
+  // ten milliseconds: it comes with the bar's first showing.
+  FindText->setClearButtonEnabled(true);
   // Across the top of the viewer, clear of its scroll bar.
   const QRect area = viewer_->geometry();
   const int bar = viewer_->verticalScrollBar()->isVisible() ? viewer_->verticalScrollBar()->width() : 0;

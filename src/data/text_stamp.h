@@ -1,0 +1,36 @@
+// The size and a hash of a file's bytes: what tells the day's text as decoded from the same
+// text changed since.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rozurazi {
+
+struct TextStamp {
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const TextStamp&) const = default;
+};
+
+// A stamp taken piece by piece, as the bytes are written: every piece but the last must hold
+// a multiple of 8 bytes.
+class TextStamper {
+ public:
+  TextStamper();
+  void Add(const void* bytes, std::size_t size);
+  const TextStamp& Stamp() const { return stamp_; }
+
+ private:
+  TextStamp stamp_;
+};
+
+// The stamp of `bytes`, as StampOf gives it for a file holding them.
+TextStamp StampOfBytes(std::string_view bytes);
+// The stamp of the file at `path`; nothing when there is no such file.
+std::optional<TextStamp> StampOf(const std::string& path);
+
+}  // namespace rozurazi
