@@ -135,8 +135,8 @@ TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
     // "@" at the start of an argument stands for the work folder whose lock is held, "%" for
     // another one (a print into a PDF in the first).
     std::vector<std::string> args;
-    bool input = false;             // the split's keys on standard input
-    bool qt = false;                // drawn through the printer driver
+    bool input = false;  // the split's keys on standard input
+    bool qt = false;     // drawn through the printer driver
   };
   const std::vector<Case> cases = {
       {{"split", "@"}},
