@@ -146,6 +146,18 @@ class PlatformTest : public QObject {
         dir.Write("E-Report.HLP", "an older, longer text that must go entirely" + std::string(9000, '.'));
     CopyResourceToFile("E", path);
     QCOMPARE(TempDir::ReadFile(path), std::string(EmbeddedFileBytes("E")));
+    {
+      // The same text again is not written again; a text of the same size that differs is.
+      FailingFiles noCreate;
+      noCreate.FailCreate("E-Report.HLP");
+      CopyResourceToFile("E", path);
+      std::string changed(EmbeddedFileBytes("E"));
+      changed[0] = changed[0] == 'x' ? 'y' : 'x';
+      dir.Write("E-Report.HLP", changed);
+      QVERIFY_THROWS_EXCEPTION(IoError, CopyResourceToFile("E", path));
+    }
+    CopyResourceToFile("E", path);
+    QCOMPARE(TempDir::ReadFile(path), std::string(EmbeddedFileBytes("E")));
 
     QVERIFY_THROWS_EXCEPTION(ResourceError, EmbeddedFileBytes("Q"));
     QVERIFY_THROWS_EXCEPTION(ResourceError, CopyResourceToFile("a", dir.Path("lower.HLP")));

@@ -22,15 +22,15 @@ std::size_t BatchWriter::DefaultThreads() {
   return std::thread::hardware_concurrency() >= 2 ? 2 : 0;
 }
 
-BatchWriter::BatchWriter(const std::string& folder, std::size_t threads) : folder_(folder), lanes_(threads) {
-  std::size_t started = 0;
+BatchWriter::BatchWriter(const std::string& folder, std::size_t threads) : folder_(folder) {
   try {
-    for (; started < lanes_.size(); ++started) {
-      lanes_[started].thread = std::thread(&BatchWriter::Run, this, std::ref(lanes_[started]));
+    while (lanes_.size() < threads) {
+      auto lane = std::make_unique<Lane>();
+      lane->thread = std::thread(&BatchWriter::Run, this, std::ref(*lane));
+      lanes_.push_back(std::move(lane));
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the lanes that have one are enough.
-    lanes_.resize(started);
   }
 }
 
@@ -41,9 +41,9 @@ void BatchWriter::Stop() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
-  for (Lane& lane : lanes_) {
-    if (lane.thread.joinable()) lane.thread.join();
+  for (auto& lane : lanes_) lane->queued.notify_one();
+  for (auto& lane : lanes_) {
+    if (lane->thread.joinable()) lane->thread.join();
   }
 }
 
@@ -55,14 +55,14 @@ void BatchWriter::Write(const std::string& name, std::string bytes) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
+  done_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
   if (failedOrder_ != UINT64_MAX) return;
   queuedBytes_ += bytes.size();
   // One name, one lane: a later file of the same name is written after the earlier one.
-  Lane& lane = lanes_[std::hash<std::string>{}(name) % lanes_.size()];
+  Lane& lane = *lanes_[std::hash<std::string>{}(name) % lanes_.size()];
   lane.jobs.push_back(Job{queued_++, name, std::move(bytes)});
   lock.unlock();
-  changed_.notify_all();
+  lane.queued.notify_one();
 }
 
 bool BatchWriter::Failed() const {
@@ -72,7 +72,7 @@ bool BatchWriter::Failed() const {
 
 void BatchWriter::Finish(std::vector<std::string>& created) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return finished_ == queued_; });
+  done_.wait(lock, [this] { return finished_ == queued_; });
   std::sort(created_.begin(), created_.end());
   for (auto& entry : created_) created.push_back(std::move(entry.second));
   created_.clear();
@@ -82,7 +82,7 @@ void BatchWriter::Finish(std::vector<std::string>& created) {
 void BatchWriter::Run(Lane& lane) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
+    lane.queued.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
     if (lane.jobs.empty()) return;  // stopping, and nothing left
     Job job = std::move(lane.jobs.front());
     lane.jobs.pop_front();
@@ -93,7 +93,7 @@ void BatchWriter::Run(Lane& lane) {
     lock.lock();
     queuedBytes_ -= job.bytes.size();
     ++finished_;
-    changed_.notify_all();
+    done_.notify_one();  // only the caller waits here
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@ class BatchWriter {
   };
   struct Lane {
     std::deque<Job> jobs;
+    std::condition_variable queued;  // a job for this lane, or the end
     std::thread thread;
   };
   void Run(Lane& lane);
@@ -61,8 +63,8 @@ class BatchWriter {
 
   FolderHandle folder_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Lane> lanes_;
+  std::condition_variable done_;  // a job finished
+  std::vector<std::unique_ptr<Lane>> lanes_;
   std::uint64_t queued_ = 0;    // jobs queued so far (the next job's order)
   std::uint64_t finished_ = 0;  // jobs done or skipped
   std::size_t queuedBytes_ = 0;

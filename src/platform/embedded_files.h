@@ -22,8 +22,9 @@ const EmbeddedFile* EmbeddedFileTable();
 // The bytes of the embedded file `name`; ResourceError when the program does not carry it.
 std::string_view EmbeddedFileBytes(std::string_view name);
 
-// Creates or truncates `path` and writes all bytes of the embedded file `name` to it.
-// ResourceError for an unknown name, IoError when the file cannot be written.
+// Creates or truncates `path` and writes all bytes of the embedded file `name` to it; a file
+// that holds those bytes already is left as it is. ResourceError for an unknown name, IoError
+// when the file cannot be written.
 void CopyResourceToFile(std::string_view name, const std::string& path);
 
 }  // namespace rozurazi
