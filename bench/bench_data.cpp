@@ -2,7 +2,8 @@
 // file (in this process, and as whole processes: rozurazi-tool decode against cat),
 // splitting a day of 1,000 reports with its catalogue and E-report limiter against writing
 // the same bytes twice, finding a text in all its listed reports against reading them,
-// and the peak memory of decoding a small and a large file.
+// the peak memory of decoding a small and a large file, and searching a report far too
+// large for the viewer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -410,6 +412,58 @@ void BM_DecodePeakMemory(benchmark::State& state) {
   state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
 }
 BENCHMARK(BM_DecodePeakMemory)->Arg(1)->Arg(64)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One listed report of `mib` MiB (the day's text over and over, 80-column lines), written
+// once: the report too large for the viewer that "Find in all reports" still searches.
+ListedDay& LargeReport(int mib) {
+  static std::vector<std::pair<int, std::unique_ptr<ListedDay>>> made;
+  for (auto& [size, day] : made)
+    if (size == mib) return *day;
+  Workspace& w = Workspace::Get();
+  const std::string folder = w.Path("large" + std::to_string(mib) + "/");
+  RemoveAllBut(folder, {});
+  auto listed = std::make_unique<ListedDay>();
+  listed->keys = ReportStore::Named(folder, {"A01Big"});
+  const std::string& text = w.Day().text;
+  std::FILE* f = std::fopen(listed->keys.ReportPath("A01Big").c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create the large report");
+  for (std::size_t written = 0; written < static_cast<std::size_t>(mib) * kMiB; written += text.size())
+    std::fwrite(text.data(), 1, text.size(), f);
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write the large report");
+  listed->rows = {{"A01Big", true, 0}};
+  made.emplace_back(mib, std::move(listed));
+  return *made.back().second;
+}
+
+// Time and peak resident memory of a child process that searches one report of `mib` MiB
+// for a horse's name: the search reads a block at a time, so the memory must not grow with
+// the report (the whole-file read it replaced held the report and more).
+void BM_SearchLargeReport(benchmark::State& state) {
+  ListedDay& day = LargeReport(static_cast<int>(state.range(0)));
+  long peakKiB = 0;
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      try {
+        const ReportSearch found = SearchReports(day.keys, day.rows, "charm");
+        _exit(found.Reports == 1 ? 0 : 1);
+      } catch (...) {
+        _exit(1);
+      }
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the searching child failed");
+      break;
+    }
+    peakKiB = usage.ru_maxrss;
+  }
+  state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          static_cast<std::int64_t>(kMiB));
+}
+BENCHMARK(BM_SearchLargeReport)->Arg(8)->Arg(240)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

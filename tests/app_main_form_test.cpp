@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <memory>
 
@@ -35,6 +38,7 @@
 #include "support/failing_files.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
+#include "viewer/find_bar.h"
 #include "viewer/main_form.h"
 
 using namespace rozurazi;
@@ -385,6 +389,41 @@ class MainFormTest : public QObject {
     QVERIFY(form->MainMemo->toPlainText().startsWith("A02Bel is too large to show here:\n    240.0 MB"));
     QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
     QVERIFY(errors_.isEmpty());
+
+    // The scratch editor does not open on it either: it says why, and the report is left
+    // as it is.
+    bool editorOpened = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [&editorOpened] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        editorOpened = true;
+        modal->close();
+      }
+    });
+    closer.start(0);
+    form->MenuEdit->trigger();
+    QVERIFY(!editorOpened);
+    QCOMPARE(errors_, QStringList{QString::fromStdString(EditorRefusal(p.Path("A02Bel")))});
+    QVERIFY(errors_[0].startsWith("A02Bel is too large to edit:\n    240.0 MB"));
+    QCOMPARE(std::filesystem::file_size(p.Path("A02Bel")), std::uintmax_t{240} << 20);
+    errors_.clear();
+
+    // Find in all reports searches it all the same, a block at a time, and lists its hit.
+    form->MainFind->FindText->setText("A02Bel line 3");
+    form->MainFind->FindAll->click();
+    QTreeWidget* hits = form->FindResultsList().ResultList;
+    QCOMPARE(hits->topLevelItemCount(), 1);
+    QCOMPARE(hits->topLevelItem(0)->text(0), QString("A02Bel"));
+    QCOMPARE(hits->topLevelItem(0)->text(1), QString("4"));
+    // Opened from the list, the report is named too large to show, as a click shows it.
+    ClickRow(list, RowOf(list, "A01Tam"));
+    form->FindResultsList().Choose(0);
+    QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path("A02Bel")));
+    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(ViewerRefusal(p.Path("A02Bel"))));
+    form->FindResultsList().close();
+    QVERIFY(errors_.isEmpty());
+
     ClickRow(list, RowOf(list, "A01Tam"));
     QVERIFY(MemoStartsWith(*form, "\x0C@A01Tam"));
   }

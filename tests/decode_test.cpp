@@ -132,14 +132,14 @@ TEST(DecodeDataFile, BlocksAnnouncedAndFound) {
   for (const Case& k : cases) {
     Folder f;
     f.dir.Write("Rozurazi.DAT", Header(k.announced, 10000) + k.body);
-    const DecodeResult r = DecodeDataFile(f.data, f.text, "0000");
+    const DecodeResult r = DecodeDataFile(f.data, f.text, "0000", {}, true);
     EXPECT_EQ(TempDir::ReadFile(f.text), k.expected) << k.name;
     EXPECT_EQ(r.RaceDate, "Sun 15-Apr-2001") << k.name;
     EXPECT_EQ(r.AnnouncedBlocks, k.announced) << k.name;
     EXPECT_EQ(r.FoundBlocks, k.found) << k.name;
     EXPECT_EQ(r.CutBlockBytes, k.cut) << k.name;
     // The stamp taken while writing is the stamp of the file written.
-    EXPECT_EQ(r.Text, StampOf(f.text).value()) << k.name;
+    EXPECT_EQ(r.Text, StampOf(f.text)) << k.name;
     EXPECT_EQ(r.Complete(), k.found == k.announced && k.cut == 0) << k.name;
     EXPECT_EQ(IncompleteDataWarning(r).empty(), r.Complete()) << k.name;
   }

@@ -112,6 +112,73 @@ TEST_F(SearchReportsTest, PassesOverReportsWhoseFileIsGone) {
   EXPECT_EQ(found.Hits[0].Row, 3u);
 }
 
+// The search of all reports reads a report a block at a time: it splits lines as the viewer
+// does, at the ends of the blocks too (a CR LF cut between two blocks, an occurrence that
+// spans two), and finds on each line the first occurrence the viewer's search finds.
+TEST_F(SearchReportsTest, FindsWhatTheViewerFindsAcrossTheFileBlocks) {
+  constexpr std::size_t kBlock = 65536;  // the reader's block
+  const std::string filler(kBlock - 1, '.');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x\ny\r\nx\rx", "x"},
+      {"\r\n\r\nab\r\nAB", "b"},
+      {"ab\r\ncd", "bc"},
+      {"\x80\x90\x8E\r\n", "\x87\x82\x84"},
+      {filler + "\r\nsilver\r\n", "silver"},              // CR ends one block, LF starts the next
+      {filler + "\rsilver\r\n", "silver"},                // a lone CR at the end of a block
+      {filler.substr(3) + "silver charm\r\n", "SILVER"},  // across the blocks' end
+      {filler + "." + filler + "\nsilver", "silver"},     // a line of two blocks, no end after the last
+  };
+  for (const auto& [text, needle] : cases) {
+    dir.Write("A01Tam", text);
+    std::vector<ReportHit> expected;
+    std::size_t lastLine = static_cast<std::size_t>(-1);
+    for (const TextHit& hit : FindInText(text, needle)) {
+      if (hit.Line == lastLine) continue;
+      lastLine = hit.Line;
+      expected.push_back({3, hit.Line, hit.Column, {}});
+    }
+    const ReportSearch found = SearchReports(keys, {rows[3]}, needle);
+    ASSERT_EQ(found.Hits.size(), expected.size()) << needle;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(found.Hits[i].Line, expected[i].Line) << needle;
+      EXPECT_EQ(found.Hits[i].Column, expected[i].Column) << needle;
+    }
+  }
+}
+
+// A report far over the viewer's limit (a sparse file: no time to make) is searched through
+// all the same, line by line: each hit at its line and column, a line of megabytes keeping
+// only its first bytes to show.
+TEST_F(SearchReportsTest, SearchesAReportTooLargeToShowLineByLine) {
+  const std::string head = "\x0C@A01Tam big\r\n Silver Charm\r\n";
+  const std::uint64_t size = std::uint64_t{24} << 20;
+  const std::uint64_t inGap = std::uint64_t{20} << 20;
+  {
+    std::ofstream out(TempDir::FsPath(dir.Path("A01Tam")), std::ios::binary | std::ios::trunc);
+    out << head;
+  }
+  std::filesystem::resize_file(TempDir::FsPath(dir.Path("A01Tam")), size);
+  {
+    std::fstream out(TempDir::FsPath(dir.Path("A01Tam")), std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(inGap));
+    out << "silver charm";
+    out.seekp(0, std::ios::end);
+    out << "\r\n Silver Charm at the end\r\n";
+  }
+  ASSERT_NE(ViewerRefusal(dir.Path("A01Tam")), "");
+  const ReportSearch found = SearchReports(keys, {rows[3]}, "silver charm");
+  ASSERT_EQ(found.Hits.size(), 3u);
+  EXPECT_EQ(found.Reports, 1u);
+  EXPECT_EQ(found.Hits[0].Line, 1u);
+  EXPECT_EQ(found.Hits[0].Text, " Silver Charm");
+  EXPECT_EQ(found.Hits[1].Line, 2u);  // the line of zero bytes
+  EXPECT_EQ(found.Hits[1].Column, inGap - head.size());
+  EXPECT_EQ(found.Hits[1].Text, std::string(kHitTextMax, '\0'));
+  EXPECT_EQ(found.Hits[2].Line, 3u);
+  EXPECT_EQ(found.Hits[2].Column, 1u);
+  EXPECT_EQ(found.Hits[2].Text, " Silver Charm at the end");
+}
+
 TEST_F(SearchReportsTest, TitleLineLeavesOutTheMarkAndTheKey) {
   EXPECT_EQ(ReportTitleLine(dir.Path("A01Tam")), "Rozurazi-A  Tampa Bay  Saturday");
   dir.Write("plain", "  no section mark here \r\nsecond\r\n");
@@ -145,6 +212,14 @@ TEST(ViewerLimit, ReportsAboveTheLimitAreNotRead) {
       std::string::npos);
   EXPECT_EQ(ViewerRefusal(dir.Path("X01Tam"), std::uint64_t{240} << 20), "");  // at a limit given
   EXPECT_EQ(ViewerRefusal(dir.Path("missing")), "");  // the usual read error says what is wrong
+  // The scratch editor opens what the viewer shows, by the same limit.
+  EXPECT_EQ(EditorRefusal(dir.Path("A01Tam")),
+            "A01Tam is too large to edit:\n    8.0 MB (8,388,609 bytes)\n"
+            "The scratch editor opens reports of up to 8.0 MB (8,388,608 bytes).\n\n"
+            "The report is left as it is; it can still be printed and saved in an archive.");
+  MakeSized(dir.Path("A01Tam"), kViewerSizeLimit);
+  EXPECT_EQ(EditorRefusal(dir.Path("A01Tam")), "");
+  EXPECT_EQ(EditorRefusal(dir.Path("missing")), "");
 }
 
 TEST(ViewerZoom, KeptInAFileOfItsOwnAndReadBackClamped) {

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "data/file.h"
+#include "data/work_folder.h"
 #include "support/failing_files.h"
 #include "test_support.h"
 
@@ -266,6 +269,47 @@ TEST(File, ReadWholeFileAndMovedHandles) {
   a.Close();
   EXPECT_EQ(dir.Read("m"), "xy");
   EXPECT_THROW(a.Write("z", 1), IoError);
+}
+
+// The work folder a folder belongs to: itself when it holds the lock file or the combined
+// text, else the one whose Exec/, Data/, Help/ or Archive/ it is (any case, any spelling of
+// the path); none for any other folder.
+TEST(WorkFolderHolding, TheFolderItselfOrTheOneWhoseOwnFolderItIs) {
+  TempDir root;
+  root.MakeDir("work/Data");
+  root.Write("work/Rozurazi.TXT", "");
+  root.MakeDir("locked");
+  root.Write("locked/Rozurazi.LCK", "");
+  root.MakeDir("plain/Data");
+  const std::string work = root.Path("work/");
+  const std::string up = AbsolutePath(work);  // found from below: the path made absolute
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {work, work},
+      {root.Path("locked/"), root.Path("locked/")},
+      {work + "Data/", up},
+      {work + "Data", up},
+      {work + "Data/../Data/", up},
+      {work + "HELP/", up},
+      {work + "Archive/", up},
+      {work + "Other/", ""},
+      {work + "Data/Data/", ""},
+      {root.Path("plain/"), ""},
+      {root.Path("plain/Data/"), ""},
+  };
+  for (const auto& [folder, expected] : cases) EXPECT_EQ(WorkFolderHolding(folder), expected) << folder;
+  // Relative to the current folder, "." included.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(TempDir::FsPath(work + "Data"));
+  EXPECT_EQ(WorkFolderHolding("./"), up);
+  EXPECT_EQ(WorkFolderHolding(""), up);
+  EXPECT_EQ(WorkFolderHolding("../"), "../");
+  std::filesystem::current_path(before);
+#ifndef _WIN32
+  // A link in the lock file's place marks the folder too (the lock then refuses it).
+  root.MakeDir("linked");
+  std::filesystem::create_symlink(root.Path("nowhere"), TempDir::FsPath(root.Path("linked/Rozurazi.LCK")));
+  EXPECT_EQ(WorkFolderHolding(root.Path("linked/")), root.Path("linked/"));
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 set(_rz_tool_test_defs
   ROZURAZI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>"
+  ROZURAZI_TOOL_QT=$<BOOL:${ROZURAZI_GUI}>
 )
 
 rozurazi_gtest(sample_day_tests SOURCES sample_day_test.cpp LINKS rozurazi_sample_day

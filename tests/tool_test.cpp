@@ -6,6 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -121,38 +126,112 @@ TEST_F(ToolTest, SplitAndMergeNameEveryReportAlike) {
   EXPECT_EQ(files, (std::set<std::string>{"Rozurazi.TXT", "DezoDump.LST", "Rozurazi.LCK"}));
 }
 
-// The commands that write a work folder wait a while for its lock and then refuse, naming
-// the holder; the day is left as it is. A lock let go during the wait lets the command run.
+// Every command that writes a work folder (splits it, merges it, or writes a file into it or
+// into its Data/) waits a while for the folder's lock and then refuses, naming the holder, and
+// leaves the folder as it is; a lock let go during the wait lets it run. Each command works in
+// a work folder of its own with the sample day split, so that all of them run at once.
 TEST_F(ToolTest, CommandsThatWriteTheFolderTakeItsLock) {
-  DecodeSampleDay();
-  const std::string before = work_.Read("Rozurazi.TXT");
-  const std::string holder = "the work folder is in use by Rozurazi (pid " + std::to_string(::getpid()) + ")";
-  {
-    const FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
-    ASSERT_TRUE(held.Held());
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"split", work_.Folder()}, {"merge", work_.Folder()}, {"catalogue", work_.Folder()}}) {
-      SCOPED_TRACE(testing::PrintToString(args));
-      Result r = Run(args, "ARAAqu1128\n");
-      EXPECT_EQ(r.exit, 1);
-      EXPECT_NE(r.err.find(holder), std::string::npos) << r.err;
-      EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  struct Case {
+    // "@" at the start of an argument stands for the work folder whose lock is held, "%" for
+    // another one (a print into a PDF in the first).
+    std::vector<std::string> args;
+    bool input = false;  // the split's keys on standard input
+    bool qt = false;     // drawn through the printer driver
+  };
+  const std::vector<Case> cases = {
+      {{"split", "@"}},
+      {{"merge", "@"}, true},
+      {{"catalogue", "@"}},
+      {{"scratch", "@ARAAqu1128"}},
+      {{"limit", "@EP~Aqu1128", "@EPFAqu1128", "3"}},
+      {{"decode", "@Rozurazi.DAT", "@Rozurazi.TXT"}},
+      {{"sample-day", "@"}},
+      {{"sample-day", "@Data"}},
+      {{"pcl", "@ARAAqu1128", "@Rozurazi.PCL", "G"}},
+      {{"pdf", "@ARAAqu1128", "@A.pdf", "G"}, false, true},
+      {{"print-file", "@ARAAqu1128", "--mode", "0", "--pdf", "@A.pdf"}, false, true},
+      {{"print", "@", "--mode", "0", "--keys", "ARAAqu1128", "--pdf", "@A.pdf"}, false, true},
+      {{"schedule", "@", "--keys", "ARAAqu1128", "--pdf", "@S.pdf"}, false, true},
+      {{"print", "%", "--mode", "0", "--keys", "ARAAqu1128", "--pdf", "@P.pdf"}, false, true},
+      {{"schedule", "%", "--keys", "ARAAqu1128", "--pdf", "@S.pdf"}, false, true},
+  };
+  struct Folder {
+    TempDir dir;
+    TempDir other;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  std::vector<std::unique_ptr<Folder>> folders;
+  for (const Case& c : cases) {
+    if (c.qt && !ROZURAZI_TOOL_QT) continue;
+    auto folder = std::make_unique<Folder>();
+    const std::string work = folder->dir.Folder();
+    const std::string other = folder->other.Folder();
+    ReportStore keys;
+    const bool both = std::any_of(c.args.begin(), c.args.end(), [](const std::string& arg) { return arg[0] == '%'; });
+    for (const std::string& dir : both ? std::vector<std::string>{work, other} : std::vector<std::string>{work}) {
+      sample::WriteSampleDay(dir, {});
+      DecodeDataFile(dir + "Rozurazi.DAT", dir + "Rozurazi.TXT", "0000");
+      ScheduleLines schedule;
+      SplitReports(dir, keys, schedule);
     }
-    EXPECT_FALSE(work_.Exists("ARAAqu1128"));
-    EXPECT_TRUE(work_.Read("Rozurazi.TXT") == before);
+    folder->dir.MakeDir("Data");
+    if (c.input)
+      for (const std::string& key : keys.FullKeys()) folder->input += key + "\n";
+    for (const std::string& arg : c.args) {
+      folder->args.push_back(arg[0] == '@' ? work + arg.substr(1) : arg[0] == '%' ? other + arg.substr(1) : arg);
+    }
+    folders.push_back(std::move(folder));
   }
-  FolderLock held = FolderLock::Acquire(work_.Folder(), 0);
-  std::thread release([&held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    held.Release();
-  });
-  Result split = Run({"split", work_.Folder()});
-  release.join();
-  EXPECT_EQ(split.exit, 0) << split.err;
-  EXPECT_TRUE(work_.Exists("ARAAqu1128"));
-  EXPECT_EQ(Run({"merge", work_.Folder()}, split.out).exit, 0);
-  EXPECT_TRUE(work_.Read("Rozurazi.TXT") == sample::WithSubscriberTag(sample::MakeSampleDay({}).text, "0000"));
+  // The folder's files and their bytes, but for the lock file.
+  const auto contents = [](const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Folder())) {
+      const std::string name = entry.path().lexically_relative(dir.Folder()).generic_string();
+      if (entry.is_regular_file() && name != "Rozurazi.LCK") files[name] = dir.Read(name);
+    }
+    return files;
+  };
+  // Every command at once, each in its own folder, with that folder's lock held by this
+  // process: to the end, or let go after `release` while the commands wait.
+  const auto runAll = [&folders](std::optional<std::chrono::milliseconds> release) {
+    std::vector<FolderLock> held;
+    for (const auto& folder : folders) held.push_back(FolderLock::Acquire(folder->dir.Folder(), 0));
+    std::vector<std::future<Result>> running;
+    for (const auto& folder : folders)
+      running.push_back(std::async(std::launch::async, [&folder] { return Run(folder->args, folder->input); }));
+    if (release) {
+      std::this_thread::sleep_for(*release);
+      held.clear();
+    }
+    std::vector<Result> results;
+    for (auto& r : running) results.push_back(r.get());
+    return results;
+  };
 
+  std::vector<std::map<std::string, std::string>> before;
+  for (const auto& folder : folders) before.push_back(contents(folder->dir));
+  const std::string holder = "the work folder is in use by Rozurazi (pid " + std::to_string(::getpid()) + ")";
+  const std::vector<Result> refused = runAll(std::nullopt);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(folders[i]->args));
+    EXPECT_EQ(refused[i].exit, 1);
+    EXPECT_NE(refused[i].err.find(holder), std::string::npos) << refused[i].err;
+    EXPECT_EQ(Lines(refused[i].err).size(), 1u) << refused[i].err;
+    EXPECT_TRUE(contents(folders[i]->dir) == before[i]);
+  }
+  const std::vector<Result> ran = runAll(std::chrono::milliseconds(500));
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(folders[i]->args));
+    EXPECT_EQ(ran[i].exit, 0) << ran[i].err;
+  }
+  // A report file outside any work folder belongs to no run of the program: its folder gets
+  // no lock file.
+  const std::string copy = io_.Write("ARAAqu1128", folders.front()->dir.Read("ARAAqu1128"));
+  EXPECT_EQ(Run({"scratch", copy}).exit, 0);
+  EXPECT_FALSE(io_.Exists("Rozurazi.LCK"));
+
+  DecodeSampleDay();
   // A link in the lock file's place is not followed, and the command does not run.
   std::filesystem::remove(work_.Path("Rozurazi.LCK"));
   std::filesystem::create_symlink(io_.Path("elsewhere"), work_.Path("Rozurazi.LCK"));

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "data/file.h"
+#include "data/work_folder.h"
+
 namespace rozurazi::tool {
 
 long long Integer(const std::string& text, long long lo, long long hi, const std::string& what) {
@@ -20,6 +23,24 @@ std::string Folder(std::string dir) {
   if (dir.empty()) dir = ".";
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir;
+}
+
+namespace {
+
+FolderLock LockWorkFolderBesides(const std::string& dir, const std::string& held) {
+  const std::string workFolder = WorkFolderHolding(Folder(dir));
+  // The system would let one process wait on its own lock: the one it holds is not taken again.
+  if (workFolder.empty() || (!held.empty() && SameFile(workFolder, held))) return FolderLock();
+  return FolderLock::Acquire(workFolder);
+}
+
+}  // namespace
+
+FolderLock LockWorkFolderHolding(const std::string& dir) { return LockWorkFolderBesides(dir, {}); }
+
+FolderLock LockWorkFolderOfFile(const std::string& path, const std::string& held) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return LockWorkFolderBesides(cut == std::string::npos ? std::string() : path.substr(0, cut + 1), held);
 }
 
 char LayoutLetter(const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include "data/error.h"
 #include "data/settings.h"
+#include "platform/folder_lock.h"
 
 namespace rozurazi::tool {
 
@@ -28,6 +29,14 @@ long long Integer(const std::string& text, long long lo, long long hi, const std
 
 // The work folder form of a directory argument: ending in the separator.
 std::string Folder(std::string dir);
+
+// The lock of the work folder that the folder `dir` belongs to (the folder itself, or the work
+// folder whose Data/ it is, ...), for a command that writes into `dir`; no lock when it lies
+// in no work folder, where no run of the program can own what is written.
+FolderLock LockWorkFolderHolding(const std::string& dir);
+// The same for a command that writes the file `path`: the lock of the folder it lies in; no
+// lock when that is the work folder `held`, whose lock the command holds already.
+FolderLock LockWorkFolderOfFile(const std::string& path, const std::string& held = {});
 
 // The layout letter of a print file (G, H, I or J).
 char LayoutLetter(const std::string& text);

@@ -34,6 +34,7 @@ int Decode(const Arguments& a) {
   std::string tag = a.Has("--tag") ? a.Value("--tag") : std::string(SettingsRecord().SubscriberTag.str());
   // The decoder writes four tag characters at every tag span.
   if (tag.size() < 4) throw UsageError("the tag needs at least four characters");
+  const FolderLock lock = LockWorkFolderOfFile(a.positional[1]);
   DecodeResult result = DecodeDataFile(a.positional[0], a.positional[1], ShortString<15>(tag).str());
   std::cout << result.RaceDate << "\n";
   const std::string warning = DataFileWarning(result, TodayDayNumber());
@@ -168,6 +169,7 @@ int CatalogueCommand(const Arguments& a) {
 int Limit(const Arguments& a) {
   auto limit = static_cast<int>(
       Integer(a.positional[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "the limit"));
+  const FolderLock lock = LockWorkFolderOfFile(a.positional[1]);
   LimitPerformanceLinesBetween(a.positional[0], a.positional[1], limit);
   return 0;
 }
@@ -184,13 +186,17 @@ int Options(const Arguments& a) {
 }
 
 int Scratch(const Arguments& a) {
+  // A report file of a work folder lies in the work folder itself.
+  const FolderLock lock = LockWorkFolderOfFile(a.positional[0]);
   const std::string unscaled = UnscaledOddsMessage(ScratchRecalc(a.positional[0]));
   if (!unscaled.empty()) std::cout << unscaled << "\n";
   return 0;
 }
 
 int Pcl(const Arguments& a) {
-  PclCompose(a.positional[0], a.positional[1], LayoutLetter(a.positional[2]), a.Flag("--legal"), a.Flag("--duplex"));
+  const char letter = LayoutLetter(a.positional[2]);
+  const FolderLock lock = LockWorkFolderOfFile(a.positional[1]);
+  PclCompose(a.positional[0], a.positional[1], letter, a.Flag("--legal"), a.Flag("--duplex"));
   return 0;
 }
 
@@ -201,6 +207,8 @@ int SampleDayCommand(const Arguments& a) {
   if (a.Has("--reports")) {
     options.reports = static_cast<int>(Integer(a.Value("--reports"), 0, kMaxSampleReports, "the number of reports"));
   }
+  // Into a work folder itself or into its Data/.
+  const FolderLock lock = LockWorkFolderHolding(a.positional[0]);
   sample::WriteSampleDay(a.positional[0], options);
   return 0;
 }

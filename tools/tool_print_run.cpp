@@ -99,6 +99,10 @@ std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const Repo
   return catalogue.Rows;
 }
 
+FolderLock LockPdfFolder(const Arguments& a, const std::string& workFolder) {
+  return a.Has("--pdf") ? LockWorkFolderOfFile(a.Value("--pdf"), workFolder) : FolderLock();
+}
+
 // Splits the folder, runs `body` on the split and merges the reports back however it ends,
 // as closing the window would.
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body) {
@@ -134,6 +138,7 @@ int RunPrintWith(const Arguments& a, DrawingPrinterMaker drawing) {
   std::unique_ptr<Printer> printer = IsPclMode(mode) ? ChooseDestination(a) : drawing(a, request.legal);
   auto spooler = MakeSystemSpooler();
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
+  const FolderLock pdfLock = LockPdfFolder(a, settings.WorkFolder);
   WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines&) {
     request.sources = CheckedReportPaths(keys, CheckedRows(settings, keys, a));
     const std::size_t reports = request.sources.size();
@@ -155,6 +160,13 @@ int RunPrintFileWith(const Arguments& a, DrawingPrinterMaker drawing) {
   request.darkness = DarknessOf(a);
   const std::string& printFile = a.positional[0];
   if (!FileExists(printFile)) ThrowIoError("Cannot open file", printFile, ENOENT);
+  // A PCL mode writes its stream beside the print file; a WIN mode writes only the PDF asked for.
+  FolderLock lock;
+  if (IsPclMode(mode)) {
+    lock = LockWorkFolderOfFile(printFile);
+  } else if (a.Has("--pdf")) {
+    lock = LockWorkFolderOfFile(a.Value("--pdf"));
+  }
 
   std::unique_ptr<Printer> printer = IsPclMode(mode) ? ChooseDestination(a) : drawing(a, request.legal);
   auto spooler = MakeSystemSpooler();

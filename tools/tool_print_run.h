@@ -29,6 +29,10 @@ std::optional<PrintDarkness> DarknessOf(const Arguments& a);
 // the rows of those keys (UsageError for a key the list does not show).
 std::vector<CatalogueRow> CheckedRows(const SettingsRecord& settings, const ReportStore& keys, const Arguments& a);
 
+// The lock of the work folder that --pdf OUT goes into, when that is not `workFolder` (whose
+// lock WithSplit takes); no lock without --pdf or for a PDF outside any work folder.
+FolderLock LockPdfFolder(const Arguments& a, const std::string& workFolder);
+
 // Splits `folder`, runs `body` on the split and merges the reports back however it ends, as
 // closing the window would; holds the folder's lock throughout.
 void WithSplit(const std::string& folder, const std::function<void(const ReportStore&, const ScheduleLines&)>& body);

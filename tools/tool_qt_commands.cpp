@@ -29,6 +29,7 @@ int RunPdf(const Arguments& a) {
       throw UsageError("unknown paper \"" + p + "\"");
     }
   }
+  const FolderLock lock = LockWorkFolderOfFile(a.positional[1]);
   auto app = EnsureApplication();
   bool legal = false;
   {

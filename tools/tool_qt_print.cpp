@@ -118,6 +118,7 @@ int RunSchedule(const Arguments& a) {
 
   auto printer = QtDrawingPrinter(a, false);
   const std::string destination = a.Has("--pdf") ? a.Value("--pdf") : printer->DeviceName();
+  const FolderLock pdfLock = LockPdfFolder(a, settings.WorkFolder);
   WithSplit(settings.WorkFolder, [&](const ReportStore& keys, const ScheduleLines& schedule) {
     const SchedulePrint printed = PrintDezoSchedule(settings.WorkFolder, schedule, CheckedRows(settings, keys, a),
                                                     header, settings, a.Flag("--x2"), *printer);

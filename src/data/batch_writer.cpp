@@ -11,9 +11,12 @@ namespace rozurazi {
 
 namespace {
 
-// What may wait in the queues before Write() waits for the writers: a few of the largest
-// reports of a day.
-constexpr std::size_t kQueuedBytesLimit = std::size_t{8} << 20;
+// What may wait in the queues before Write() waits for the writers: some hundreds of reports
+// of the usual few kilobytes, enough to keep both writers busy.
+constexpr std::size_t kQueuedBytesLimit = std::size_t{2} << 20;
+// Buffers kept for the files to come: a few of the usual size, never a large one.
+constexpr std::size_t kSpareBuffers = 64;
+constexpr std::size_t kSpareBufferLimit = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -49,7 +52,7 @@ void BatchWriter::Stop() noexcept {
 
 void BatchWriter::Write(const std::string& name, std::string bytes) {
   if (lanes_.empty()) {
-    Job job{queued_++, name, std::move(bytes)};
+    Job job{queued_++, name, std::move(bytes), 0};
     if (failedOrder_ == UINT64_MAX) Do(job);
     ++finished_;
     return;
@@ -57,12 +60,21 @@ void BatchWriter::Write(const std::string& name, std::string bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return queuedBytes_ < kQueuedBytesLimit || finished_ == queued_; });
   if (failedOrder_ != UINT64_MAX) return;
-  queuedBytes_ += bytes.size();
+  const std::size_t held = bytes.capacity();  // what the queue holds in memory
+  queuedBytes_ += held;
   // One name, one lane: a later file of the same name is written after the earlier one.
   Lane& lane = *lanes_[std::hash<std::string>{}(name) % lanes_.size()];
-  lane.jobs.push_back(Job{queued_++, name, std::move(bytes)});
+  lane.jobs.push_back(Job{queued_++, name, std::move(bytes), held});
   lock.unlock();
   lane.queued.notify_one();
+}
+
+std::string BatchWriter::SpareBuffer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.empty()) return {};
+  std::string buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
 }
 
 bool BatchWriter::Failed() const {
@@ -91,7 +103,11 @@ void BatchWriter::Run(Lane& lane) {
     lock.unlock();
     if (!skip) Do(job);
     lock.lock();
-    queuedBytes_ -= job.bytes.size();
+    queuedBytes_ -= job.held;
+    if (spare_.size() < kSpareBuffers && job.bytes.capacity() <= kSpareBufferLimit) {
+      job.bytes.clear();
+      spare_.push_back(std::move(job.bytes));
+    }
     ++finished_;
     done_.notify_one();  // only the caller waits here
   }

@@ -33,6 +33,10 @@ class BatchWriter {
   // bounded. Nothing is queued once a file has failed.
   void Write(const std::string& name, std::string bytes);
 
+  // An empty buffer for the bytes of a file to come: one the writers are done with, so that
+  // its memory serves again (an empty string when none is spare).
+  std::string SpareBuffer();
+
   // A file queued has failed: Finish() raises its error.
   bool Failed() const;
 
@@ -50,6 +54,7 @@ class BatchWriter {
     std::uint64_t order;
     std::string name;
     std::string bytes;
+    std::size_t held;  // the memory the bytes take, as counted in queuedBytes_
   };
   struct Lane {
     std::deque<Job> jobs;
@@ -69,6 +74,7 @@ class BatchWriter {
   std::uint64_t finished_ = 0;  // jobs done or skipped
   std::size_t queuedBytes_ = 0;
   std::vector<std::pair<std::uint64_t, std::string>> created_;
+  std::vector<std::string> spare_;
   std::uint64_t failedOrder_ = UINT64_MAX;
   std::exception_ptr failure_;
   bool stopping_ = false;

@@ -100,7 +100,7 @@ std::string FormatDayNumber(std::uint16_t day) {
 }
 
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
-                            const RaceDateSink& onRaceDate) {
+                            const RaceDateSink& onRaceDate, bool stampText) {
   // The data file is only ever read: a read-only or shared copy decodes as well.
   File data = File::OpenForReading(dataPath);
   // The header is read on its own, so every piece of text blocks after it fills its
@@ -149,19 +149,19 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
       if (n < kDataBlockSize) result.CutBlockBytes = n;
     }
     text.Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
-    stamper.Add(out.get(), decoded);
+    if (stampText) stamper.Add(out.get(), decoded);
     if (result.CutBlockBytes != 0) break;
   }
   data.Close();
   text.Commit();
-  result.Text = stamper.Stamp();
+  if (stampText) result.Text = stamper.Stamp();
   return result;
 }
 
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate) {
   return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile),
                         settings.WorkFolder + std::string(names::kCombinedText), settings.SubscriberTag.str(),
-                        onRaceDate);
+                        onRaceDate, true);
 }
 
 std::string IncompleteDataWarning(const DecodeResult& result) {

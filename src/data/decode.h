@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ struct DecodeResult {
   std::uint32_t AnnouncedBlocks = 0;  // the header's block count
   std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written, a cut one included
   std::size_t CutBlockBytes = 0;      // the bytes of the last block when the file ends inside it, else 0
-  TextStamp Text;                     // the stamp of the text written, taken as it was written
+  std::optional<TextStamp> Text;      // the stamp of the text written, when asked for
   bool Complete() const { return FoundBlocks >= AnnouncedBlocks && CutBlockBytes == 0; }
 };
 
@@ -42,10 +43,12 @@ std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
 // shorter than one block, or one that cannot be read, raises IoError.
 // `onRaceDate`, when given, receives the race date as soon as the header is read, before any
 // text is written, so the date shows even when writing the text fails.
+// With `stampText`, the result holds the stamp of the text, taken as it is written (a pass
+// over the text that a plain decode does without).
 using RaceDateSink = std::function<void(const std::string&)>;
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
-                            const RaceDateSink& onRaceDate = {});
-// WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT".
+                            const RaceDateSink& onRaceDate = {}, bool stampText = false);
+// WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT", the text stamped.
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate = {});
 
 // The warning shown when a data file holds fewer text blocks than its header announces

@@ -131,6 +131,8 @@ namespace {
 [[noreturn]] void ThrowCreateError(const std::string& path, const std::string& shown, int err) {
 #ifndef _WIN32
   if (err == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
+#else
+  (void)path;  // no links in the way on Windows
 #endif
   ThrowIoError("Cannot create file", shown, err);
 }
@@ -307,6 +309,25 @@ bool FolderExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
   return std::filesystem::is_directory(FsPath(path), ec);
+}
+
+bool NameTaken(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(FsPath(path), ec);
+  if (ec) return path;
+  const std::u8string text = absolute.lexically_normal().generic_u8string();
+  return std::string(text.begin(), text.end());
 }
 
 void CreateFolders(const std::string& path) {

@@ -93,6 +93,16 @@ class FolderHandle {
 bool FileExists(const std::string& path);
 // True when `path` names an existing folder.
 bool FolderExists(const std::string& path);
+// True when anything stands at `path`: a file, a folder, or a link (not followed), even one
+// that leads nowhere.
+bool NameTaken(const std::string& path);
+// True when `a` and `b` name one existing file or folder, however each is spelled (links
+// followed, in any case where the system ignores case).
+bool SameFile(const std::string& a, const std::string& b);
+// `path` made absolute against the current folder, without "." and ".." parts and with "/"
+// between its parts; links are not followed. `path` as it is when the current folder cannot
+// be told.
+std::string AbsolutePath(const std::string& path);
 // Creates the folder `path` and any missing folders above it; IoError "Cannot create folder"
 // when one cannot be made.
 void CreateFolders(const std::string& path);

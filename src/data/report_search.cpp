@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "data/file.h"
 #include "data/text_io.h"
@@ -100,6 +103,85 @@ int NextHit(const std::vector<TextHit>& hits, std::size_t line, std::size_t colu
   return count - 1;
 }
 
+namespace {
+
+// Searches the file at `path` for `needle` line by line, lines split as the viewer splits
+// them, and calls onHit(line, column, text) for the first occurrence in each line that
+// holds it, `text` being the line's first kHitTextMax bytes. It holds one block of the file
+// and the end of the line read so far, never the file or a whole line, so a report of any
+// size costs the same memory.
+template <typename OnHit>
+void SearchFile(const std::string& path, std::string_view needle, MatchCase matchCase, OnHit onHit) {
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::string folded(needle);
+  for (char& c : folded) c = static_cast<char>(Folded(c, matchCase));
+  File file = File::OpenForReading(path);
+  const std::unique_ptr<char[]> block(new char[kBlock]);
+  std::size_t line = 0;
+  std::uint64_t length = 0;  // of the line so far
+  std::uint64_t column = 0;
+  bool found = false;
+  std::string kept;    // the line's first bytes
+  std::string window;  // the end of the line not yet searched through, folded
+  const auto addToLine = [&](const char* bytes, std::size_t size) {
+    if (size == 0) return;
+    if (kept.size() < kHitTextMax) kept.append(bytes, std::min(size, kHitTextMax - kept.size()));
+    if (!found) {
+      const std::size_t carried = window.size();
+      window.resize(carried + size);
+      for (std::size_t i = 0; i < size; ++i) window[carried + i] = static_cast<char>(Folded(bytes[i], matchCase));
+      const std::size_t at = window.find(folded);
+      if (at != std::string::npos) {
+        found = true;
+        column = length - carried + at;
+        window.clear();
+      } else if (window.size() >= folded.size()) {
+        // What could still start an occurrence that the next bytes finish.
+        window.erase(0, window.size() - (folded.size() - 1));
+      }
+    }
+    length += size;
+  };
+  const auto endLine = [&] {
+    if (found) onHit(line, static_cast<std::size_t>(column), kept);
+    ++line;
+    length = 0;
+    found = false;
+    kept.clear();
+    window.clear();
+  };
+  bool afterCr = false;  // the last block ended in CR: an LF next belongs to it
+  for (;;) {
+    const std::size_t got = file.Read(block.get(), kBlock);
+    const char* const end = block.get() + got;
+    const char* at = block.get();
+    if (afterCr && at < end && *at == '\n') ++at;
+    afterCr = false;
+    while (at < end) {
+      const auto lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      const char* stop = lf != nullptr ? lf : end;
+      const auto cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(stop - at)));
+      if (cr != nullptr) stop = cr;
+      addToLine(at, static_cast<std::size_t>(stop - at));
+      if (stop == end) break;
+      endLine();
+      at = stop + 1;
+      if (*stop == '\r') {
+        if (at < end && *at == '\n') {
+          ++at;
+        } else if (at == end) {
+          afterCr = true;
+        }
+      }
+    }
+    if (got < kBlock) break;
+  }
+  if (length > 0) endLine();
+  file.Close();
+}
+
+}  // namespace
+
 ReportSearch SearchReports(const ReportStore& keys, const std::vector<CatalogueRow>& rows, std::string_view needle,
                            MatchCase matchCase, std::size_t maxHits) {
   ReportSearch result;
@@ -108,18 +190,14 @@ ReportSearch SearchReports(const ReportStore& keys, const std::vector<CatalogueR
     if (rows[row].Text.empty()) continue;
     const std::string path = RowReportPath(keys, rows[row]);
     if (path.empty() || !FileExists(path)) continue;  // a report deleted since the split
-    const std::string text = ReadWholeFile(path);
     bool holds = false;
-    ForEachLine(text, [&](std::size_t index, std::string_view line) {
-      ForEachHitInLine(line, needle, matchCase, [&](std::size_t column) {
-        holds = true;
-        if (result.Hits.size() < maxHits) {
-          result.Hits.push_back({row, index, column, std::string(line)});
-        } else {
-          result.Cut = true;
-        }
-        return false;  // one entry per line
-      });
+    SearchFile(path, needle, matchCase, [&](std::size_t line, std::size_t column, const std::string& text) {
+      holds = true;
+      if (result.Hits.size() < maxHits) {
+        result.Hits.push_back({row, line, column, text});
+      } else {
+        result.Cut = true;
+      }
     });
     if (holds) ++result.Reports;
   }

@@ -35,12 +35,15 @@ std::vector<TextHit> FindInText(std::string_view text, std::string_view needle,
 int NextHit(const std::vector<TextHit>& hits, std::size_t line, std::size_t column, bool forward,
             bool* wrapped = nullptr);
 
+// How many bytes of a line a hit keeps to show: many times a report's 80 columns.
+constexpr std::size_t kHitTextMax = 1024;
+
 // One line of a listed report that holds the text.
 struct ReportHit {
   std::size_t Row = 0;   // the row of the report list
   std::size_t Line = 0;  // the line, from 0
   std::size_t Column = 0;
-  std::string Text;  // the line's bytes, without its end
+  std::string Text;  // the line's bytes, without its end; its first kHitTextMax bytes
 };
 
 struct ReportSearch {
@@ -51,7 +54,9 @@ struct ReportSearch {
 
 // Every line of every report of `rows` (padding rows and rows whose file is gone are
 // passed over) that holds `needle`, at most `maxHits` lines in all; `Reports` counts every
-// report that holds it, listed lines or not.
+// report that holds it, listed lines or not. A report is read a block at a time, never held
+// whole, so one of any size (one too large for the viewer too) is searched in the memory
+// of a small one and in time in proportion to its size.
 ReportSearch SearchReports(const ReportStore& keys, const std::vector<CatalogueRow>& rows, std::string_view needle,
                            MatchCase matchCase = MatchCase::Ignore, std::size_t maxHits = 5000);
 

@@ -77,6 +77,10 @@ class Splitter {
     index_ = keys_.Add(key);
     if (filterFor_) filter_ = filterFor_(keys_.Keys[index_]);
     open_ = true;
+    // Buffers the writer is done with: grown afresh line by line for every report, the two
+    // texts would be copied over and over into new memory.
+    report_ = writer_.SpareBuffer();
+    twin_ = writer_.SpareBuffer();
   }
 
   void WriteLine(std::string_view line) {

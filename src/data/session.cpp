@@ -85,7 +85,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     if (!kept.empty()) host.WarnIncompleteData(kept);
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
-    StampCombinedText(settings.WorkFolder, decoded.Text);
+    StampCombinedText(settings.WorkFolder, decoded.Text.value());
     decodedText = decoded.Text;
     state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());

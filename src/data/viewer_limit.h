@@ -1,7 +1,7 @@
-// How large a report the viewer opens. Laying a text out costs the viewer several times the
-// text in memory and seconds per hundred megabytes, so a report above the limit is not read
-// at all: the viewer says why instead, and the report stays what it is for the rest of the
-// program (print, archive, merge-back).
+// How large a report the viewer and the scratch editor open. Laying a text out costs them
+// several times the text in memory and seconds per hundred megabytes, so a report above the
+// limit is not read at all: they say why instead, and the report stays what it is for the
+// rest of the program (print, archive, merge-back, the search of all reports).
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,10 @@ std::string ViewerRefusal(const std::string& path, std::uint64_t limit = kViewer
 
 // The notice for the file named `name` of `size` bytes, over `limit`.
 std::string TooLargeToShowNotice(const std::string& name, std::uint64_t size, std::uint64_t limit);
+
+// What the scratch editor says instead of opening the file at `path`: empty when the viewer
+// would show it, otherwise a message that names the file and its size and says the report
+// is left as it is.
+std::string EditorRefusal(const std::string& path, std::uint64_t limit = kViewerSizeLimit);
 
 }  // namespace rozurazi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace rozurazi::names {
@@ -75,3 +76,14 @@ inline constexpr std::array<EmbeddedTarget, 5> kEmbeddedTargets = {{
 }};
 
 }  // namespace rozurazi::names
+
+namespace rozurazi {
+
+// The work folder that the folder `folder` (ending in the separator) belongs to: `folder`
+// itself when it is a work folder, else the work folder whose Exec/, Data/, Help/ or
+// Archive/ it is (made absolute); empty when it lies in no work folder. A work folder is
+// known by its lock file (which every run of the program and every tool command that
+// writes the folder leaves there) or by its combined text.
+std::string WorkFolderHolding(const std::string& folder);
+
+}  // namespace rozurazi

@@ -11,6 +11,7 @@
 #include "data/scratch.h"
 #include "data/settings.h"
 #include "data/text_io.h"
+#include "data/viewer_limit.h"
 #include "platform/error_report.h"
 #include "platform/qt_text.h"
 #include "viewer/cp437_text.h"
@@ -140,6 +141,11 @@ void TMainForm::MenuEditClick() {
   if (listed.Text.empty()) return;  // a padding row
   const std::string path = RowReportPath(state_.Keys, listed);
   if (path.empty()) return;
+  // A report too large to lay out is not read: the editor says so and does not open.
+  if (const std::string refusal = EditorRefusal(path); !refusal.empty()) {
+    ShowWarningBox(FromUtf8(refusal));
+    return;
+  }
   TEditForm& editor = EditDialog();
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
   editor.EditMemo->moveCursor(QTextCursor::Start);
