@@ -52,6 +52,14 @@ fail() {
   failed=1
 }
 wine_run() { sh "$run" "$@"; }
+# A registry edit, tried again when the Wine process itself fails: under load it sometimes ends
+# with a failed assertion of the system's loader as it exits, the value written or not.
+wine_reg() {
+  for try in 1 2 3; do
+    wine_run reg "$@" > /dev/null && return 0
+  done
+  return 1
+}
 
 # Waits up to $1 tenths of a second for the command that follows to succeed.
 wait_until() {
@@ -81,14 +89,14 @@ wine_run --prefix || exit 1
 # environment, which a new server would set back.
 WINEPREFIX="$prefix" wineserver -p
 user="Zo$(printf '\303\253')"
-wine_run reg add 'HKCU\Volatile Environment' /v USERPROFILE /d "C:\\users\\$user" /f > /dev/null ||
+wine_reg add 'HKCU\Volatile Environment' /v USERPROFILE /d "C:\\users\\$user" /f ||
   fail "cannot set the profile"
 # The faces a Windows machine has, as TrueType: Wine would otherwise pick URW's OpenType
 # faces for them, whose glyphs its PostScript printer driver sends as empty outlines.
 for pair in "Courier New=Liberation Mono" "Lucida Console=DejaVu Sans Mono" "Consolas=DejaVu Sans Mono" \
   "Lucida Sans=DejaVu Sans" "Lucida Sans Unicode=DejaVu Sans" "MS Sans Serif=Liberation Sans" \
   "Arial=Liberation Sans" "Times New Roman=Liberation Serif"; do
-  wine_run reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f > /dev/null ||
+  wine_reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f ||
     fail "cannot set the font replacement $pair"
 done
 profile="$prefix/drive_c/users/$user"
