@@ -115,15 +115,16 @@ void BatchWriter::Run(Lane& lane) {
 
 void BatchWriter::Do(Job& job) {
   bool created = false;
+  std::exception_ptr error;
   try {
     File out = File::CreateIn(folder_, job.name);
     created = true;
     out.Write(job.bytes.data(), job.bytes.size());
     out.Close();
-    Done(job, created, nullptr);
   } catch (...) {
-    Done(job, created, std::current_exception());
+    error = std::current_exception();
   }
+  Done(job, created, error);
 }
 
 void BatchWriter::Done(const Job& job, bool created, std::exception_ptr error) {

@@ -1,6 +1,6 @@
 // Whole files written on a few threads of their own. Creating a file in a folder costs more
 // than filling it, and the system creates one file while it fills another, so a split that
-// hands its report files here is done in about half the time of writing them in turn.
+// hands its report files here takes about two thirds of the time of writing them in turn.
 #pragma once
 
 #include <condition_variable>

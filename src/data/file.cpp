@@ -81,10 +81,12 @@ int SystemClose(int fd) { return _close(fd); }
 #else
 constexpr std::size_t kMaxTransfer = SSIZE_MAX;
 
+// A write never goes through a link planted in the work folder.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+
 int SystemOpen(const std::string& path, bool create, bool fresh = false) {
-  // A write never goes through a link planted in the work folder; O_EXCL creates the file
-  // itself or fails.
-  int flags = create ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW) : (O_RDONLY | O_CLOEXEC);
+  // O_EXCL creates the file itself or fails.
+  int flags = create ? kCreateFlags : (O_RDONLY | O_CLOEXEC);
   if (fresh) flags |= O_EXCL;
   int fd;
   do {
@@ -113,7 +115,7 @@ int SystemClose(int fd) { return ::close(fd); }
 int CreateAt(int folder, const std::string& name) {
   int fd;
   do {
-    fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd = ::openat(folder, name.c_str(), kCreateFlags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -375,6 +377,19 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
   if (failed) ThrowIoError("Cannot write file", path, err);
 #endif
+}
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  std::error_code ec;
+  const auto standing = std::filesystem::symlink_status(FsPath(path), ec);
+  if (ec || standing.type() != std::filesystem::file_type::regular) return false;
+  const auto size = std::filesystem::file_size(FsPath(path), ec);
+  if (ec || size != bytes.size()) return false;
+  try {
+    return ReadWholeFile(path) == bytes;
+  } catch (const IoError&) {
+    return false;
+  }
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -115,6 +115,9 @@ void RenameFile(const std::string& from, const std::string& to, const std::strin
 void SyncFolderOf(const std::string& path);
 // The whole file at `path`; IoError when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// True when `path` is a file of its own (not a link) that holds exactly `bytes`; false when it
+// is not, or cannot be read.
+bool FileHolds(const std::string& path, std::string_view bytes);
 // The size of the file at `path` in bytes, without reading it; IoError "Cannot open file".
 std::uint64_t FileSize(const std::string& path);
 
