@@ -46,9 +46,19 @@ both() {
     # shellcheck disable=SC2086
     "$host" $largs < stdin > out.linux 2> err.linux
     echo $? > rc.linux
-    # shellcheck disable=SC2086
-    sh "$run" "$win" $wargs < stdin > out.windows 2> err.windows
-    echo $? > rc.windows
+    # The tool says why whenever it fails. A failure with nothing printed is the Wine process
+    # itself ending before the program ran (seen under heavy load): that run is tried again.
+    for try in 1 2 3; do
+      # shellcheck disable=SC2086
+      sh "$run" "$win" $wargs < stdin > out.windows 2> err.windows
+      rc=$?
+      echo "$rc" > rc.windows
+      [ "$rc" -eq 0 ] || [ -s out.windows ] || [ -s err.windows ] || {
+        echo "note: $name: Wine ended with exit $rc and no output (try $try)"
+        continue
+      }
+      break
+    done
   )
   cmp -s rc.linux rc.windows || fail "$name: exit $(cat rc.linux) on Linux, $(cat rc.windows) on Windows: $(cat err.windows)"
   cmp -s out.linux out.windows || fail "$name: printed text differs: $(head -c 300 out.windows)"
