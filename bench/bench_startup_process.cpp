@@ -300,8 +300,8 @@ class Profile {
   std::filesystem::path work_;
 };
 
-// Each iteration starts and closes both programs, in turn (the order alternating), so the
-// machine's load falls on both alike; the figures are medians over the iterations.
+// Each iteration starts and closes both programs (and the baseline, when named), in turn,
+// so the machine's load falls on each alike; the figures are medians over the iterations.
 void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
     state.SkipWithError("Xvfb is not installed");
@@ -323,32 +323,37 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   const char* other = std::getenv("ROZURAZI_BENCH_PROGRAM");
   const std::vector<std::string> program = {other != nullptr && *other != '\0' ? other : ROZURAZI_APP};
   const std::vector<std::string> trivial = {ROZURAZI_TRIVIAL, profile.Report()};
+  // ROZURAZI_BENCH_BASELINE names an earlier build of the program, measured in the same
+  // iterations: the figures then name their baseline themselves (baseline_*).
+  const char* baselineProgram = std::getenv("ROZURAZI_BENCH_BASELINE");
+  const bool withBaseline = baselineProgram != nullptr && *baselineProgram != '\0';
+  const std::vector<std::string> baseline = {withBaseline ? baselineProgram : ""};
   // One start of each first: the font and plug-in caches filled, as on a used machine.
   watcher.Measure(program, env);
   watcher.Measure(trivial, env);
-  std::vector<Figures> ours, floor;
-  bool programFirst = true;
+  if (withBaseline) watcher.Measure(baseline, env);
+  std::vector<Figures> ours, floor, earlier;
+  std::size_t turn = 0;
   for (auto _ : state) {
-    std::optional<Figures> a, b;
-    if (programFirst) {
-      a = watcher.Measure(program, env);
-      b = watcher.Measure(trivial, env);
-    } else {
-      b = watcher.Measure(trivial, env);
-      a = watcher.Measure(program, env);
+    // The order turns with each iteration, so the machine's load falls on each alike.
+    std::vector<std::pair<const std::vector<std::string>*, std::vector<Figures>*>> runs = {{&program, &ours},
+                                                                                           {&trivial, &floor}};
+    if (withBaseline) runs.emplace_back(&baseline, &earlier);
+    std::rotate(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(turn++ % runs.size()), runs.end());
+    for (const auto& [argv, figures] : runs) {
+      const std::optional<Figures> f = watcher.Measure(*argv, env);
+      if (!f) {
+        state.SkipWithError(argv == &trivial ? "the trivial program did not start and close"
+                                             : "the program did not start and close");
+        return;
+      }
+      if (profile.Leftovers() != 0) {
+        state.SkipWithError("report files left after the close");
+        return;
+      }
+      figures->push_back(*f);
     }
-    programFirst = !programFirst;
-    if (!a || !b) {
-      state.SkipWithError(!a ? "the program did not start and close" : "the trivial program did not start and close");
-      return;
-    }
-    if (profile.Leftovers() != 0) {
-      state.SkipWithError("report files left after the close");
-      return;
-    }
-    ours.push_back(*a);
-    floor.push_back(*b);
-    state.SetIterationTime(a->startMs / 1000.0);
+    state.SetIterationTime(ours.back().startMs / 1000.0);
   }
   auto median = [](const std::vector<Figures>& runs, double Figures::*field) {
     std::vector<double> v;
@@ -363,6 +368,11 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   counter("close_trivial_ms", median(floor, &Figures::closeMs));
   counter("exit_ms", median(ours, &Figures::exitMs));
   counter("exit_trivial_ms", median(floor, &Figures::exitMs));
+  if (withBaseline) {
+    counter("baseline_start_ms", median(earlier, &Figures::startMs));
+    counter("baseline_start_x_trivial", median(earlier, &Figures::startMs) / median(floor, &Figures::startMs));
+    counter("baseline_close_ms", median(earlier, &Figures::closeMs));
+  }
   std::vector<double> rss, rssFloor;
   for (const Figures& f : ours) rss.push_back(static_cast<double>(f.maxRssKiB));
   for (const Figures& f : floor) rssFloor.push_back(static_cast<double>(f.maxRssKiB));

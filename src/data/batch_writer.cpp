@@ -17,6 +17,8 @@ constexpr std::size_t kQueuedBytesLimit = std::size_t{2} << 20;
 // Buffers kept for the files to come: a few of the usual size, never a large one.
 constexpr std::size_t kSpareBuffers = 64;
 constexpr std::size_t kSpareBufferLimit = std::size_t{64} << 10;
+// Files a writer takes from its queue at a time.
+constexpr std::size_t kBatchJobs = 16;
 
 }  // namespace
 
@@ -53,7 +55,11 @@ void BatchWriter::Stop() noexcept {
 void BatchWriter::Write(const std::string& name, std::string bytes) {
   if (lanes_.empty()) {
     Job job{queued_++, name, std::move(bytes), 0};
-    if (failedOrder_ == UINT64_MAX) Do(job);
+    if (failedOrder_ == UINT64_MAX) {
+      Outcome outcome = Do(job);
+      if (outcome.created) created_.emplace_back(job.order, job.name);
+      if (outcome.error) NoteFailure(job.order, outcome.error);
+    }
     ++finished_;
     return;
   }
@@ -92,48 +98,62 @@ void BatchWriter::Finish(std::vector<std::string>& created) {
 }
 
 void BatchWriter::Run(Lane& lane) {
+  std::vector<Job> batch;
+  std::vector<Outcome> outcomes;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     lane.queued.wait(lock, [&] { return stopping_ || !lane.jobs.empty(); });
     if (lane.jobs.empty()) return;  // stopping, and nothing left
-    Job job = std::move(lane.jobs.front());
-    lane.jobs.pop_front();
-    // A file after the first that failed is not written, as a split in turn would stop there.
-    const bool skip = job.order > failedOrder_;
-    lock.unlock();
-    if (!skip) Do(job);
-    lock.lock();
-    queuedBytes_ -= job.held;
-    if (spare_.size() < kSpareBuffers && job.bytes.capacity() <= kSpareBufferLimit) {
-      job.bytes.clear();
-      spare_.push_back(std::move(job.bytes));
+    // The jobs are taken a few at a time: the lock is then taken twice per batch, not per file.
+    while (!lane.jobs.empty() && batch.size() < kBatchJobs) {
+      batch.push_back(std::move(lane.jobs.front()));
+      lane.jobs.pop_front();
     }
-    ++finished_;
+    lock.unlock();
+    outcomes.clear();
+    for (Job& job : batch) {
+      // A file after the first that failed is not written, as a split in turn would stop there.
+      if (job.order > failedOrder_.load(std::memory_order_acquire)) {
+        outcomes.push_back({false, nullptr});
+        continue;
+      }
+      outcomes.push_back(Do(job));
+      if (outcomes.back().error) NoteFailure(job.order, outcomes.back().error);
+    }
+    lock.lock();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      Job& job = batch[i];
+      if (outcomes[i].created) created_.emplace_back(job.order, job.name);
+      queuedBytes_ -= job.held;
+      if (spare_.size() < kSpareBuffers && job.bytes.capacity() <= kSpareBufferLimit) {
+        job.bytes.clear();
+        spare_.push_back(std::move(job.bytes));
+      }
+      ++finished_;
+    }
+    batch.clear();
     done_.notify_one();  // only the caller waits here
   }
 }
 
-void BatchWriter::Do(Job& job) {
-  bool created = false;
-  std::exception_ptr error;
+BatchWriter::Outcome BatchWriter::Do(Job& job) {
+  Outcome outcome;
   try {
     File out = File::CreateIn(folder_, job.name);
-    created = true;
+    outcome.created = true;
     out.Write(job.bytes.data(), job.bytes.size());
     out.Close();
   } catch (...) {
-    error = std::current_exception();
+    outcome.error = std::current_exception();
   }
-  Done(job, created, error);
+  return outcome;
 }
 
-void BatchWriter::Done(const Job& job, bool created, std::exception_ptr error) {
-  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-  if (!lanes_.empty()) lock.lock();
-  if (created) created_.emplace_back(job.order, job.name);
-  if (error && job.order < failedOrder_) {
-    failedOrder_ = job.order;
+void BatchWriter::NoteFailure(std::uint64_t order, std::exception_ptr error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (order < failedOrder_.load(std::memory_order_relaxed)) {
     failure_ = std::move(error);
+    failedOrder_.store(order, std::memory_order_release);
   }
 }
 

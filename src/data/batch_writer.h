@@ -3,6 +3,7 @@
 // hands its report files here takes about two thirds of the time of writing them in turn.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +62,14 @@ class BatchWriter {
     std::condition_variable queued;  // a job for this lane, or the end
     std::thread thread;
   };
+  struct Outcome {
+    bool created = false;  // the file was created, whether or not its bytes went in
+    std::exception_ptr error;
+  };
   void Run(Lane& lane);
-  void Do(Job& job);
-  void Done(const Job& job, bool created, std::exception_ptr error);
+  Outcome Do(Job& job);
+  // The first failure in the order queued is the one kept.
+  void NoteFailure(std::uint64_t order, std::exception_ptr error);
   void Stop() noexcept;
 
   FolderHandle folder_;
@@ -75,7 +81,8 @@ class BatchWriter {
   std::size_t queuedBytes_ = 0;
   std::vector<std::pair<std::uint64_t, std::string>> created_;
   std::vector<std::string> spare_;
-  std::uint64_t failedOrder_ = UINT64_MAX;
+  // The order of the first file that failed; read by the writers without the lock.
+  std::atomic<std::uint64_t> failedOrder_{UINT64_MAX};
   std::exception_ptr failure_;
   bool stopping_ = false;
 };

@@ -26,6 +26,7 @@
 #include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/qt_text.h"
+#include "platform/startup_files.h"
 #include "print/print_modes.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
@@ -84,31 +85,11 @@ void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString())->setEnabled(false);
 }
 
-// The file steps of the start-up sequence, safe on any thread: they touch no window.
-class StartupFiles : public StartupFileHost {
- public:
-  void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
-    rozurazi::CreateDesktopShortcut(target, caption);
-  }
-  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
-    rozurazi::CopyResourceToFile(resource, path);
-  }
-};
-
-StartupFiles& TheStartupFiles() {
-  static StartupFiles files;
-  return files;
-}
-
 }  // namespace
-
-std::unique_ptr<StartupRun> TMainForm::StartAhead(const StartupInputs& inputs) {
-  return std::make_unique<StartupRun>(SettingsRecord(), inputs, TheStartupFiles());
-}
 
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent), buildText_(inputs.buildText) {
   // The file work runs while the window is built.
-  StartupRun startup(settings_, inputs, TheStartupFiles());
+  StartupRun startup(settings_, inputs, SystemStartupFiles());
   Build();
   RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
   ApplyKeptZoom();

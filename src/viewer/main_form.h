@@ -53,9 +53,6 @@ class TMainForm : public QMainWindow, private StartupHost {
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
   // Builds the window while `startup` runs, then takes the start-up sequence over from it.
   explicit TMainForm(StartupRun& startup, QWidget* parent = nullptr);
-  // Starts the start-up sequence for `inputs` ahead of the window, its file work on a
-  // thread of its own (the window system need not exist yet).
-  static std::unique_ptr<StartupRun> StartAhead(const StartupInputs& inputs);
   ~TMainForm() override;
 
   // Shows WorkFolder + name (a help text, say) in the viewer when that file exists;

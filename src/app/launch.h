@@ -1,0 +1,31 @@
+// What the program's start does before the window system is loaded, handed to the window
+// part: the instance guard, the work folder's lock and the start-up sequence's file work,
+// already running. On Linux the window part is a module of its own, loaded while that work
+// runs, so the day is decoded and split while the libraries of the window system load.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/session.h"
+#include "platform/folder_lock.h"
+
+namespace rozurazi {
+
+struct Launch {
+  // The instance guard was taken. Without it, or with a refusal, the window part says why
+  // and ends.
+  bool guarded = false;
+  std::string refusal;  // why the work folder's lock could not be taken
+  std::string workFolder;
+  FolderLock folderLock;
+  // The start-up sequence's file work, running ahead of the window (none when refused).
+  std::unique_ptr<StartupRun> startup;
+};
+
+}  // namespace rozurazi
+
+// The window part: the splash, the main window and the message loop; returns the process's
+// exit status. The name the module exports it under.
+extern "C" int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch);
+#define ROZURAZI_RUN_WINDOW_ENTRY "rozurazi_run_window"
