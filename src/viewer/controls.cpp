@@ -195,13 +195,25 @@ void FittingTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   const int room = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() -
                    2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
   QFont font = option->font;
-  if (room <= 0 || QFontMetricsF(font).horizontalAdvance(option->text) <= room) return;
-  for (int stretch = 95; stretch >= 60; stretch -= 5) {
-    font.setStretch(stretch);
-    if (QFontMetricsF(font).horizontalAdvance(option->text) <= room) break;
-  }
-  while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(option->text) > room) {
-    font.setPixelSize(font.pixelSize() - 1);
+  const qreal advance = room > 0 ? QFontMetricsF(font).horizontalAdvance(option->text) : 0;
+  if (room <= 0 || advance <= room) return;
+  // Rows of one width take one fitting (a day's keys mostly have one length in a fixed-pitch
+  // face): the narrower face found for an earlier row of the same width serves when the text
+  // fits it.
+  const QString fitKey = font.key() + QLatin1Char('/') + QString::number(room) + QLatin1Char('/') +
+                         QString::number(advance, 'f', 2) + QLatin1Char('/') + QString::number(option->text.size());
+  const auto known = fitted_.constFind(fitKey);
+  if (known != fitted_.constEnd() && QFontMetricsF(*known).horizontalAdvance(option->text) <= room) {
+    font = *known;
+  } else {
+    for (int stretch = 95; stretch >= 60; stretch -= 5) {
+      font.setStretch(stretch);
+      if (QFontMetricsF(font).horizontalAdvance(option->text) <= room) break;
+    }
+    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(option->text) > room) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    fitted_.insert(fitKey, font);
   }
   option->font = font;
   option->fontMetrics = QFontMetrics(font);

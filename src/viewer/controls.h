@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -84,6 +85,10 @@ class FittingTextDelegate : public QStyledItemDelegate {
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  // The narrower faces found so far, by face, room, width and length of the text.
+  mutable QHash<QString, QFont> fitted_;
 };
 
 }  // namespace rozurazi

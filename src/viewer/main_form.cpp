@@ -425,26 +425,30 @@ std::vector<CatalogueRow> TMainForm::Rows() const {
 void TMainForm::SetRows(const std::vector<CatalogueRow>& rows) {
   QSignalBlocker quiet(ReportListBox);
   int current = ReportListBox->currentRow();
-  if (ReportListBox->count() != static_cast<int>(rows.size())) {
-    ReportListBox->clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      auto* item = new QListWidgetItem(ReportListBox);
-      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    }
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    QListWidgetItem* item = ReportListBox->item(static_cast<int>(i));
-    QByteArray key(rows[i].Text.data(), static_cast<qsizetype>(rows[i].Text.size()));
+  auto fill = [](QListWidgetItem* item, const CatalogueRow& row) {
+    QByteArray key(row.Text.data(), static_cast<qsizetype>(row.Text.size()));
     if (item->data(Qt::UserRole).toByteArray() != key) {
       item->setData(Qt::UserRole, key);
-      item->setText(Cp437ToText(rows[i].Text));
+      item->setText(Cp437ToText(row.Text));
     }
-    if (rows[i].Report == kNoReport) {
+    if (row.Report == kNoReport) {
       item->setData(kReportRole, QVariant());
     } else {
-      item->setData(kReportRole, QVariant::fromValue(static_cast<qulonglong>(rows[i].Report)));
+      item->setData(kReportRole, QVariant::fromValue(static_cast<qulonglong>(row.Report)));
     }
-    item->setCheckState(rows[i].Checked ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(row.Checked ? Qt::Checked : Qt::Unchecked);
+  };
+  if (ReportListBox->count() != static_cast<int>(rows.size())) {
+    ReportListBox->clear();
+    // A new list's rows are filled before they join it: the list then hears of each row once.
+    for (const CatalogueRow& row : rows) {
+      auto* item = new QListWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      fill(item, row);
+      ReportListBox->addItem(item);
+    }
+  } else {
+    for (std::size_t i = 0; i < rows.size(); ++i) fill(ReportListBox->item(static_cast<int>(i)), rows[i]);
   }
   if (current >= 0 && current < ReportListBox->count()) ReportListBox->setCurrentRow(current);
 }
