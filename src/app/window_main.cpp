@@ -56,6 +56,8 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
     return 1;
   }
 
+  // The main window's faces are looked up while the splash shows.
+  const FontDatabaseWarmUp faces(TMainForm::Faces());
   TSplash splash;
   splash.show();
   splash.repaint();

@@ -1,6 +1,10 @@
 #include "platform/font_warmup.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <fontconfig/fontconfig.h>
@@ -21,6 +25,23 @@ FontWarmUp::FontWarmUp() {
 }
 
 FontWarmUp::~FontWarmUp() {
+  if (thread_.joinable()) thread_.join();
+}
+
+FontDatabaseWarmUp::FontDatabaseWarmUp(std::vector<QFont> faces) {
+  try {
+    thread_ = std::thread([faces = std::move(faces)] {
+      QFontDatabase::families();
+      // A face's look-up settles what stands in for a family the system lacks; the database
+      // keeps that for every later look-up.
+      for (const QFont& face : faces) (void)QFontInfo(face).family();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the window looks the faces up itself.
+  }
+}
+
+FontDatabaseWarmUp::~FontDatabaseWarmUp() {
   if (thread_.joinable()) thread_.join();
 }
 

@@ -40,12 +40,17 @@ QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint h
   return font;
 }
 
-QFont ViewerFont(int textWidth, int columns, int cellHeight) {
+QFont ViewerFace(int cellHeight) {
   QFont font;
   font.setFamilies({QStringLiteral("Terminal"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(cellHeight);
+  return font;
+}
+
+QFont ViewerFont(int textWidth, int columns, int cellHeight) {
+  QFont font = ViewerFace(cellHeight);
   const QString ruler(columns, QLatin1Char('M'));
   if (QFontInfo(font).family() == QLatin1String("Terminal") &&
       QFontMetricsF(font).horizontalAdvance(ruler) <= textWidth) {

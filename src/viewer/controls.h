@@ -21,6 +21,8 @@ QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint h
 // widened so that `columns` columns fill `textWidth` pixels: the character cell of the
 // memo's design, 8 x 12 in its 640 pixels of text.
 QFont ViewerFont(int textWidth, int columns = 80, int cellHeight = 12);
+// The viewer's faces in the order tried, at `cellHeight` pixels, before the fitting.
+QFont ViewerFace(int cellHeight = 12);
 
 // An up-down control: two arrow buttons stepping a position within a range. It takes the
 // keyboard focus: Up and Down step it as its buttons do.

@@ -80,12 +80,25 @@ std::size_t RowReport(const QListWidgetItem* item) {
   return ok ? static_cast<std::size_t>(index) : kNoReport;
 }
 
+// The main window's faces, by what they are for.
+QFont ClientFace() { return NamedFont("Lucida Console", 12, false, QFont::Monospace); }
+QFont DateFace() { return NamedFont("Lucida Console", 21, true, QFont::Monospace); }
+QFont ListFace() { return NamedFont("Courier New", 16, true, QFont::TypeWriter); }
+QFont ButtonFace() { return NamedFont("Lucida Sans", 15, true, QFont::SansSerif); }
+QFont PrintFace() { return NamedFont("Lucida Sans", 23, true, QFont::SansSerif); }
+QFont DezoFace() { return NamedFont("Lucida Sans Unicode", 16, true, QFont::SansSerif); }
+QFont OptionsFace() { return NamedFont("Lucida Console", 13, false, QFont::Monospace); }
+
 // The empty entries only space the bar out: disabled, the keyboard passes over them.
 void AddBlankEntries(QMenuBar* bar, int count) {
   for (int i = 0; i < count; ++i) bar->addAction(QString())->setEnabled(false);
 }
 
 }  // namespace
+
+std::vector<QFont> TMainForm::Faces() {
+  return {ClientFace(), DateFace(), ListFace(), ButtonFace(), PrintFace(), DezoFace(), OptionsFace(), ViewerFace()};
+}
 
 TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow(parent), buildText_(inputs.buildText) {
   // The file work runs while the window is built.
@@ -125,7 +138,7 @@ void TMainForm::BuildControls() {
   auto* client = new QWidget;
   client->setObjectName("Client");
   SetColours(client, Qt::gray, &kInactiveBorder);
-  client->setFont(NamedFont("Lucida Console", 12, false, QFont::Monospace));
+  client->setFont(ClientFace());
   client->setFixedSize(kClientWidth, kClientHeight);
   ClientScroller->setWidget(client);
   SetColours(ClientScroller->viewport(), Qt::gray, &kInactiveBorder);
@@ -135,13 +148,13 @@ void TMainForm::BuildControls() {
   RaceDate->setObjectName("RaceDate");
   RaceDate->setGeometry(0, 0, 270, 30);
   RaceDate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  RaceDate->setFont(NamedFont("Lucida Console", 21, true, QFont::Monospace));
+  RaceDate->setFont(DateFace());
   SetColours(RaceDate, Qt::black, nullptr);
 
   ReportListBox = new QListWidget(client);
   ReportListBox->setObjectName("ReportListBox");
   ReportListBox->setGeometry(0, 30, 270, 300);
-  ReportListBox->setFont(NamedFont("Courier New", 16, true, QFont::TypeWriter));
+  ReportListBox->setFont(ListFace());
   SetColours(ReportListBox, kNavy, nullptr);
   ReportListBox->setFlow(QListView::TopToBottom);
   ReportListBox->setWrapping(true);
@@ -180,7 +193,7 @@ void TMainForm::BuildControls() {
     RunGuarded([this] { ReportBoxClick(); });
   });
 
-  QFont buttonFont = NamedFont("Lucida Sans", 15, true, QFont::SansSerif);
+  QFont buttonFont = ButtonFace();
   checkALL = Button(client, "checkALL", "Chec&k ALL", {0, 332, 90, 30}, &buttonFont);
   clearALL = Button(client, "clearALL", "Clea&r ALL", {90, 332, 90, 30}, &buttonFont);
   connect(checkALL, &QPushButton::clicked, this, Guarded(this, &TMainForm::CheckAllClick));
@@ -192,7 +205,7 @@ void TMainForm::BuildControls() {
   ListBox1->viewport()->installEventFilter(this);
   ListBox1->setFocusPolicy(Qt::NoFocus);  // nothing in it to reach with the keyboard
 
-  QFont printFont = NamedFont("Lucida Sans", 23, true, QFont::SansSerif);
+  QFont printFont = PrintFace();
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
   connect(PrintButton, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintButtonClick));
 
@@ -218,10 +231,10 @@ void TMainForm::BuildControls() {
   PrintBevel->setFrameShadow(QFrame::Plain);
   PrintBevel->setLineWidth(1);
 
-  QFont dezoFont = NamedFont("Lucida Sans Unicode", 16, true, QFont::SansSerif);
+  QFont dezoFont = DezoFace();
   PrintDezo = Button(client, "PrintDezo", "Print Dezo Schedule", {30, 485, 210, 30}, &dezoFont);
   connect(PrintDezo, &QPushButton::clicked, this, Guarded(this, &TMainForm::PrintDezoClick));
-  QFont optionsFont = NamedFont("Lucida Console", 13, false, QFont::Monospace);
+  QFont optionsFont = OptionsFace();
   options = Button(client, "options", "line spacing options", {30, 515, 210, 20}, &optionsFont);
   connect(options, &QPushButton::clicked, this, Guarded(this, &TMainForm::optionsClick));
 

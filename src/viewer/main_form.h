@@ -55,6 +55,9 @@ class TMainForm : public QMainWindow, private StartupHost {
   explicit TMainForm(StartupRun& startup, QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // The faces the window draws in, for the font database to look up ahead of it.
+  static std::vector<QFont> Faces();
+
   // Shows WorkFolder + name (a help text, say) in the viewer when that file exists;
   // otherwise nothing changes. Reports are shown through the store instead (ShowRow).
   void ShowReportFile(const std::string& name);
