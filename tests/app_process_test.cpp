@@ -34,7 +34,7 @@ class ProcessTest : public QObject {
 
  private:
   void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir,
-              rlim_t fileSizeLimit = RLIM_INFINITY) {
+              rlim_t fileSizeLimit = RLIM_INFINITY, const QString& programFile = ROZURAZI_PROGRAM) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("USERPROFILE", QString::fromStdString(profileDir));
     env.insert("HOME", QString::fromStdString(profile.home()));
@@ -50,7 +50,7 @@ class ProcessTest : public QObject {
         ::setrlimit(RLIMIT_FSIZE, &limit);
       });
     }
-    process.start(ROZURAZI_PROGRAM, {});
+    process.start(programFile, {});
     QVERIFY(process.waitForStarted(5000));
   }
 
@@ -134,6 +134,25 @@ class ProcessTest : public QObject {
       QVERIFY2(err.contains(holder), qPrintable(err));
     }
     QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
+  }
+
+  // A program whose window part cannot be loaded (a broken installation) ends with the
+  // reason and the module's path, and leaves the day's text as it was.
+  void aMissingWindowPartIsNamed() {
+    Profile p;
+    RuntimeFolder runtime;
+    rozurazi::TempDir bin;
+    p.Write("Rozurazi.TXT", SmallDay());
+    const std::string lone = bin.Folder() + "/Rozurazi";
+    std::filesystem::copy_file(ROZURAZI_PROGRAM, lone);
+    QProcess program;
+    Launch(program, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, QString::fromStdString(lone));
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains("cannot load its window part") && err.contains("rozurazi-window.so"), qPrintable(err));
     QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
   }
 
