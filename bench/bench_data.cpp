@@ -175,6 +175,7 @@ BENCHMARK(BM_CopyDataFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime(
 // decoder must pass every byte through its own memory, and waits for the disk before it
 // renames its text into place. The durable copy is the yardstick for that: cat into a new
 // file, sync -d on it, mv over the old copy (three processes under one shell).
+// The sizes: a large day and the largest the header can announce (65,535 blocks of 4 KiB).
 void BM_WholeProcessDecode(benchmark::State& state) {
   Workspace& w = Workspace::Get();
   const std::string data = w.DataFile(static_cast<int>(state.range(0)));
@@ -188,7 +189,7 @@ void BM_WholeProcessDecode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
                           static_cast<std::int64_t>(kMiB));
 }
-BENCHMARK(BM_WholeProcessDecode)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessDecode)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholeProcessCat(benchmark::State& state) {
   Workspace& w = Workspace::Get();
@@ -203,7 +204,7 @@ void BM_WholeProcessCat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
                           static_cast<std::int64_t>(kMiB));
 }
-BENCHMARK(BM_WholeProcessCat)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessCat)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholeProcessDurableCat(benchmark::State& state) {
   Workspace& w = Workspace::Get();
@@ -220,7 +221,7 @@ void BM_WholeProcessDurableCat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
                           static_cast<std::int64_t>(kMiB));
 }
-BENCHMARK(BM_WholeProcessDurableCat)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProcessDurableCat)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SplitCatalogueLimit(benchmark::State& state) {
   Workspace& w = Workspace::Get();
