@@ -28,9 +28,12 @@ using RunWindowEntry = int (*)(int, char**, rozurazi::Launch*);
 #ifdef ROZURAZI_WINDOW_MODULE
 
 // The window part's module: in the package's private library folder (beside bin/), or
-// beside the program in a build.
+// beside the program in a build. Always a full path: a name alone would be looked for along
+// the loader's search path, a relative one in whatever folder the program was started from.
+// Empty when the program's own path is not known.
 std::string WindowModulePath(const std::string& programPath) {
   const std::filesystem::path program = std::filesystem::u8path(programPath);
+  if (!program.is_absolute()) return {};
   const std::filesystem::path installed =
       program.parent_path().parent_path() / ROZURAZI_WINDOW_MODULE_DIR / ROZURAZI_WINDOW_MODULE;
   std::error_code ec;
@@ -44,6 +47,10 @@ std::string WindowModulePath(const std::string& programPath) {
 // standard error, when it cannot be.
 RunWindowEntry LoadWindowPart(const std::string& programPath) {
   const std::string path = WindowModulePath(programPath);
+  if (path.empty()) {
+    std::fprintf(stderr, "Rozurazi: cannot load its window part: the program's own folder is not known\n");
+    return nullptr;
+  }
   void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   void* entry = module != nullptr ? dlsym(module, ROZURAZI_RUN_WINDOW_ENTRY) : nullptr;
   if (entry == nullptr) {
