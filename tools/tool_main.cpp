@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/error.h"
+#include "platform/environment.h"
 #include "tools/tool_commands.h"
 
 #ifdef _WIN32
@@ -53,21 +54,6 @@ const char* ExecutableFor(Needs needs) {
   return kToolName;
 }
 
-// This executable's own folder.
-std::filesystem::path OwnFolder([[maybe_unused]] const char* argv0) {
-#ifdef _WIN32
-  std::wstring path(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  path.resize(n);
-  return std::filesystem::path(path).parent_path();
-#else
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0, ec);
-  return self.parent_path();
-#endif
-}
-
 #ifdef _WIN32
 // One argument as the C runtime splits a command line again: quoted, backslashes before a
 // quote doubled, the quote escaped.
@@ -89,26 +75,23 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 }
 #endif
 
-// A helper of the tool: beside it (the build folder), else where a package puts helpers,
-// <prefix>/libexec/rozurazi/ for a tool in <prefix>/bin/.
-std::filesystem::path HelperPath(const char* argv0, const char* program) {
-  const std::filesystem::path own = OwnFolder(argv0);
-  std::filesystem::path beside = own / program;
-#ifndef _WIN32
-  std::error_code ec;
-  if (!std::filesystem::exists(beside, ec)) {
-    std::filesystem::path installed = own.parent_path() / "libexec" / "rozurazi" / program;
-    if (std::filesystem::exists(installed, ec)) return installed;
-  }
-#endif
-  return beside;
-}
-
 // Runs `program` in this process's place with the same arguments; returns only on failure.
 int HandOver(const char* program, char** argv) {
-  std::filesystem::path target = HelperPath(argv[0], program);
+  // A helper of the tool: beside it (the build folder), else where a package puts helpers,
+  // <prefix>/libexec/rozurazi/ for a tool in <prefix>/bin/.
 #ifdef _WIN32
-  target += ".exe";
+  const std::string name = std::string(program) + ".exe";
+#else
+  const std::string name = program;
+#endif
+  const std::string found = ProgramFilePath(name, "libexec/rozurazi");
+  if (found.empty()) {
+    std::cerr << kToolName << ": cannot start \"" << name << "\" for the command \"" << argv[1]
+              << "\": the tool's own folder is not known\n";
+    return 1;
+  }
+  const std::filesystem::path target = std::filesystem::u8path(found);
+#ifdef _WIN32
   std::vector<std::wstring> wide;
   for (char** a = argv; *a != nullptr; ++a) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, *a, -1, nullptr, 0);

@@ -3,10 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/build_text.h"
 #include "app/launch.h"
@@ -27,26 +25,11 @@ using RunWindowEntry = int (*)(int, char**, rozurazi::Launch*);
 
 #ifdef ROZURAZI_WINDOW_MODULE
 
-// The window part's module: in the package's private library folder (beside bin/), or
-// beside the program in a build. Always a full path: a name alone would be looked for along
-// the loader's search path, a relative one in whatever folder the program was started from.
-// Empty when the program's own path is not known.
-std::string WindowModulePath(const std::string& programPath) {
-  const std::filesystem::path program = std::filesystem::u8path(programPath);
-  if (!program.is_absolute()) return {};
-  const std::filesystem::path installed =
-      program.parent_path().parent_path() / ROZURAZI_WINDOW_MODULE_DIR / ROZURAZI_WINDOW_MODULE;
-  std::error_code ec;
-  const std::filesystem::path module =
-      std::filesystem::exists(installed, ec) ? installed : program.parent_path() / ROZURAZI_WINDOW_MODULE;
-  const std::u8string path = module.u8string();
-  return std::string(path.begin(), path.end());
-}
-
 // Loads the window part (the window system's libraries with it); null, having said why on
 // standard error, when it cannot be.
-RunWindowEntry LoadWindowPart(const std::string& programPath) {
-  const std::string path = WindowModulePath(programPath);
+RunWindowEntry LoadWindowPart() {
+  // Beside the program in a build, else in the package's private library folder.
+  const std::string path = rozurazi::ProgramFilePath(ROZURAZI_WINDOW_MODULE, ROZURAZI_WINDOW_MODULE_DIR);
   if (path.empty()) {
     std::fprintf(stderr, "Rozurazi: cannot load its window part: the program's own folder is not known\n");
     return nullptr;
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
         SettingsRecord(), StartupInputs{programPath, UserProfile(), kBuildText}, SystemStartupFiles());
   }
 #ifdef ROZURAZI_WINDOW_MODULE
-  const RunWindowEntry runWindow = LoadWindowPart(programPath);
+  const RunWindowEntry runWindow = LoadWindowPart();
   // Without its window the run ends here; the report files the sequence writes go back into
   // the day's text at the next start.
   if (runWindow == nullptr) return 1;

@@ -9,10 +9,7 @@
 
 #include "app/launch.h"
 #include "app/splash.h"
-#include "data/error.h"
-#include "data/session.h"
 #include "platform/close_signals.h"
-#include "platform/environment.h"
 #include "platform/error_report.h"
 #include "platform/font_warmup.h"
 #include "viewer/main_form.h"

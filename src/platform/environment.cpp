@@ -1,6 +1,8 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -64,6 +66,21 @@ std::string RunningProgramPath() {
     path.resize(path.size() * 2);
   }
 #endif
+}
+
+std::string ProgramFilePath(std::string_view name, std::string_view installedFolder) {
+  const std::filesystem::path program = std::filesystem::u8path(RunningProgramPath());
+  if (!program.is_absolute()) return {};
+  const std::filesystem::path own = program.parent_path();
+  std::filesystem::path file = own / std::filesystem::u8path(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    const std::filesystem::path installed =
+        own.parent_path() / std::filesystem::u8path(installedFolder) / std::filesystem::u8path(name);
+    if (std::filesystem::exists(installed, ec)) file = installed;
+  }
+  const std::u8string text = file.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 const std::string& UserProfile() { return kProfileAtLoad; }
