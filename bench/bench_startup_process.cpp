@@ -6,7 +6,10 @@
 //   exit:  from the close request until the process has ended.
 // The window system tells when each window is drawn (the X damage extension), so neither
 // program reports on itself. The program starts on the 1,000-report day from its data file
-// each time: decode, split, list, first report, and at close the merge-back.
+// each time: decode, split, list, first report, and at close the merge-back. It also starts
+// on a work folder without a day, in the same iterations: what the window part costs on its
+// own (the splash, the main window built, an empty list and viewer drawn), the part of the
+// start that no file work can take away (no_day_*).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -246,19 +249,22 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
 
-// A profile with the work folder laid out and the 1,000-report day in Data/, removed at the end.
+// A profile with the work folder laid out and the 1,000-report day in Data/ (or no day at
+// all), removed at the end.
 class Profile {
  public:
-  Profile() {
+  explicit Profile(bool withDay = true) {
     std::random_device rd;
     root_ = std::filesystem::temp_directory_path() / ("rozurazi-bench-start-" + std::to_string(rd()));
     work_ = root_ / "BrindlefieldData" / "Rozurazi";
     for (const char* sub : {"Exec", "Data", "Help", "Archive"}) std::filesystem::create_directories(work_ / sub);
     for (const char* sub : {"home", "runtime", "cache"}) std::filesystem::create_directories(root_ / sub);
     std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
-    rozurazi::sample::Options options;
-    options.reports = 1000;
-    rozurazi::sample::WriteSampleDay((work_ / "Data").string(), options);
+    if (withDay) {
+      rozurazi::sample::Options options;
+      options.reports = 1000;
+      rozurazi::sample::WriteSampleDay((work_ / "Data").string(), options);
+    }
     // The trivial program shows a report of the day's size.
     std::string report;
     while (report.size() < 8 * 1024)
@@ -319,6 +325,8 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   }
   Profile profile;
   const auto env = profile.Env(display.name());
+  Profile noDay(false);
+  const auto noDayEnv = noDay.Env(display.name());
   // ROZURAZI_BENCH_PROGRAM measures another build of the program instead (a baseline).
   const char* other = std::getenv("ROZURAZI_BENCH_PROGRAM");
   const std::vector<std::string> program = {other != nullptr && *other != '\0' ? other : ROZURAZI_APP};
@@ -330,28 +338,35 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   const std::vector<std::string> baseline = {withBaseline ? baselineProgram : ""};
   // One start of each first: the font and plug-in caches filled, as on a used machine.
   watcher.Measure(program, env);
+  watcher.Measure(program, noDayEnv);
   watcher.Measure(trivial, env);
   if (withBaseline) watcher.Measure(baseline, env);
-  std::vector<Figures> ours, floor, earlier;
+  std::vector<Figures> ours, floor, earlier, empty;
+  struct Run {
+    const std::vector<std::string>* argv;
+    const std::map<std::string, std::string>* env;
+    const Profile* profile;
+    std::vector<Figures>* figures;
+  };
   std::size_t turn = 0;
   for (auto _ : state) {
     // The order turns with each iteration, so the machine's load falls on each alike.
-    std::vector<std::pair<const std::vector<std::string>*, std::vector<Figures>*>> runs = {{&program, &ours},
-                                                                                           {&trivial, &floor}};
-    if (withBaseline) runs.emplace_back(&baseline, &earlier);
+    std::vector<Run> runs = {
+        {&program, &env, &profile, &ours}, {&trivial, &env, &profile, &floor}, {&program, &noDayEnv, &noDay, &empty}};
+    if (withBaseline) runs.push_back({&baseline, &env, &profile, &earlier});
     std::rotate(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(turn++ % runs.size()), runs.end());
-    for (const auto& [argv, figures] : runs) {
-      const std::optional<Figures> f = watcher.Measure(*argv, env);
+    for (const Run& run : runs) {
+      const std::optional<Figures> f = watcher.Measure(*run.argv, *run.env);
       if (!f) {
-        state.SkipWithError(argv == &trivial ? "the trivial program did not start and close"
-                                             : "the program did not start and close");
+        state.SkipWithError(run.argv == &trivial ? "the trivial program did not start and close"
+                                                 : "the program did not start and close");
         return;
       }
-      if (profile.Leftovers() != 0) {
+      if (run.profile->Leftovers() != 0) {
         state.SkipWithError("report files left after the close");
         return;
       }
-      figures->push_back(*f);
+      run.figures->push_back(*f);
     }
     state.SetIterationTime(ours.back().startMs / 1000.0);
   }
@@ -368,6 +383,8 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   counter("close_trivial_ms", median(floor, &Figures::closeMs));
   counter("exit_ms", median(ours, &Figures::exitMs));
   counter("exit_trivial_ms", median(floor, &Figures::exitMs));
+  counter("no_day_start_ms", median(empty, &Figures::startMs));
+  counter("no_day_start_x_trivial", median(empty, &Figures::startMs) / median(floor, &Figures::startMs));
   if (withBaseline) {
     counter("baseline_start_ms", median(earlier, &Figures::startMs));
     counter("baseline_start_x_trivial", median(earlier, &Figures::startMs) / median(floor, &Figures::startMs));
