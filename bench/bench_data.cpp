@@ -385,6 +385,25 @@ void BM_WriteDayTwice(benchmark::State& state) {
 BENCHMARK(BM_WriteDayTwice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef ROZURAZI_BENCH_FORK
+// Runs `work` in a child process; its peak resident memory in KiB, or -1 when the child
+// failed (`work` returned false or threw).
+template <typename Work>
+long PeakKiBOfChild(Work work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      _exit(work() ? 0 : 1);
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
 // Peak resident memory of a child process that decodes a file of `mib` MiB: the decoder
 // holds one piece of 256 KiB in and one out, so the figure must not grow with the file.
 void BM_DecodePeakMemory(benchmark::State& state) {
@@ -393,22 +412,14 @@ void BM_DecodePeakMemory(benchmark::State& state) {
   const std::string text = w.Path("peak.TXT");
   long peakKiB = 0;
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
-      try {
-        DecodeDataFile(data, text, "0000");
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    peakKiB = PeakKiBOfChild([&] {
+      DecodeDataFile(data, text, "0000");
+      return true;
+    });
+    if (peakKiB < 0) {
       state.SkipWithError("the decoding child failed");
       break;
     }
-    peakKiB = usage.ru_maxrss;
   }
   state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
 }
@@ -443,22 +454,11 @@ void BM_SearchLargeReport(benchmark::State& state) {
   ListedDay& day = LargeReport(static_cast<int>(state.range(0)));
   long peakKiB = 0;
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
-      try {
-        const ReportSearch found = SearchReports(day.keys, day.rows, "charm");
-        _exit(found.Reports == 1 ? 0 : 1);
-      } catch (...) {
-        _exit(1);
-      }
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    peakKiB = PeakKiBOfChild([&] { return SearchReports(day.keys, day.rows, "charm").Reports == 1; });
+    if (peakKiB < 0) {
       state.SkipWithError("the searching child failed");
       break;
     }
-    peakKiB = usage.ru_maxrss;
   }
   state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
