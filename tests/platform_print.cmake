@@ -25,7 +25,7 @@ add_executable(print_end_to_end_test ${CMAKE_CURRENT_LIST_DIR}/print_end_to_end_
 target_link_libraries(print_end_to_end_test PRIVATE rozurazi_platform rozurazi_sample_day rozurazi_test_support
                       GTest::gtest GTest::gtest_main)
 target_compile_definitions(print_end_to_end_test PRIVATE ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
-add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-raw rozurazi-tool-qt)
+add_dependencies(print_end_to_end_test rozurazi-tool rozurazi-tool-qt)
 
 # The tests read the scheduler's job lists through libcups themselves.
 foreach(t cups_spool_test qt_printer_test print_end_to_end_test)

@@ -17,6 +17,7 @@ endif()
 
 # The tool's commands, run as a separate process on a sample day.
 if(NOT WIN32)
-  rozurazi_gtest(tool_tests SOURCES tool_test.cpp LINKS rozurazi_sample_day rozurazi_folder_lock DEFINITIONS ${_rz_tool_test_defs})
+  rozurazi_gtest(tool_tests SOURCES tool_test.cpp LINKS rozurazi_tool_commands
+                 DEFINITIONS ${_rz_tool_test_defs} ROZURAZI_PROJECT_VERSION="${PROJECT_VERSION}")
   add_dependencies(tool_tests rozurazi-tool)
 endif()

@@ -26,6 +26,7 @@
 #include "report_blocks.h"
 #include "test_support.h"
 #include "tools/sample_day.h"
+#include "tools/tool_commands.h"
 
 namespace rozurazi {
 namespace {
@@ -484,21 +485,86 @@ TEST_F(ToolTest, ErrorsExitNonZeroWithOneLine) {
   }
   // The refused merges touched nothing.
   EXPECT_EQ(work_.Read("Rozurazi.TXT"), before);
-  // --help lists every command's usage; COMMAND --help gives that one.
+}
+
+// --help gives every declared command's usage with its description under it, wrapped; COMMAND
+// --help gives that command's part of it; --version the program's version.
+TEST_F(ToolTest, HelpDescribesEveryCommandFromItsDeclaration) {
   const Result help = Run({"--help"});
-  EXPECT_EQ(help.exit, 0);
-  for (const char* usage :
-       {"  rozurazi-tool decode DAT TXT [--tag T]\n", "  rozurazi-tool pcl PRN OUT LETTER [--legal] [--duplex]\n",
-        "  rozurazi-tool print DIR --mode N [--types T] [--groups G] [--emax N] [--keys K,...] "
-        "[--legal] [--duplex] [--darkness light|medium|dark|extradark] "
-        "[--printer NAME | --pdf OUT]\n"}) {
-    EXPECT_NE(help.out.find(usage), std::string::npos) << usage << help.out;
+  ASSERT_EQ(help.exit, 0) << help.err;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: rozurazi-tool COMMAND [ARGUMENTS]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("\n       rozurazi-tool --version\n"), std::string::npos) << help.out;
+  // The descriptions are wrapped (a usage line is not: it is one line in the manual page too).
+  for (const std::string& line : Lines(help.out)) {
+    if (line.rfind("      ", 0) == 0) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
   }
-  const Result one = Run({"merge", "--help"});
-  EXPECT_EQ(one.exit, 0);
-  EXPECT_EQ(one.out,
-            "usage: rozurazi-tool merge DIR [--allow-empty] [--partial]  (report keys on standard input, as split "
-            "prints them)\n");
+  std::set<std::string> described;
+  for (const tool::CommandDeclaration& c : tool::Declarations()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_GT(std::string(c.description).size(), 20u);
+    const std::string part = tool::Help(c);
+    EXPECT_EQ(part.rfind("  rozurazi-tool " + tool::Usage(c) + "\n      ", 0), 0u) << part;
+    EXPECT_NE(help.out.find("\n\n" + part), std::string::npos) << part;
+    const Result one = Run({c.name, "--help"});
+    EXPECT_EQ(one.exit, 0);
+    EXPECT_EQ(one.out, "usage:\n" + part);
+    described.insert(c.name);
+  }
+  EXPECT_EQ(described.size(), 15u);
+  // The description's words as declared, wrapped at blanks only.
+  const Result merge = Run({"merge", "--help"});
+  EXPECT_EQ(merge.out,
+            "usage:\n"
+            "  rozurazi-tool merge DIR [--allow-empty] [--partial]\n"
+            "      Merge the report files of DIR back into DIR/Rozurazi.TXT, as the program\n"
+            "      does at close, reading the report keys on standard input as split prints\n"
+            "      them; after \"split incomplete\" it removes those files and keeps the text.\n"
+            "      It refuses to empty the text when no key, or no key's file, is there,\n"
+            "      unless --allow-empty, and a key list that leaves out reports of the text,\n"
+            "      unless --partial.\n");
+  tool::CommandDeclaration longWord{"x", {}, {}, "short words then averyveryverylongwordthatdoesnotfit end"};
+  EXPECT_EQ(tool::Help(longWord, 20),
+            "  rozurazi-tool x\n      short words\n      then\n      averyveryverylongwordthatdoesnotfit\n      end\n");
+
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, std::string("rozurazi-tool ") + ROZURAZI_PROJECT_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// rozurazi-tool spools and prints the PCL modes itself; only what draws through Qt goes to
+// rozurazi-tool-qt. A copy of the tool alone in a folder shows which is which.
+TEST_F(ToolTest, OnlyTheCommandsThatDrawAreHandedOver) {
+  const std::string lone = io_.Path("rozurazi-tool");
+  std::filesystem::copy_file(ROZURAZI_TOOL, lone);
+  std::filesystem::permissions(lone, std::filesystem::perms::owner_all);
+  DecodeSampleDay();
+  const std::string missing = io_.Path("missing.pcl");
+  const std::string helper = io_.Path("rozurazi-tool-qt");
+  struct Case {
+    std::vector<std::string> args;
+    bool handedOver;
+  };
+  const std::vector<Case> cases = {
+      // Run here: they fail on the missing file or the printer, not for want of a helper.
+      {{"spool", missing, "--printer", "p"}, false},
+      {{"print-file", missing, "--mode", "6", "--printer", "p"}, false},
+      {{"print", work_.Folder(), "--mode", "4", "--keys", "no-such-key", "--printer", "p"}, false},
+      {{"pdf", missing, io_.Path("out.pdf"), "H"}, true},
+      {{"print-file", missing, "--mode", "2", "--pdf", io_.Path("o.pdf")}, true},
+      {{"print", work_.Folder(), "--mode", "0", "--pdf", io_.Path("p.pdf")}, true},
+      {{"schedule", work_.Folder(), "--pdf", io_.Path("s.pdf")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Result r = RunProgram(lone, c.args);
+    EXPECT_NE(r.exit, 0);
+    const std::string handOver = "cannot start \"" + helper + "\" for the command \"" + c.args[0] + "\"";
+    EXPECT_EQ(r.err.find(handOver) != std::string::npos, c.handedOver) << r.err;
+  }
 }
 
 // A file-size limit makes a write fail like a full disk: the usual one-line error naming

@@ -29,7 +29,7 @@ Needs PrintNeeds(const Arguments& a) {
   const int mode = PrintMode(a);
   if (!IsPclMode(mode)) return Needs::Qt;
   if (a.Has("--pdf")) throw UsageError("--pdf needs a WIN mode (0-3); a PCL mode is sent raw to a printer");
-  return Needs::PrintSystem;
+  return Needs::Core;
 }
 
 Needs LayoutNeeds(const Arguments& a, Needs needs) {
@@ -41,39 +41,97 @@ Needs LayoutNeeds(const Arguments& a, Needs needs) {
 
 const std::vector<CommandDeclaration>& Declarations() {
   static const std::vector<CommandDeclaration> commands = {
-      {"decode", {"DAT", "TXT"}, {{"--tag", "T"}}},
-      {"date", {"N"}, {}},
-      {"split", {"DIR"}, {}},
-      {"merge", {"DIR"}, {{"--allow-empty"}, {"--partial"}}, "(report keys on standard input, as split prints them)"},
-      {"catalogue", {"DIR"}, {kTypes, kGroups, kEmax, {"--no-limit"}}},
-      {"limit", {"TWIN", "OUT", "N"}, {}},
-      {"scratch", {"FILE"}, {}, "(rewrites the report file in place)"},
-      {"options", {"FILE"}, {}},
-      {"sample-day", {"DIR"}, {{"--seed", "S"}, {"--reports", "N"}}},
+      {"decode",
+       {"DAT", "TXT"},
+       {{"--tag", "T"}},
+       "Decode the data file DAT into the combined report text TXT, with the subscriber tag T (four "
+       "characters or more; the options file's default without --tag), and print the race date. A file "
+       "that holds fewer text blocks than its header announces is decoded as far as it goes and warned "
+       "about on standard error."},
+      {"date", {"N"}, {}, "Print the date text of the day number N (0-65535), as a data file's header gives it."},
+      {"split",
+       {"DIR"},
+       {},
+       "Split DIR/Rozurazi.TXT into its report files and their twins, as the program does at start, and "
+       "print the report keys as the text holds them, then \"schedule N\" with the number of lines of "
+       "DIR/DezoDump.LST. After a failure it prints the keys whose files were written, then \"split "
+       "incomplete\"."},
+      {"merge",
+       {"DIR"},
+       {{"--allow-empty"}, {"--partial"}},
+       "Merge the report files of DIR back into DIR/Rozurazi.TXT, as the program does at close, reading "
+       "the report keys on standard input as split prints them; after \"split incomplete\" it removes "
+       "those files and keeps the text. It refuses to empty the text when no key, or no key's file, is "
+       "there, unless --allow-empty, and a key list that leaves out reports of the text, unless "
+       "--partial."},
+      {"catalogue",
+       {"DIR"},
+       {kTypes, kGroups, kEmax, {"--no-limit"}},
+       "Split DIR and print the report list the window shows: \"[x] \" or \"[ ] \" and the row, then "
+       "\"selected N\". --types and --groups choose the report types and track groups (the options "
+       "file's without them), --emax the performance lines kept per horse; the E reports are trimmed to "
+       "that unless --no-limit. The reports stay split."},
+      {"limit",
+       {"TWIN", "OUT", "N"},
+       {},
+       "Write to OUT the E report TWIN (a report's untrimmed twin) with at most N performance lines per "
+       "horse (0 keeps one)."},
+      {"scratch",
+       {"FILE"},
+       {},
+       "Take the horses marked \"!\" out of the odds blocks of the report FILE and rescale the odds of "
+       "the rest, as the scratch editor's OK does; the file is replaced whole."},
+      {"options", {"FILE"}, {}, "Print the values read from the options file FILE, as name=value lines."},
+      {"sample-day",
+       {"DIR"},
+       {{"--seed", "S"}, {"--reports", "N"}},
+       "Write an invented racing day into DIR: the data file DIR/Rozurazi.DAT and its schedule "
+       "DIR/DezoDump.LST; --seed varies the day, --reports sets its number of reports."},
       {"pcl",
        {"PRN", "OUT", "LETTER"},
        {kLegal, kDuplex},
-       nullptr,
+       "Compose the print file PRN into the PCL 5 stream OUT in the layout LETTER (G, H, I or J), on "
+       "letter paper or with --legal on legal paper, with --duplex on both sides.",
        Needs::Core,
        [](const Arguments& a) { return LayoutNeeds(a, Needs::Core); }},
-      {"spool", {"FILE"}, {{"--printer", "NAME"}}, nullptr, Needs::PrintSystem},
+      {"spool",
+       {"FILE"},
+       {{"--printer", "NAME"}},
+       "Send FILE unchanged to the printer NAME (the system's default printer without --printer) as a "
+       "raw job."},
       {"pdf",
        {"PRN", "OUT.pdf", "LETTER"},
        {{"--paper", "letter|legal|a4"}},
-       nullptr,
+       "Print the print file PRN in the layout LETTER (G, H, I or J) through the printer-driver layouts "
+       "into the PDF file OUT.pdf, on letter paper unless --paper says otherwise; prints whether the "
+       "printout asked for long paper.",
        Needs::Qt,
        [](const Arguments& a) { return LayoutNeeds(a, Needs::Qt); }},
       {"print",
        {"DIR"},
        {kMode, kTypes, kGroups, kEmax, kKeys, kLegal, kDuplex, kDarkness, kPrinter, kPdf},
-       nullptr,
+       "Split and list the work folder DIR as the window does, print the checked reports (those the "
+       "default marks check, or the keys given with --keys) in print mode N (0-3 through the printer "
+       "driver, 4-7 as a raw PCL stream) as PRINT does, and merge the reports back. The printout goes to "
+       "the printer NAME, the system's default printer, or in a WIN mode into the PDF file OUT; --types, "
+       "--groups and --emax set the list as for catalogue, --legal prints on legal paper, --duplex on both "
+       "sides, and --darkness is the print density a PCL job asks the printer for.",
        Needs::Qt,
        PrintNeeds},
-      {"print-file", {"PRN"}, {kMode, kLegal, kDuplex, kDarkness, kPrinter, kPdf}, nullptr, Needs::Qt, PrintNeeds},
+      {"print-file",
+       {"PRN"},
+       {kMode, kLegal, kDuplex, kDarkness, kPrinter, kPdf},
+       "Print the print file PRN made already in print mode N, as PRINT does from its print file on; a "
+       "PCL mode writes its stream beside it as PRN.pcl. The options are those of print.",
+       Needs::Qt,
+       PrintNeeds},
       {"schedule",
        {"DIR"},
        {kKeys, {"--optimum", "N"}, {"--maximum", "N"}, {"--x2"}, {"--date", "TEXT"}, kPrinter, kPdf},
-       nullptr,
+       "Print the day's post-time schedule of the checked reports' tracks, as \"Print Dezo Schedule\" "
+       "does, under the race date of DIR/Data/Rozurazi.DAT (or TEXT): --optimum and --maximum set the "
+       "lines a page aims at and holds (32-64), and --x2 prints a schedule of two pages side by side on "
+       "one sheet. The destination is that of print.",
        Needs::Qt},
   };
   return commands;
@@ -104,8 +162,39 @@ std::string Usage(const CommandDeclaration& command) {
       choice += " | " + spelled(options[++i]);
     usage += " [" + choice + "]";
   }
-  if (command.note != nullptr) usage += std::string("  ") + command.note;
   return usage;
+}
+
+std::string Help(const CommandDeclaration& command, std::size_t width) {
+  std::string help = "  rozurazi-tool " + Usage(command) + "\n";
+  const std::string indent(6, ' ');
+  std::string line;
+  const std::string_view text = command.description;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      help += indent + line + "\n";
+      line.clear();
+    }
+    if (!word.empty()) line += (line.empty() ? "" : " ") + std::string(word);
+    at = end + 1;
+  }
+  if (!line.empty()) help += indent + line + "\n";
+  return help;
+}
+
+std::string ToolHelp() {
+  std::string help =
+      "usage: rozurazi-tool COMMAND [ARGUMENTS]\n"
+      "       rozurazi-tool COMMAND --help\n"
+      "       rozurazi-tool --version\n"
+      "\n"
+      "The commands:\n";
+  for (const CommandDeclaration& c : Declarations()) help += "\n" + Help(c);
+  return help;
 }
 
 Arguments Parse(const CommandDeclaration& command, const std::vector<std::string>& args) {

@@ -34,25 +34,11 @@ constexpr const char* kToolName = "rozurazi-tool";
 void PrintUsage(std::ostream& out) {
   out << "usage: " << kToolName << " COMMAND [ARGUMENTS]\n";
   for (const CommandDeclaration& c : Declarations()) out << "  " << kToolName << " " << Usage(c) << "\n";
+  out << "(" << kToolName << " --help describes each command)\n";
 }
 
 // The executable beside this one that provides `needs`.
-const char* ExecutableFor(Needs needs) {
-  switch (needs) {
-    case Needs::Core:
-      break;
-    case Needs::PrintSystem:
-#ifdef _WIN32
-      // The spooler is part of the system: rozurazi-tool spools itself.
-      break;
-#else
-      return "rozurazi-tool-raw";
-#endif
-    case Needs::Qt:
-      return "rozurazi-tool-qt";
-  }
-  return kToolName;
-}
+const char* ExecutableFor(Needs needs) { return needs == Needs::Qt ? "rozurazi-tool-qt" : kToolName; }
 
 #ifdef _WIN32
 // One argument as the C runtime splits a command line again: quoted, backslashes before a
@@ -118,6 +104,8 @@ int HandOver(const char* program, char** argv) {
 
 }  // namespace
 
+std::string VersionLine() { return std::string(kToolName) + " " + ROZURAZI_VERSION; }
+
 #ifdef _WIN32
 // The arguments in UTF-8, as the program keeps every path, taken from the wide command line:
 // the argv of main holds them in the local code page, which cannot spell every name.
@@ -164,7 +152,11 @@ int RunTool(int argc, char** argv, Needs provides, const std::vector<Implementat
   }
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    PrintUsage(std::cout);
+    std::cout << ToolHelp();
+    return 0;
+  }
+  if (name == "--version") {
+    std::cout << VersionLine() << "\n";
     return 0;
   }
   const CommandDeclaration* command = FindDeclaration(name);
@@ -175,7 +167,7 @@ int RunTool(int argc, char** argv, Needs provides, const std::vector<Implementat
   }
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << "usage: " << kToolName << " " << Usage(*command) << "\n";
+    std::cout << "usage:\n" << Help(*command);
     return 0;
   }
   try {

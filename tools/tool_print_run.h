@@ -1,4 +1,4 @@
-// What print, print-file and schedule share in rozurazi-tool-raw (the PCL modes) and in
+// What print, print-file and schedule share in rozurazi-tool (the PCL modes) and in
 // rozurazi-tool-qt (every mode): the checked rows of a work folder, the split merged back
 // however a command ends, and print and print-file, whose PCL modes need no drawing printer.
 #pragma once

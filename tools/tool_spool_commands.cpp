@@ -1,5 +1,6 @@
 // rozurazi-tool's commands that reach the print system without drawing: spool, and print and
-// print-file in the PCL modes, whose stream goes raw to the printer.
+// print-file in the PCL modes, whose stream goes raw to the printer (rozurazi-tool-qt runs
+// their WIN modes).
 #include <memory>
 #include <string>
 #include <vector>
