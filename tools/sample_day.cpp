@@ -413,7 +413,7 @@ class DayBuilder {
       bool isForced = static_cast<std::size_t>(r - 1) < forced.size();
       if (isForced) shape = forced[static_cast<std::size_t>(r - 1)];
       DrawClass(race, !isForced);  // long-raced fields are no maiden races
-      bool maiden = race.cls.rfind("M", 0) == 0;
+      bool maiden = race.cls.rfind('M', 0) == 0;
       for (int h = 1; h <= shape.horses; ++h) {
         race.horses.push_back(MakeHorse(h, race, shape, maiden, code, jockeys, trainers));
       }
@@ -504,7 +504,8 @@ class DayBuilder {
     h.wins = maiden ? 0 : rnd_.Below(h.starts / 3 + 1);
     h.places = rnd_.Below((h.starts - h.wins) / 3 + 1);
     h.shows = rnd_.Below((h.starts - h.wins - h.places) / 3 + 1);
-    h.earnings = h.wins * rnd_.Between(12, 40) * 1000L + (h.places + h.shows) * rnd_.Between(3, 9) * 1000L;
+    h.earnings = static_cast<long>(h.wins) * rnd_.Between(12, 40) * 1000L +
+                 (static_cast<long>(h.places) + h.shows) * rnd_.Between(3, 9) * 1000L;
     h.work = "Work " + DayMonth(day_ - rnd_.Between(3, 20)) + " " + code + " " + Num(rnd_.Between(3, 5)) +
              "f ft :" + Num(rnd_.Between(35, 62)) + "." + Num(rnd_.Below(10)) + (rnd_.Chance(30) ? " B " : " b ") +
              Num(rnd_.Between(1, 20)) + "/" + Num(rnd_.Between(21, 60));
@@ -524,7 +525,7 @@ class DayBuilder {
     static const std::array<const char*, 3> kTurf = {"fm", "gd", "yl"};
     p.condition = p.turf ? rnd_.Pick(kTurf) : rnd_.Pick(kDirt);
     p.cls =
-        rnd_.Chance(50) ? today.cls : std::string(rnd_.Chance(50) ? "Clm " : "Alw ") + Num(rnd_.Between(8, 70) * 1000);
+        rnd_.Chance(50) ? today.cls : std::string(rnd_.Chance(50) ? "Clm " : "Alw ") + Num(rnd_.Between(8, 70) * 1000L);
     const DistanceInfo& d = Distance(p.distance);
     if (d.route) {
       p.frac1 = rnd_.Between(460, 495);

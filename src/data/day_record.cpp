@@ -52,7 +52,7 @@ std::string FreeKeptName(const std::string& workFolder) {
   for (int n = 1; n <= kKeptNames; ++n) {
     std::string number = std::to_string(n);
     number.insert(0, 4 - std::min<std::size_t>(number.size(), 4), '0');
-    const std::string name = "Kept" + number;
+    std::string name = "Kept" + number;
     if (!FileExists(ArchivePath(workFolder, name))) return name;
   }
   throw IoError("Cannot keep the day's text", workFolder + std::string(names::kArchiveFolder),

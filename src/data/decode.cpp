@@ -90,11 +90,11 @@ std::string FormatDayNumber(std::uint16_t day) {
   }
   std::string text;
   text.reserve(15);
-  text.append(kWeekdays + (day % 7u) * 4u, 4);
+  text.append(kWeekdays + static_cast<std::size_t>(day % 7u) * 4u, 4);
   text.push_back(static_cast<char>('0' + dayOfMonth / 10u));
   text.push_back(static_cast<char>('0' + dayOfMonth % 10u));
   text.push_back('-');
-  text.append(kMonths + (month - 1u) * 4u, 4);
+  text.append(kMonths + static_cast<std::size_t>(month - 1u) * 4u, 4);
   text.append(std::to_string(year));
   return text;
 }

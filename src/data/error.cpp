@@ -21,8 +21,8 @@ Error::Error(std::string operation, std::string path, std::string reason)
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
-Error::Error(std::string message, std::string operation, std::string path, std::string reason)
-    : std::runtime_error(std::move(message)),
+Error::Error(const std::string& message, std::string operation, std::string path, std::string reason)
+    : std::runtime_error(message),
       operation_(std::move(operation)),
       path_(std::move(path)),
       reason_(std::move(reason)) {}

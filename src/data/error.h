@@ -19,7 +19,7 @@ class Error : public std::runtime_error {
 
  protected:
   // For errors whose message is worded by the error itself.
-  Error(std::string message, std::string operation, std::string path, std::string reason);
+  Error(const std::string& message, std::string operation, std::string path, std::string reason);
 
  private:
   std::string operation_;

@@ -175,7 +175,7 @@ StartupRun::~StartupRun() {
   if (thread_.joinable()) thread_.join();
 }
 
-void StartupRun::Run(StartupInputs inputs) {
+void StartupRun::Run(const StartupInputs& inputs) {
   Recorder recorder(*this);
   try {
     DirtyUp(settings_, state_, inputs, recorder);

@@ -108,7 +108,7 @@ class StartupRun {
 
  private:
   class Recorder;
-  void Run(StartupInputs inputs);
+  void Run(const StartupInputs& inputs);
   void EnvironmentRead();
 
   StartupFileHost& files_;

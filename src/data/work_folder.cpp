@@ -26,14 +26,14 @@ bool IsOwnFolder(std::string_view name) {
 }  // namespace
 
 std::string WorkFolderHolding(const std::string& given) {
-  const std::string folder = given.empty() ? std::string("./") : given;
+  std::string folder = given.empty() ? std::string("./") : given;
   if (IsWorkFolder(folder)) return folder;
   // Up from the folder's own name, which "." or "sub/.." do not show.
   std::string absolute = AbsolutePath(folder);
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   const std::size_t cut = absolute.find_last_of('/');
   if (cut == std::string::npos || cut + 1 >= absolute.size()) return {};
-  const std::string parent = absolute.substr(0, cut + 1);
+  std::string parent = absolute.substr(0, cut + 1);
   if (!IsOwnFolder(absolute.substr(cut + 1) + "/") || !IsWorkFolder(parent)) return {};
   return parent;
 }

@@ -204,53 +204,46 @@ struct GroupPlan {
 // group times the best of the rest does, so taking the earliest such first group at every
 // step gives the same split as trying every candidate in order.
 inline GroupPlan ChooseGroups(const ParagraphPlan& plan, int groups) {
-  const int p = plan.count;
+  const auto p = static_cast<std::size_t>(plan.count);
+  const auto n = static_cast<std::size_t>(groups);
   // lines[i]: entries of paragraphs 0..i-1; seps[i]: paragraphs 1..i-1 not joined to the one before.
   std::array<int, kMaxParagraphs + 1> lines{};
   std::array<int, kMaxParagraphs + 1> seps{};
-  for (int i = 0; i < p; ++i) {
-    const auto& para = plan.paragraphs[static_cast<std::size_t>(i)];
-    lines[static_cast<std::size_t>(i + 1)] = lines[static_cast<std::size_t>(i)] + para.size;
-    seps[static_cast<std::size_t>(i + 1)] = seps[static_cast<std::size_t>(i)] + (i > 0 && !para.joined ? 1 : 0);
+  for (std::size_t i = 0; i < p; ++i) {
+    const auto& para = plan.paragraphs[i];
+    lines[i + 1] = lines[i] + para.size;
+    seps[i + 1] = seps[i] + (i > 0 && !para.joined ? 1 : 0);
   }
   // Paragraphs a..b-1 (0-based, a < b).
-  auto count = [&](int a, int b) {
-    return lines[static_cast<std::size_t>(b)] - lines[static_cast<std::size_t>(a)] + seps[static_cast<std::size_t>(b)] -
-           seps[static_cast<std::size_t>(a + 1)];
-  };
+  auto count = [&](std::size_t a, std::size_t b) { return lines[b] - lines[a] + seps[b] - seps[a + 1]; };
 
   std::array<std::array<std::int64_t, kMaxParagraphs + 1>, kMaxGroups + 1> best{};
-  std::array<std::array<int, kMaxParagraphs + 1>, kMaxGroups + 1> next{};
-  for (int a = 0; a < p; ++a) best[1][static_cast<std::size_t>(a)] = count(a, p);
-  for (int k = 2; k <= groups; ++k) {
+  std::array<std::array<std::size_t, kMaxParagraphs + 1>, kMaxGroups + 1> next{};
+  for (std::size_t a = 0; a < p; ++a) best[1][a] = count(a, p);
+  for (std::size_t k = 2; k <= n; ++k) {
     // Paragraphs a.. hold k groups only when at least k of them are left.
-    for (int a = 0; a + k <= p; ++a) {
+    for (std::size_t a = 0; a + k <= p; ++a) {
       std::int64_t top = -1;
-      int at = a + 1;
-      for (int b = a + 1; b + k - 1 <= p; ++b) {
-        const std::int64_t product = count(a, b) * best[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(b)];
+      std::size_t at = a + 1;
+      for (std::size_t b = a + 1; b + k - 1 <= p; ++b) {
+        const std::int64_t product = count(a, b) * best[k - 1][b];
         if (product > top) {
           top = product;
           at = b;
         }
       }
-      best[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)] = top;
-      next[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)] = at;
+      best[k][a] = top;
+      next[k][a] = at;
     }
   }
 
+  std::array<std::size_t, kMaxGroups + 1> first{};
+  for (std::size_t g = 1; g < n; ++g) first[g] = next[n - g + 1][first[g - 1]];
+  first[n] = p;
   GroupPlan chosen;
   chosen.count = groups;
-  chosen.first[0] = 0;
-  for (int g = 1; g < groups; ++g) {
-    chosen.first[static_cast<std::size_t>(g)] =
-        next[static_cast<std::size_t>(groups - g + 1)]
-            [static_cast<std::size_t>(chosen.first[static_cast<std::size_t>(g - 1)])];
-  }
-  chosen.first[static_cast<std::size_t>(groups)] = p;
-  for (int g = 0; g < groups; ++g)
-    chosen.lineCount[static_cast<std::size_t>(g)] =
-        count(chosen.first[static_cast<std::size_t>(g)], chosen.first[static_cast<std::size_t>(g + 1)]);
+  for (std::size_t g = 0; g <= n; ++g) chosen.first[g] = static_cast<int>(first[g]);
+  for (std::size_t g = 0; g < n; ++g) chosen.lineCount[g] = count(first[g], first[g + 1]);
   return chosen;
 }
 
@@ -269,12 +262,12 @@ template <typename Line, typename Separator>
 void ForEachGroupLine(const PageBuffer& page, const ParagraphPlan& plan, const GroupPlan& groups, int g, Line line,
                       Separator separator) {
   const int from = groups.first[static_cast<std::size_t>(g)];
-  const int to = groups.first[static_cast<std::size_t>(g + 1)];
+  const int to = groups.first[static_cast<std::size_t>(g) + 1];
   for (int p = from; p < to; ++p) {
     const auto& para = plan.paragraphs[static_cast<std::size_t>(p)];
     if (p > from && !para.joined) separator();
     for (int e = para.first; e < para.first + para.size; ++e)
-      line(page.lines[static_cast<std::size_t>(plan.entries[static_cast<std::size_t>(e)] - 1)].view());
+      line(page.lines[std::size_t{plan.entries[static_cast<std::size_t>(e)]} - 1].view());
   }
 }
 

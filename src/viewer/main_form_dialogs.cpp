@@ -43,7 +43,7 @@ std::string AskArchiveName(QWidget* parent, const char* caption, const char* pro
     }
     box.setTextValue(QString());
     if (box.exec() != QDialog::Accepted) return {};
-    const std::string name = ToUtf8(box.textValue());
+    std::string name = ToUtf8(box.textValue());
     if (name.empty() || IsValidArchiveName(name)) return name;
   }
 }
