@@ -84,6 +84,6 @@ else()
     SKIP_REGULAR_EXPRESSION "SKIP   : "
     TIMEOUT 120
     ENVIRONMENT "CUPS_SERVER=${ROZURAZI_CUPS_DIR}/cups.sock;${_rz_offscreen}")
-  # Both lanes: it needs the scheduler and the windows.
-  set_tests_properties(app_print_cups_test PROPERTIES LABELS "gui;cups")
+  # The cups lane, whose scheduler it needs (the windows it drives need nothing more than the gui lane's).
+  rozurazi_label(cups app_print_cups_test)
 endif()
