@@ -1,5 +1,6 @@
-// The window part of the program: the splash while the main window starts, the five
-// windows, the message loop.
+// The window part of the program: the splash while the main window starts, the main window
+// (which makes its dialogs on first use), the message loop, and the close's entry points
+// from outside the window (the close signals, the exit on a lost display).
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
