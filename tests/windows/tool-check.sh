@@ -81,6 +81,10 @@ both "sample-day with a seed" sample-day @/small --seed 7 --reports 40
 both decode decode @/Rozurazi.DAT @/Rozurazi.TXT
 both decode-tag decode @/Rozurazi.DAT @/tagged.txt --tag WXYZ
 both date date 15343
+# The help and the version come from the same declarations on both sides.
+both help --help
+both "print --help" print --help
+both version --version
 same_folders "decode"
 both split split @
 same_folders "split"
