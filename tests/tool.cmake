@@ -20,4 +20,8 @@ if(NOT WIN32)
   rozurazi_gtest(tool_tests SOURCES tool_test.cpp LINKS rozurazi_tool_commands
                  DEFINITIONS ${_rz_tool_test_defs} ROZURAZI_PROJECT_VERSION="${PROJECT_VERSION}")
   add_dependencies(tool_tests rozurazi-tool)
+  # The manual page made from --help, as the package carries it.
+  add_test(NAME tool.manpage COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tool-manpage-check.sh $<TARGET_FILE:rozurazi-tool>
+                                     ${PROJECT_SOURCE_DIR})
+  rozurazi_label(core tool.manpage)
 endif()
