@@ -45,7 +45,7 @@ const std::vector<CommandDeclaration>& Declarations() {
        {"DAT", "TXT"},
        {{"--tag", "T"}},
        "Decode the data file DAT into the combined report text TXT, with the subscriber tag T (four "
-       "characters or more; the options file's default without --tag), and print the race date. A file "
+       "characters or more; 0000 without --tag), and print the race date. A file "
        "that holds fewer text blocks than its header announces is decoded as far as it goes and warned "
        "about on standard error."},
       {"date", {"N"}, {}, "Print the date text of the day number N (0-65535), as a data file's header gives it."},
@@ -68,8 +68,8 @@ const std::vector<CommandDeclaration>& Declarations() {
        {"DIR"},
        {kTypes, kGroups, kEmax, {"--no-limit"}},
        "Split DIR and print the report list the window shows: \"[x] \" or \"[ ] \" and the row, then "
-       "\"selected N\". --types and --groups choose the report types and track groups (the options "
-       "file's without them), --emax the performance lines kept per horse; the E reports are trimmed to "
+       "\"selected N\". --types and --groups choose the report types and track groups (the program's "
+       "defaults without them), --emax the performance lines kept per horse; the E reports are trimmed to "
        "that unless --no-limit. The reports stay split."},
       {"limit",
        {"TWIN", "OUT", "N"},
@@ -128,8 +128,9 @@ const std::vector<CommandDeclaration>& Declarations() {
       {"schedule",
        {"DIR"},
        {kKeys, {"--optimum", "N"}, {"--maximum", "N"}, {"--x2"}, {"--date", "TEXT"}, kPrinter, kPdf},
-       "Print the day's post-time schedule of the checked reports' tracks, as \"Print Dezo Schedule\" "
-       "does, under the race date of DIR/Data/Rozurazi.DAT (or TEXT): --optimum and --maximum set the "
+       "Print the day's post-time schedule of the tracks of the checked reports (the default marks, or "
+       "the keys given with --keys), as \"Print Dezo Schedule\" does, under the race date of DIR/Data/Rozurazi.DAT (or "
+       "TEXT): --optimum and --maximum set the "
        "lines a page aims at and holds (32-64), and --x2 prints a schedule of two pages side by side on "
        "one sheet. The destination is that of print.",
        Needs::Qt},
