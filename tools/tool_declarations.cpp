@@ -129,10 +129,10 @@ const std::vector<CommandDeclaration>& Declarations() {
        {"DIR"},
        {kKeys, {"--optimum", "N"}, {"--maximum", "N"}, {"--x2"}, {"--date", "TEXT"}, kPrinter, kPdf},
        "Print the day's post-time schedule of the tracks of the checked reports (the default marks, or "
-       "the keys given with --keys), as \"Print Dezo Schedule\" does, under the race date of DIR/Data/Rozurazi.DAT (or "
-       "TEXT): --optimum and --maximum set the "
-       "lines a page aims at and holds (32-64), and --x2 prints a schedule of two pages side by side on "
-       "one sheet. The destination is that of print.",
+       "the keys given with --keys), as \"Print Dezo Schedule\" does, under the race date of "
+       "DIR/Data/Rozurazi.DAT (or --date TEXT): --optimum and --maximum set the lines a page aims at and "
+       "holds (32-64), and --x2 prints a schedule of two pages side by side on one sheet. The destination "
+       "is that of print.",
        Needs::Qt},
   };
   return commands;
