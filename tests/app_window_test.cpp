@@ -28,9 +28,9 @@
 #include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app_support.h"
 #include "data/settings.h"

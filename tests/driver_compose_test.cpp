@@ -210,8 +210,7 @@ TEST_F(DriverComposeTest, ReadsCharactersLinesAndPages) {
   };
   const std::string hundred(100, 'x');
   const Case cases[] = {
-      {"box drawing falls back to ASCII, letters stay", "\xc4\xb3\xdb\x82z\xcd\xc9\r\nx\r\n",
-       {{"-|*\x82z-+", "x"}}},
+      {"box drawing falls back to ASCII, letters stay", "\xc4\xb3\xdb\x82z\xcd\xc9\r\nx\r\n", {{"-|*\x82z-+", "x"}}},
       {"a line keeps 80 characters", hundred + "\r\nx\r\n", {{std::string(80, 'x'), "x"}}},
       {"CR LF leaves no trace", "ab\r\ncd\r\n", {{"ab", "cd"}}},
       {"a carriage return alone ends a line", "ab\rcd\r", {{"ab", "cd"}}},
@@ -245,11 +244,10 @@ TEST_F(DriverComposeTest, EveryHighByteIsDrawnAsItselfOrItsFallback) {
     char replacement;  // 0: the byte itself
   };
   const Range ranges[] = {
-      {0x80, 0xAD, 0},   {0xAE, 0xAE, '<'}, {0xAF, 0xAF, '>'}, {0xB0, 0xB0, '_'}, {0xB1, 0xB1, '*'},
-      {0xB2, 0xB2, '#'}, {0xB3, 0xB6, '|'}, {0xB7, 0xB8, '+'}, {0xB9, 0xBA, '|'}, {0xBB, 0xC2, '+'},
-      {0xC3, 0xC3, '|'}, {0xC4, 0xC4, '-'}, {0xC5, 0xC5, '+'}, {0xC6, 0xC7, '|'}, {0xC8, 0xCB, '+'},
-      {0xCC, 0xCC, '|'}, {0xCD, 0xCD, '-'}, {0xCE, 0xDA, '+'}, {0xDB, 0xDF, '*'}, {0xE0, 0xFE, 0},
-      {0xFF, 0xFF, ' '},
+      {0x80, 0xAD, 0},   {0xAE, 0xAE, '<'}, {0xAF, 0xAF, '>'}, {0xB0, 0xB0, '_'}, {0xB1, 0xB1, '*'}, {0xB2, 0xB2, '#'},
+      {0xB3, 0xB6, '|'}, {0xB7, 0xB8, '+'}, {0xB9, 0xBA, '|'}, {0xBB, 0xC2, '+'}, {0xC3, 0xC3, '|'}, {0xC4, 0xC4, '-'},
+      {0xC5, 0xC5, '+'}, {0xC6, 0xC7, '|'}, {0xC8, 0xCB, '+'}, {0xCC, 0xCC, '|'}, {0xCD, 0xCD, '-'}, {0xCE, 0xDA, '+'},
+      {0xDB, 0xDF, '*'}, {0xE0, 0xFE, 0},   {0xFF, 0xFF, ' '},
   };
   std::string expected[2];
   std::string text[2];
@@ -270,9 +268,15 @@ TEST_F(DriverComposeTest, EveryHighByteIsDrawnAsItselfOrItsFallback) {
 TEST_F(DriverComposeTest, LettersDrawnAsThemselvesKeepTheFallbacksLayout) {
   // A report's lines with distances, margins and accented names, lines that hold nothing but
   // such bytes (blank by the fallback), and box lines, over pages that need several groups.
-  const std::string lines[] = {
-      "\xc9\xcd\xcd\xcd\xcd\xbb", "\xba 5\xab" "f  Ni\xa4o Mu\x84oz  3\xac \xba", "\xc8\xcd\xcd\xcd\xcd\xbc",
-      "\xab\xac\xe0", "Jos\x82 \x9c" "12 \xf8 \xf1\xfd", "", "\x82\x82\xff"};
+  const std::string lines[] = {"\xc9\xcd\xcd\xcd\xcd\xbb",
+                               "\xba 5\xab"
+                               "f  Ni\xa4o Mu\x84oz  3\xac \xba",
+                               "\xc8\xcd\xcd\xcd\xcd\xbc",
+                               "\xab\xac\xe0",
+                               "Jos\x82 \x9c"
+                               "12 \xf8 \xf1\xfd",
+                               "",
+                               "\x82\x82\xff"};
   std::string text;
   for (int page = 0; page < 3; ++page) {
     for (int i = 0; i < 130 + page * 60; ++i) text += lines[(i * 5 + page) % 7] + "\r\n";
@@ -307,7 +311,10 @@ TEST_F(DriverComposeTest, LettersDrawnAsThemselvesKeepTheFallbacksLayout) {
     // The figures are on the page.
     bool half = false;
     for (const auto& sheet : sheets)
-      for (const auto& t : sheet) half |= t.text.find("5\xab" "f") != std::string::npos;
+      for (const auto& t : sheet)
+        half |= t.text.find(
+                    "5\xab"
+                    "f") != std::string::npos;
     EXPECT_TRUE(half);
   }
 }

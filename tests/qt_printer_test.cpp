@@ -263,9 +263,11 @@ TEST(PdfPrinter, DriverComposedPagesShowTheLinesOnTheLayoutGrid) {
 TEST(PdfPrinter, DriverComposedPagesKeepTheReportsFiguresAndNames) {
   TempDir temp;
   const std::string prn = temp.Write("Rozurazi.PRN", PrintFile({"\xC9\xCD\xCD\xCD\xCD\xBB",
-                                                                "\xBA 5\xAB" "f  Ni\xA4o Mu\xA4oz  3\xAC \xBA",
+                                                                "\xBA 5\xAB"
+                                                                "f  Ni\xA4o Mu\xA4oz  3\xAC \xBA",
                                                                 "\xC8\xCD\xCD\xCD\xCD\xBC", "",
-                                                                "Jos\x82 \x9C" "12 \xF1\xFD 90\xF8 \xE0\xE1"}));
+                                                                "Jos\x82 \x9C"
+                                                                "12 \xF1\xFD 90\xF8 \xE0\xE1"}));
   const std::string pdf = temp.Path("figures.pdf");
   bool legalFlag = false;
   {
@@ -278,9 +280,10 @@ TEST(PdfPrinter, DriverComposedPagesKeepTheReportsFiguresAndNames) {
     int column, line;
   };
   const Expect expected[] = {
-      {"+----+", 0, 0},  {"|", 0, 1},     {"5\u00BDf", 2, 1},  {"Ni\u00F1o", 7, 1}, {"Mu\u00F1oz", 12, 1},
-      {"3\u00BC", 19, 1}, {"+----+", 0, 2}, {"Jos\u00E9", 0, 4}, {"\u00A312", 5, 4}, {"\u00B1\u00B2", 9, 4},
-      {"90\u00B0", 12, 4}, {"\u03B1\u00DF", 16, 4},
+      {"+----+", 0, 0},       {"|", 0, 1},           {"5\u00BDf", 2, 1},
+      {"Ni\u00F1o", 7, 1},    {"Mu\u00F1oz", 12, 1}, {"3\u00BC", 19, 1},
+      {"+----+", 0, 2},       {"Jos\u00E9", 0, 4},   {"\u00A312", 5, 4},
+      {"\u00B1\u00B2", 9, 4}, {"90\u00B0", 12, 4},   {"\u03B1\u00DF", 16, 4},
   };
   const std::vector<Word> words = ReadWords(pdf);
   for (const Expect& e : expected) {

@@ -268,8 +268,7 @@ constexpr std::int64_t kWorldResolution = 600;
 
 struct WorldScale {
   // A device that names no resolution is taken as the world itself.
-  explicit WorldScale(int deviceResolution)
-      : resolution(deviceResolution > 0 ? deviceResolution : kWorldResolution) {}
+  explicit WorldScale(int deviceResolution) : resolution(deviceResolution > 0 ? deviceResolution : kWorldResolution) {}
   // Device units to world units, truncated.
   std::int64_t World(int device) const { return device * kWorldResolution / resolution; }
   // World units to device units, truncated.

@@ -203,7 +203,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;
-  TUserGuide* userGuide_ = nullptr;  // a window of its own, owned by the main window
+  TUserGuide* userGuide_ = nullptr;         // a window of its own, owned by the main window
   std::vector<std::string> foundRowTexts_;  // the list's row texts when it was last searched
   bool screenWatched_ = false;
 

@@ -5,7 +5,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-
 namespace rozurazi {
 
 namespace {
