@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "data/file.h"
 
@@ -43,6 +44,9 @@ struct PageBuffer {
   int lineCount = 0;
 };
 
+// The reader's default test of a byte for a non-blank line: its character is above a blank.
+struct PrintsAboveBlank {};
+
 // Reads the print file byte by byte through a large buffer. The file is read as bytes, not
 // as text: a carriage return alone ends a line, a line feed alone does not, and 0x1A is an
 // ordinary byte.
@@ -64,12 +68,8 @@ class PrintFileReader {
   // feeds are dropped; a line keeps its first 80 characters. The line cut by a break is not
   // stored, so the text after the break starts the next page; at the end of the file the
   // bytes read after the last line end make the last line. Lines beyond 480 are dropped.
-  template <bool breakAtSectionMark, typename Translate>
-  void ReadPage(PageBuffer& page, Translate translate) {
-    ReadPage<breakAtSectionMark>(page, translate, [&](unsigned char b) { return translate(b) > 0x20; });
-  }
-  template <bool breakAtSectionMark, typename Translate, typename Prints>
-  void ReadPage(PageBuffer& page, Translate translate, Prints prints) {
+  template <bool breakAtSectionMark, typename Translate, typename Prints = PrintsAboveBlank>
+  void ReadPage(PageBuffer& page, Translate translate, Prints prints = {}) {
     page.lineCount = 0;
     PageBuffer::Line* line = &page.lines[0];
     std::size_t length = 0;
@@ -88,8 +88,13 @@ class PrintFileReader {
           const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(p - run), kMaxLineChars - length);
           unsigned char high = 0;
           for (std::size_t i = 0; i < take; ++i) {
-            line->chars[length + i] = static_cast<char>(translate(run[i]));
-            high |= static_cast<unsigned char>(prints(run[i]));
+            const unsigned char b = translate(run[i]);
+            line->chars[length + i] = static_cast<char>(b);
+            if constexpr (std::is_same_v<Prints, PrintsAboveBlank>) {
+              high |= static_cast<unsigned char>(b > 0x20);
+            } else {
+              high |= static_cast<unsigned char>(prints(run[i]));
+            }
           }
           length += take;
           nonBlank |= high != 0;
