@@ -383,9 +383,18 @@ class WindowTest : public QObject {
     QVERIFY(listed.contains("F1"));
     Profile p;
     auto form = Start(p);
+    // The window's own keys, its menus' among them, not a dialog's or another window's.
+    auto ofTheWindow = [&](QAction* action) {
+      for (QObject* o = action->parent(); o != nullptr; o = o->parent()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == form.get()) return true;
+        if (w != nullptr && w->isWindow() && qobject_cast<QMenu*>(w) == nullptr) return false;
+      }
+      return false;
+    };
     int shortcuts = 0;
     for (QAction* action : form->findChildren<QAction*>()) {
-      if (action->parent() != form.get()) continue;  // the window's own keys, not a dialog's
+      if (!ofTheWindow(action)) continue;
       for (const QKeySequence& key : action->shortcuts()) {
         ++shortcuts;
         const QString text = key.toString(QKeySequence::PortableText);
