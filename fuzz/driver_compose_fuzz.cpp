@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "print/driver_compose.h"
@@ -43,6 +44,19 @@ char Fallback(unsigned char b) {
   if ((b >= 0xB3 && b <= 0xB6) || b == 0xB9 || b == 0xBA || b == 0xC3 || b == 0xC6 || b == 0xC7 || b == 0xCC)
     return '|';
   return '+';
+}
+
+// What a byte is drawn as: the letters, figures and signs (0x80-0xAD, 0xE0-0xFE) as
+// themselves, everything else from 0x80 up as its fallback.
+char Drawn(unsigned char b) {
+  if ((b >= 0x80 && b <= 0xAD) || (b >= 0xE0 && b <= 0xFE)) return static_cast<char>(b);
+  return Fallback(b);
+}
+
+std::string FallbackOf(std::string_view text) {
+  std::string out;
+  for (char c : text) out.push_back(Fallback(static_cast<unsigned char>(c)));
+  return out;
 }
 
 struct Paper {
@@ -118,17 +132,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(kinds.back() == (cancelled ? PrinterCall::Kind::Abort : PrinterCall::Kind::EndDoc),
              "the document does not end as it should");
 
-  const std::vector<std::string> expected =
-      PrintedLines(ModelPages(file, true, [](unsigned char b) { return Fallback(b); }), 2);
+  // The lines the fallback leaves non-blank, as drawn: the layout is the fallback's.
+  std::vector<std::string> expected;
+  {
+    const auto layout = ModelPages(file, true, [](unsigned char b) { return Fallback(b); });
+    const auto shown = ModelPages(file, true, [](unsigned char b) { return Drawn(b); });
+    for (std::size_t p = 0; p < layout.size(); ++p) {
+      if (layout[p].lines.size() < 2) continue;
+      for (std::size_t l = 0; l < layout[p].lines.size(); ++l)
+        if (!IsBlankLine(layout[p].lines[l])) expected.push_back(shown[p].lines[l]);
+    }
+  }
   std::vector<std::string> drawn;
   std::set<int> columns;
   for (const PrinterCall& c : printer.calls()) {
     if (c.kind != PrinterCall::Kind::TextOut) continue;
     FUZZ_CHECK(c.text.size() <= 80, Show(c.text));
-    FUZZ_CHECK(!IsBlankLine(c.text), "a blank line was drawn: " + Show(c.text));
+    FUZZ_CHECK(!IsBlankLine(FallbackOf(c.text)), "a blank line was drawn: " + Show(c.text));
     for (char ch : c.text) {
       const auto u = static_cast<unsigned char>(ch);
-      FUZZ_CHECK(u < 0x80 && u != 0x0D && u != 0x0A && u != 0x0C && u != 0x02, Show(c.text));
+      FUZZ_CHECK(Drawn(u) == ch && u != 0x0D && u != 0x0A && u != 0x0C && u != 0x02, Show(c.text));
     }
     FUZZ_CHECK(c.x >= 0 && c.y >= 0, std::to_string(c.x) + "," + std::to_string(c.y));
     columns.insert(c.x);

@@ -25,6 +25,7 @@ foreach(_rz_test ${_rz_app_tests})
   endif()
 endforeach()
 if(NOT WIN32)
+  target_compile_definitions(app_window_test PRIVATE ROZURAZI_USER_GUIDE="${PROJECT_SOURCE_DIR}/docs/USER-GUIDE.md")
   target_compile_definitions(app_process_test PRIVATE ROZURAZI_PROGRAM="$<TARGET_FILE:Rozurazi>"
                              ROZURAZI_TOOL="$<TARGET_FILE:rozurazi-tool>")
   add_dependencies(app_process_test Rozurazi rozurazi-tool)

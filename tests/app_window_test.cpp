@@ -1,6 +1,6 @@
 // The main window for every user, on the offscreen platform: whole report keys in the
 // list with their tool tips, the keyboard (tab walk, the up-downs, the mode caption, F1,
-// Ctrl+Q, Ctrl+P, About), the viewer's find bar and "Find in all reports", the zoom, and
+// Ctrl+Q, Ctrl+P, About, the user's guide), the viewer's find bar and "Find in all reports", the zoom, and
 // the window on a screen too small for it (this test also runs at 200 %).
 #include <QAction>
 #include <QApplication>
@@ -20,13 +20,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app_support.h"
 #include "data/settings.h"
@@ -41,6 +45,7 @@
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/user_guide.h"
 #include "viewer/zoom.h"
 
 using namespace rozurazi;
@@ -308,6 +313,95 @@ class WindowTest : public QObject {
     // F1 on a help text: the help of the selected row's type.
     Key(form->ReportListBox, Qt::Key_F1);
     QCOMPARE(Q(form->CurrentReportPath()), Q(p.Path(std::string(names::kHelpA))));
+  }
+
+  // "How to use Rozurazi": from "?" and from F1 while no report is shown or chosen, one window
+  // showing the guide built into the program, which is docs/USER-GUIDE.md, with its headings.
+  void userGuideOpensFromTheHelpMenuAndF1() {
+    std::ifstream file(ROZURAZI_USER_GUIDE, std::ios::binary);
+    QVERIFY(file.good());
+    std::ostringstream source;
+    source << file.rdbuf();
+    QCOMPARE(UserGuideMarkdown(), QByteArray::fromStdString(source.str()));
+
+    Profile p;  // the first day: no day's file, an empty list
+    auto form = Start(p);
+    QCOMPARE(form->ReportListBox->count(), 0);
+    QVERIFY(form->findChild<TUserGuide*>("UserGuide") == nullptr);
+    Key(form->ReportListBox, Qt::Key_F1);
+    auto* guide = form->findChild<TUserGuide*>("UserGuide");
+    QVERIFY(guide != nullptr);
+    QTRY_VERIFY(guide->isVisible());
+    QCOMPARE(guide->windowTitle(), QString("How to use Rozurazi"));
+    QVERIFY(guide->GuideText->isReadOnly());
+    QStringList headings;
+    for (QTextBlock b = guide->GuideText->document()->begin(); b.isValid(); b = b.next())
+      if (b.blockFormat().headingLevel() > 0) headings << QString::number(b.blockFormat().headingLevel()) + b.text();
+    for (const char* heading : {"1How to use Rozurazi", "2The first day's file", "2The report list and its marks",
+                                "2Printing: the eight print modes", "2The post-time schedule",
+                                "2Archives and kept texts", "2The keys", "2Messages and what they ask you to do"})
+      QVERIFY2(headings.contains(QString::fromUtf8(heading)), qPrintable(headings.join(" / ")));
+    // Escape closes it; the menu entry opens the same window again.
+    QVERIFY(QTest::qWaitForWindowActive(guide));
+    Key(guide->GuideText, Qt::Key_Escape);
+    QTRY_VERIFY(!guide->isVisible());
+    QVERIFY(form->N1->actions().contains(form->HowToUse));
+    QCOMPARE(form->HowToUse->text(), QString("How to use Rozurazi"));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->N1->popup(QPoint(10, 10));
+    QTRY_VERIFY(form->N1->isVisible());
+    form->N1->setActiveAction(form->HowToUse);
+    Key(form->N1, Qt::Key_Return);
+    QTRY_VERIFY(guide->isVisible());
+    QCOMPARE(form->findChildren<TUserGuide*>().size(), 1);
+    guide->close();
+
+    // With a report shown, F1 is the help text of its type, as before.
+    Profile day;
+    day.Write("Rozurazi.TXT", HorseDay());
+    auto shown = Start(day);
+    Select(*shown, "E01Tam");
+    Key(shown->ReportListBox, Qt::Key_F1);
+    QCOMPARE(Q(shown->CurrentReportPath()), Q(day.Path(std::string(names::kHelpE))));
+    QVERIFY(shown->findChild<TUserGuide*>("UserGuide") == nullptr);
+  }
+
+  // Every key of the main window is in the guide's table of keys (from which the manual page
+  // takes its list), spelt as the window's shortcut spells it.
+  void everyKeyOfTheWindowIsInTheGuide() {
+    const QString guide = QString::fromUtf8(UserGuideMarkdown());
+    const qsizetype from = guide.indexOf("\n## The keys\n");
+    QVERIFY(from >= 0);
+    const qsizetype to = guide.indexOf("\n## ", from + 1);
+    QSet<QString> listed;
+    for (const QString& line : guide.mid(from, to - from).split('\n')) {
+      if (!line.startsWith("| `")) continue;
+      const QString keys = line.section('|', 1, 1).trimmed();
+      for (const QString& key : keys.split(", ")) listed << QString(key).remove('`');
+    }
+    QVERIFY(listed.contains("F1"));
+    Profile p;
+    auto form = Start(p);
+    // The window's own keys, its menus' among them, not a dialog's or another window's.
+    auto ofTheWindow = [&](QAction* action) {
+      for (QObject* o = action->parent(); o != nullptr; o = o->parent()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == form.get()) return true;
+        if (w != nullptr && w->isWindow() && qobject_cast<QMenu*>(w) == nullptr) return false;
+      }
+      return false;
+    };
+    int shortcuts = 0;
+    for (QAction* action : form->findChildren<QAction*>()) {
+      if (!ofTheWindow(action)) continue;
+      for (const QKeySequence& key : action->shortcuts()) {
+        ++shortcuts;
+        const QString text = key.toString(QKeySequence::PortableText);
+        QVERIFY2(listed.contains(text), qPrintable(text + " (" + action->objectName() + ") is not in the guide"));
+      }
+    }
+    QVERIFY(shortcuts >= 9);
   }
 
   void ctrlQClosesAsTheCloseBoxDoes() {

@@ -210,7 +210,7 @@ TEST_F(DriverComposeTest, ReadsCharactersLinesAndPages) {
   };
   const std::string hundred(100, 'x');
   const Case cases[] = {
-      {"box drawing falls back to ASCII", "\xc4\xb3\xdb\x82z\xcd\xc9\r\nx\r\n", {{"-|* z-+", "x"}}},
+      {"box drawing falls back to ASCII, letters stay", "\xc4\xb3\xdb\x82z\xcd\xc9\r\nx\r\n", {{"-|*\x82z-+", "x"}}},
       {"a line keeps 80 characters", hundred + "\r\nx\r\n", {{std::string(80, 'x'), "x"}}},
       {"CR LF leaves no trace", "ab\r\ncd\r\n", {{"ab", "cd"}}},
       {"a carriage return alone ends a line", "ab\rcd\r", {{"ab", "cd"}}},
@@ -227,8 +227,8 @@ TEST_F(DriverComposeTest, ReadsCharactersLinesAndPages) {
        "ab\r\ncd\r\n\x0c\x0c"
        "ef\r\ngh\r\n",
        {{"ab", "cd"}, {"ef", "gh"}}},
-      // A byte that falls back to a blank makes a blank line.
-      {"fallback blanks separate paragraphs", "ab\r\n\x82\xe0\r\ncd\r\n", {{"ab", "cd"}}},
+      // A line of bytes whose fallback is a blank is a blank line, though they are letters.
+      {"fallback blanks separate paragraphs", "ab\r\n\x82\xe0\xff\r\ncd\r\n", {{"ab", "cd"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,16 +236,18 @@ TEST_F(DriverComposeTest, ReadsCharactersLinesAndPages) {
   }
 }
 
-TEST_F(DriverComposeTest, EveryHighByteHasItsFallback) {
+// Letters, figures and signs print as themselves; box drawing, blocks, shades and « » as
+// their ASCII fallback; the no-break space as a blank.
+TEST_F(DriverComposeTest, EveryHighByteIsDrawnAsItselfOrItsFallback) {
   struct Range {
     int from, to;
-    char replacement;
+    char replacement;  // 0: the byte itself
   };
   const Range ranges[] = {
-      {0x80, 0xAD, ' '}, {0xAE, 0xAE, '<'}, {0xAF, 0xAF, '>'}, {0xB0, 0xB0, '_'}, {0xB1, 0xB1, '*'},
-      {0xB2, 0xB2, '#'}, {0xB3, 0xB6, '|'}, {0xB7, 0xB8, '+'}, {0xB9, 0xBA, '|'}, {0xBB, 0xC2, '+'},
-      {0xC3, 0xC3, '|'}, {0xC4, 0xC4, '-'}, {0xC5, 0xC5, '+'}, {0xC6, 0xC7, '|'}, {0xC8, 0xCB, '+'},
-      {0xCC, 0xCC, '|'}, {0xCD, 0xCD, '-'}, {0xCE, 0xDA, '+'}, {0xDB, 0xDF, '*'}, {0xE0, 0xFF, ' '},
+      {0x80, 0xAD, 0},   {0xAE, 0xAE, '<'}, {0xAF, 0xAF, '>'}, {0xB0, 0xB0, '_'}, {0xB1, 0xB1, '*'}, {0xB2, 0xB2, '#'},
+      {0xB3, 0xB6, '|'}, {0xB7, 0xB8, '+'}, {0xB9, 0xBA, '|'}, {0xBB, 0xC2, '+'}, {0xC3, 0xC3, '|'}, {0xC4, 0xC4, '-'},
+      {0xC5, 0xC5, '+'}, {0xC6, 0xC7, '|'}, {0xC8, 0xCB, '+'}, {0xCC, 0xCC, '|'}, {0xCD, 0xCD, '-'}, {0xCE, 0xDA, '+'},
+      {0xDB, 0xDF, '*'}, {0xE0, 0xFE, 0},   {0xFF, 0xFF, ' '},
   };
   std::string expected[2];
   std::string text[2];
@@ -255,10 +257,66 @@ TEST_F(DriverComposeTest, EveryHighByteHasItsFallback) {
       const int half = b < 0xC0 ? 0 : 1;
       if (text[half].empty()) text[half] = expected[half] = "A";
       text[half] += static_cast<char>(b);
-      expected[half] += r.replacement;
+      expected[half] += r.replacement != 0 ? r.replacement : static_cast<char>(b);
     }
   auto sheets = Compose(text[0] + "\r\n" + text[1] + "\r\n", 'H');
   EXPECT_EQ(TextsOf(sheets), (SheetTexts{{expected[0], expected[1]}}));
+}
+
+// The letters drawn as themselves change no layout: blank lines, paragraphs, groups and
+// sheets are those of the same file with every high byte replaced by its fallback.
+TEST_F(DriverComposeTest, LettersDrawnAsThemselvesKeepTheFallbacksLayout) {
+  // A report's lines with distances, margins and accented names, lines that hold nothing but
+  // such bytes (blank by the fallback), and box lines, over pages that need several groups.
+  const std::string lines[] = {"\xc9\xcd\xcd\xcd\xcd\xbb",
+                               "\xba 5\xab"
+                               "f  Ni\xa4o Mu\x84oz  3\xac \xba",
+                               "\xc8\xcd\xcd\xcd\xcd\xbc",
+                               "\xab\xac\xe0",
+                               "Jos\x82 \x9c"
+                               "12 \xf8 \xf1\xfd",
+                               "",
+                               "\x82\x82\xff"};
+  std::string text;
+  for (int page = 0; page < 3; ++page) {
+    for (int i = 0; i < 130 + page * 60; ++i) text += lines[(i * 5 + page) % 7] + "\r\n";
+    text += "\x0c";
+  }
+  std::string fallback = text;
+  for (char& c : fallback) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 0x80 && b <= 0xAD) || b >= 0xE0) c = ' ';
+  }
+  for (char letter : {'J', 'H', 'G'}) {
+    SCOPED_TRACE(letter);
+    RecordingPrinter withLetters;
+    const auto sheets = Compose(text, letter, withLetters);
+    RecordingPrinter withBlanks;
+    const auto expected = Compose(fallback, letter, withBlanks);
+    ASSERT_EQ(sheets.size(), expected.size());
+    ASSERT_GT(sheets.size(), 1u);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+      ASSERT_EQ(sheets[s].size(), expected[s].size());
+      for (std::size_t i = 0; i < sheets[s].size(); ++i) {
+        EXPECT_EQ(sheets[s][i].x, expected[s][i].x);
+        EXPECT_EQ(sheets[s][i].y, expected[s][i].y);
+        std::string blanked = sheets[s][i].text;
+        for (char& c : blanked) {
+          const auto b = static_cast<unsigned char>(c);
+          if ((b >= 0x80 && b <= 0xAD) || b >= 0xE0) c = ' ';
+        }
+        EXPECT_EQ(blanked, expected[s][i].text);
+      }
+    }
+    // The figures are on the page.
+    bool half = false;
+    for (const auto& sheet : sheets)
+      for (const auto& t : sheet)
+        half |= t.text.find(
+                    "5\xab"
+                    "f") != std::string::npos;
+    EXPECT_TRUE(half);
+  }
 }
 
 TEST_F(DriverComposeTest, BlankLinesOnlySeparateParagraphs) {

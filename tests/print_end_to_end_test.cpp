@@ -323,27 +323,28 @@ TEST_F(ToolPrint, ScheduleIntoAPdfPrintsTheCheckedTracksUnderTheDate) {
     EXPECT_NE(r.out.find("32 a page (two pages)"), std::string::npos) << r.out;
     EXPECT_EQ(PageCount(pdf), c.pages);
     const std::vector<Word> words = ReadWords(pdf);
-    // The header at (525, 75) of each page or half page, the right half from 5760 / 2 on.
+    // The header at (525, 75) of each page or half page in units of 1/600 inch (630 of the
+    // PDF's 1/720), the right half from 5760 / 2 on.
     std::vector<std::pair<int, double>> headers;
     for (const Word& w : words)
       if (w.text == "Fri") headers.push_back({w.page, w.left});
     const std::vector<std::pair<int, double>> expected =
-        c.twoUp ? std::vector<std::pair<int, double>>{{1, 70.5}, {1, 358.5}}
-                : std::vector<std::pair<int, double>>{{1, 70.5}, {2, 70.5}};
+        c.twoUp ? std::vector<std::pair<int, double>>{{1, 81.0}, {1, 369.0}}
+                : std::vector<std::pair<int, double>>{{1, 81.0}, {2, 81.0}};
     ASSERT_EQ(headers.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
       EXPECT_EQ(headers[i].first, expected[i].first);
       EXPECT_NEAR(headers[i].second, expected[i].second, 0.05);
     }
     // The first line's post time, eight blanks in from the left edge, its top at
-    // 325 + gap / 2 with the line step of 32 lines on a page 7560 units high.
-    const int step = static_cast<int>(7560 * 0.9375 / (32 * 1.0625));
+    // 325 + gap / 2 with the line step of 32 lines on a page 6300 units of 1/600 inch high.
+    const int step = static_cast<int>(6300 * 0.9375 / (32 * 1.0625));
     const std::string time = kept[0].substr(8, 5).substr(kept[0].substr(8, 5).find_first_not_of(' '));
     const Word* line = nullptr;
     for (const Word& w : words)
       if (w.text == time && line == nullptr) line = &w;
     ASSERT_NE(line, nullptr) << time;
-    EXPECT_NEAR(line->top, (325 + step / 4 / 2 + 180) / 10.0, 0.05);
+    EXPECT_NEAR(line->top, ((325 + step / 4 / 2) * 720 / 600 + 180) / 10.0, 0.05);
     // The 33rd line opens the second page or the right half.
     const std::string time33 = kept[32].substr(8, 5).substr(kept[32].substr(8, 5).find_first_not_of(' '));
     bool found = false;

@@ -10,6 +10,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include "cups_support.h"
 #include "print/driver_compose.h"
+#include "print/schedule.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -253,6 +255,103 @@ TEST(PdfPrinter, DriverComposedPagesShowTheLinesOnTheLayoutGrid) {
       EXPECT_NEAR(w->x, e.x, kTolerance);
       EXPECT_NEAR(w->y, e.y, kTolerance);
     }
+  }
+}
+
+// A report's figures and names in a WIN mode: letters, fractions and signs print as
+// themselves, each in its fixed-pitch cell, while box lines print as their ASCII fallback.
+TEST(PdfPrinter, DriverComposedPagesKeepTheReportsFiguresAndNames) {
+  TempDir temp;
+  const std::string prn = temp.Write("Rozurazi.PRN", PrintFile({"\xC9\xCD\xCD\xCD\xCD\xBB",
+                                                                "\xBA 5\xAB"
+                                                                "f  Ni\xA4o Mu\xA4oz  3\xAC \xBA",
+                                                                "\xC8\xCD\xCD\xCD\xCD\xBC", "",
+                                                                "Jos\x82 \x9C"
+                                                                "12 \xF1\xFD 90\xF8 \xE0\xE1"}));
+  const std::string pdf = temp.Path("figures.pdf");
+  bool legalFlag = false;
+  {
+    auto printer = MakePdfPrinter(pdf, PdfPaper::Letter);
+    DriverCompose(*printer, prn, 'H', legalFlag);
+  }
+  // Layout H on letter paper: the column at 1230, lines 144 units apart, 42 units a character.
+  struct Expect {
+    std::string word;
+    int column, line;
+  };
+  const Expect expected[] = {
+      {"+----+", 0, 0},       {"|", 0, 1},           {"5\u00BDf", 2, 1},
+      {"Ni\u00F1o", 7, 1},    {"Mu\u00F1oz", 12, 1}, {"3\u00BC", 19, 1},
+      {"+----+", 0, 2},       {"Jos\u00E9", 0, 4},   {"\u00A312", 5, 4},
+      {"\u00B1\u00B2", 9, 4}, {"90\u00B0", 12, 4},   {"\u03B1\u00DF", 16, 4},
+  };
+  const std::vector<Word> words = ReadWords(pdf);
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.word);
+    const Word* found = nullptr;
+    for (const Word& w : words)
+      if (found == nullptr && w.text == e.word && std::abs(w.y - (90 + e.line * 144)) <= kTolerance) found = &w;
+    ASSERT_NE(found, nullptr);
+    EXPECT_NEAR(found->x, 1230 + e.column * 42, kTolerance);
+  }
+  // The box's right side is one cell after the margin figure, as in the viewer.
+  const Word* right = nullptr;
+  for (const Word& w : words)
+    if (w.text == "|" && std::abs(w.y - (90 + 144)) <= kTolerance && w.x > 1230 + kTolerance) right = &w;
+  ASSERT_NE(right, nullptr);
+  EXPECT_NEAR(right->x, 1230 + 22 * 42, kTolerance);
+}
+
+// The schedule into a PDF file on each paper: the header and the first line sit where they
+// sit at 600 units per inch (here 720: each position times 1.2), on a portrait page even
+// after a landscape report print.
+TEST(PdfPrinter, SchedulePagesSitWhereTheyDoAt600UnitsPerInch) {
+  struct Case {
+    PdfPaper paper;
+    int height;  // the printable area at 720 units per inch
+    const char* pageSize;
+  };
+  const Case cases[] = {
+      {PdfPaper::Letter, 7560, "612 x 792 pts"},
+      {PdfPaper::Legal, 9720, "612 x 1008 pts"},
+      {PdfPaper::A4, 8060, "595 x 842 pts"},
+  };
+  TempDir temp;
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "        %2d:%02d - %2d Tam  -  %3.1ff T       ", 1 + i / 6, i * 7 % 60,
+                  i % 12 + 1, 5.0 + i % 5);
+    text += std::string(line) + "\r\n";
+  }
+  const std::string list = temp.Write("DezoPrint.LST", text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageSize);
+    const std::string pdf = temp.Path("schedule.pdf");
+    {
+      auto printer = MakePdfPrinter(pdf, c.paper);
+      printer->SetOrientation(PageOrientation::Landscape);
+      PrintSchedule(*printer, list, "Fri 18-Dec-2026", {40, SchedulePageKind::Single}, false);
+    }
+    const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Page size:       " + std::string(c.pageSize)), std::string::npos) << info;
+    const std::vector<Word> words = ReadWords(pdf);
+    const Word* header = FindWord(words, "Fri");
+    ASSERT_NE(header, nullptr);
+    EXPECT_NEAR(header->x, 525 * 1.2, kTolerance);
+    EXPECT_NEAR(header->y, 75 * 1.2, kTolerance);
+    // The first line's post time, eight blanks and a blank in: 9 cells of 12 pt (72 units).
+    const int step = static_cast<int>(c.height * 600.0 / 720 * 0.9375 / (40 * 1.0625));
+    const Word* first = FindWord(words, "1:00");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->x, 9 * 72, kTolerance);
+    EXPECT_NEAR(first->y, static_cast<int>((325 + step / 4 / 2) * 1.2), kTolerance);
+    // The fortieth line is the last on the page, above its bottom.
+    const Word* last = FindWord(words, "7:33");
+    ASSERT_NE(last, nullptr);
+    const int lastY = 325 + step / 4 / 2 + 39 * step + 9 * (step / 4);
+    EXPECT_NEAR(last->y, static_cast<int>(lastY * 1.2), kTolerance);
+    EXPECT_LT(last->y, c.height);
   }
 }
 

@@ -222,6 +222,65 @@ TEST_F(PrintScheduleTest, FailuresLeaveNoBegunDocument) {
   }
 }
 
+// The schedule is laid out for 600 units per inch and scaled: on every device and paper its
+// header, first line and columns sit where they sit at 600 units per inch, and a report
+// print that left the printer in landscape does not turn the schedule's sheet.
+TEST_F(PrintScheduleTest, EveryResolutionGetsThePagesOf600UnitsPerInch) {
+  struct Paper {
+    const char* name;
+    double width, height;  // the printable area, inches
+  };
+  const Paper papers[] = {
+      {"letter", 8.0, 10.5},
+      {"legal", 8.0, 13.5},
+      {"A4", 210 / 25.4 - 0.5, 297 / 25.4 - 0.5},
+  };
+  struct Case {
+    int lines;
+    SchedulePlan plan;
+    bool twoUp;
+  };
+  const Case cases[] = {
+      {20, {32, SchedulePageKind::Single}, false},
+      {65, {36, SchedulePageKind::Two}, true},
+      {100, {52, SchedulePageKind::Two}, false},
+  };
+  auto device = [](double inches, int dpi) { return static_cast<int>(inches * dpi + 0.5); };
+  for (const Paper& paper : papers) {
+    for (const Case& c : cases) {
+      const std::string path = WriteLines(c.lines);
+      const int w600 = device(paper.width, 600);
+      const int h600 = device(paper.height, 600);
+      RecordingPrinter base({w600, h600}, {h600, w600}, 600);
+      PrintSchedule(base, path, header_, c.plan, c.twoUp);
+      const auto expected = base.Sheets();
+      ASSERT_FALSE(expected.empty());
+      for (int dpi : {300, 600, 720, 1200, 2400}) {
+        SCOPED_TRACE(std::string(paper.name) + ", " + std::to_string(c.lines) + " lines at " + std::to_string(dpi));
+        const int w = device(paper.width, dpi);
+        const int h = device(paper.height, dpi);
+        RecordingPrinter printer({w, h}, {h, w}, dpi);
+        printer.SetOrientation(PageOrientation::Landscape);
+        PrintSchedule(printer, path, header_, c.plan, c.twoUp);
+        EXPECT_EQ(printer.calls()[1].kind, Kind::SetOrientation);
+        EXPECT_EQ(printer.calls()[1].orientation, PageOrientation::Portrait);
+        const auto sheets = printer.Sheets();
+        ASSERT_EQ(sheets.size(), expected.size());
+        for (std::size_t s = 0; s < sheets.size(); ++s) {
+          ASSERT_EQ(sheets[s].size(), expected[s].size());
+          for (std::size_t i = 0; i < sheets[s].size(); ++i) {
+            EXPECT_EQ(sheets[s][i].text, expected[s][i].text);
+            EXPECT_EQ(sheets[s][i].x, expected[s][i].x * dpi / 600) << "sheet " << s << " text " << i;
+            EXPECT_EQ(sheets[s][i].y, expected[s][i].y * dpi / 600) << "sheet " << s << " text " << i;
+          }
+        }
+        // The 18-point header (a quarter inch high) ends above the first line on every device.
+        EXPECT_GE((sheets[0][1].y - sheets[0][0].y) * 4, dpi);
+      }
+    }
+  }
+}
+
 TEST(PrintDezoSchedule, PrintsTheCheckedTracksAndLeavesTheDaysScheduleWhole) {
   TempDir dir;
   std::string day;

@@ -14,22 +14,37 @@ namespace {
 
 using namespace print_detail;
 
-// Printer fonts have no box-drawing characters: every byte from 0x80 up prints as the ASCII
-// character nearest in look (lines as "-", "|" and "+", blocks as "*"), or as a blank.
+// The layout sees every byte from 0x80 up as the ASCII character nearest in look (lines as
+// "-", "|" and "+", blocks as "*", « and » as "<" and ">"), or as a blank: so blank lines,
+// paragraphs and page breaks are decided by this table.
 constexpr char kFallback[129] =
     "                                              "
     "<>_*#||||++||++++++++|-+||++++|-+++++++++++++*****"
     "                                ";
 static_assert(sizeof(kFallback) == 129);
 
-// Every byte as the composer reads it: below 0x80 as it is, from 0x80 up its fallback.
-constexpr std::array<unsigned char, 256> MakeReadTable() {
+// What is drawn: the box-drawing bytes (0xAE-0xDF) as their fallback, as the pages have
+// always shown them; the letters, figures and signs (0x80-0xAD, 0xE0-0xFE: accents, "½",
+// "¼", "£", Greek letters, "±", "°") as themselves, which the printer object draws as their
+// code page 437 characters in the same fixed-pitch cell; 0xFF, the no-break space, as a blank.
+constexpr bool DrawnAsItself(int b) { return (b >= 0x80 && b <= 0xAD) || (b >= 0xE0 && b <= 0xFE); }
+
+constexpr std::array<unsigned char, 256> MakeDrawTable() {
   std::array<unsigned char, 256> table{};
   for (int b = 0; b < 256; ++b)
-    table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b < 0x80 ? b : kFallback[b - 0x80]);
+    table[static_cast<std::size_t>(b)] =
+        static_cast<unsigned char>(b < 0x80 || DrawnAsItself(b) ? b : kFallback[b - 0x80]);
   return table;
 }
-constexpr std::array<unsigned char, 256> kReadTable = MakeReadTable();
+constexpr std::array<unsigned char, 256> kDrawTable = MakeDrawTable();
+
+// Whether a byte makes its line non-blank, as its fallback does.
+constexpr std::array<bool, 256> MakePrintsTable() {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x80 ? b : kFallback[b - 0x80]) > 0x20;
+  return table;
+}
+constexpr std::array<bool, 256> kPrintsTable = MakePrintsTable();
 
 struct DriverLayout {
   PageOrientation orientation;
@@ -56,26 +71,21 @@ bool LayoutFor(char letter, DriverLayout& layout) {
   }
 }
 
-// The composer's numbers (W' and H', the 120-unit line cap) are written for a device of 600
-// units per inch. It works in that world whatever the real device's resolution, and maps
-// each position onto the device only when it draws, so a page looks the same on every
-// printer, in the preview and in a PDF file.
-constexpr std::int64_t kWorldResolution = 600;
-
 // Layout units are a virtual page of 5400 x 7200 (portrait) or 7200 x 5400 (landscape),
 // mapped onto a part of the printable area that leaves a margin at the right and bottom.
+// The map works in the 600-unit world (page_plan.h) and scales to the device at drawing.
 struct DeviceMap {
   std::int64_t width;   // W', world units
   std::int64_t height;  // H', world units
   std::int64_t virtualWidth;
   std::int64_t virtualHeight;
-  std::int64_t resolution;  // device units per inch
+  WorldScale scale;
 
   // Layout units to world units.
   std::int64_t X(int layoutX) const { return layoutX * width / virtualWidth; }
   std::int64_t Y(int layoutY) const { return layoutY * height / virtualHeight; }
   // World units to device units.
-  int Device(std::int64_t world) const { return static_cast<int>(world * resolution / kWorldResolution); }
+  int Device(std::int64_t world) const { return scale.Device(world); }
 };
 
 // W' and H' are 16-bit quantities; a page too large for them is held at the largest one
@@ -83,12 +93,11 @@ struct DeviceMap {
 std::int64_t Hold16(std::int64_t v) { return std::clamp<std::int64_t>(v, 0, 0xFFFF); }
 
 DeviceMap MapFor(PageOrientation orientation, int pageWidth, int pageHeight, int resolution) {
-  // A device that names no resolution is taken as the world itself.
-  const std::int64_t dpi = resolution > 0 ? resolution : kWorldResolution;
-  const std::int64_t w = pageWidth * kWorldResolution / dpi;
-  const std::int64_t h = pageHeight * kWorldResolution / dpi;
-  if (orientation == PageOrientation::Portrait) return {Hold16(w * 15 / 16), Hold16(h * 20 / 21), 5400, 7200, dpi};
-  return {Hold16(w * 20 / 21), Hold16(h * 15 / 16), 7200, 5400, dpi};
+  const WorldScale scale(resolution);
+  const std::int64_t w = scale.World(pageWidth);
+  const std::int64_t h = scale.World(pageHeight);
+  if (orientation == PageOrientation::Portrait) return {Hold16(w * 15 / 16), Hold16(h * 20 / 21), 5400, 7200, scale};
+  return {Hold16(w * 20 / 21), Hold16(h * 15 / 16), 7200, 5400, scale};
 }
 
 // Paper whose longer side exceeds 35/24 of the shorter one (legal does, letter and A4 do not).
@@ -143,7 +152,8 @@ void DriverCompose(Printer& printer, const std::string& printFilePath, char layo
       if (progress != nullptr && !progress->SheetDone(sheetsDone)) throw PrintCancelled();
     };
     while (!reader.AtEnd()) {
-      reader.ReadPage<true>(*page, [](unsigned char b) { return kReadTable[b]; });
+      reader.ReadPage<true>(
+          *page, [](unsigned char b) { return kDrawTable[b]; }, [](unsigned char b) { return kPrintsTable[b]; });
       if (page->lineCount < 2) continue;
       BuildParagraphs(*page, *paragraphs);
       // A page of blank lines only has nothing to print and takes no sheet.

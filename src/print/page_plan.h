@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "data/file.h"
 
@@ -43,6 +44,9 @@ struct PageBuffer {
   int lineCount = 0;
 };
 
+// The reader's default test of a byte for a non-blank line: its character is above a blank.
+struct PrintsAboveBlank {};
+
 // Reads the print file byte by byte through a large buffer. The file is read as bytes, not
 // as text: a carriage return alone ends a line, a line feed alone does not, and 0x1A is an
 // ordinary byte.
@@ -55,15 +59,17 @@ class PrintFileReader {
 
   bool AtEnd() { return pos_ == len_ && !Fill(); }
 
-  // Reads one page into `page`. `translate` maps each byte before anything looks at it; it
-  // must keep every byte above 0x0D above it, so that it never makes or hides a line or page
-  // end. `breakAtSectionMark` makes 0x02 end a page as a form feed does. A page ends at its
+  // Reads one page into `page`. `translate` maps each byte to the character the line keeps;
+  // it must keep every byte above 0x0D above it, so that it never makes or hides a line or
+  // page end. `prints` says of each byte as read whether it makes its line non-blank (by
+  // default: its character is above a blank), so the layout may see the bytes otherwise than
+  // the drawing. `breakAtSectionMark` makes 0x02 end a page as a form feed does. A page ends at its
   // break byte or at the end of the file. A line ends at a carriage return or a break; line
   // feeds are dropped; a line keeps its first 80 characters. The line cut by a break is not
   // stored, so the text after the break starts the next page; at the end of the file the
   // bytes read after the last line end make the last line. Lines beyond 480 are dropped.
-  template <bool breakAtSectionMark, typename Translate>
-  void ReadPage(PageBuffer& page, Translate translate) {
+  template <bool breakAtSectionMark, typename Translate, typename Prints = PrintsAboveBlank>
+  void ReadPage(PageBuffer& page, Translate translate, Prints prints = {}) {
     page.lineCount = 0;
     PageBuffer::Line* line = &page.lines[0];
     std::size_t length = 0;
@@ -84,7 +90,11 @@ class PrintFileReader {
           for (std::size_t i = 0; i < take; ++i) {
             const unsigned char b = translate(run[i]);
             line->chars[length + i] = static_cast<char>(b);
-            high |= static_cast<unsigned char>(b > 0x20);
+            if constexpr (std::is_same_v<Prints, PrintsAboveBlank>) {
+              high |= static_cast<unsigned char>(b > 0x20);
+            } else {
+              high |= static_cast<unsigned char>(prints(run[i]));
+            }
           }
           length += take;
           nonBlank |= high != 0;
@@ -246,6 +256,23 @@ inline GroupPlan ChooseGroups(const ParagraphPlan& plan, int groups) {
   for (std::size_t g = 0; g < n; ++g) chosen.lineCount[g] = count(first[g], first[g + 1]);
   return chosen;
 }
+
+// The composers' numbers (the driver layouts' W' and H' and their 120-unit line cap, the
+// schedule's header and first line) are written for a device of 600 units per inch. A page
+// is laid out in that world whatever the real device's resolution and each position is
+// mapped onto the device only when it is drawn, so a page looks the same on every printer,
+// in the preview and in a PDF file.
+constexpr std::int64_t kWorldResolution = 600;
+
+struct WorldScale {
+  // A device that names no resolution is taken as the world itself.
+  explicit WorldScale(int deviceResolution) : resolution(deviceResolution > 0 ? deviceResolution : kWorldResolution) {}
+  // Device units to world units, truncated.
+  std::int64_t World(int device) const { return device * kWorldResolution / resolution; }
+  // World units to device units, truncated.
+  int Device(std::int64_t world) const { return static_cast<int>(world * resolution / kWorldResolution); }
+  std::int64_t resolution;  // device units per inch
+};
 
 // numerator / denominator rounded to the nearest integer, halves to the even neighbour
 // (both non-negative, denominator > 0).

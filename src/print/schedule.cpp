@@ -1,15 +1,20 @@
 #include "print/schedule.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
 #include "data/text_io.h"
 #include "data/work_folder.h"
+#include "print/page_plan.h"
 
 namespace rozurazi {
 
 namespace {
+
+using print_detail::kWorldResolution;
+using print_detail::WorldScale;
 
 constexpr unsigned kLinesLow = 32;
 constexpr unsigned kLinesHigh = 64;
@@ -20,6 +25,7 @@ constexpr std::size_t kPrintedFrom = 8;  // characters 9-40 are printed, after e
 constexpr std::size_t kPrintedLength = 32;
 constexpr std::size_t kReadLength = 255;
 
+// Positions in the 600-unit world (page_plan.h), from the printable area's top left corner.
 constexpr const char* kFont = "Courier New";
 constexpr int kHeaderPoints = 18;
 constexpr int kLinePoints = 12;
@@ -83,15 +89,23 @@ void PrintSchedule(Printer& printer, const std::string& schedulePath, const std:
   const unsigned perPage = std::max<unsigned>(plan.linesPerPage, 1);
   const bool sideBySide = plan.kind == SchedulePageKind::Two && twoUp;
 
+  // The schedule is designed for a portrait sheet, whatever a report print left set.
+  printer.SetOrientation(PageOrientation::Portrait);
   printer.BeginDoc();
   try {
-    const int width = printer.PageWidth();
-    const int height = printer.PageHeight();
+    // Laid out in the 600-unit world and mapped onto the device at drawing, so the header,
+    // the first line and the columns sit at the same places on every device.
+    const WorldScale scale(printer.Resolution());
+    // The page's size in world units, unrounded: a device whose page is not a whole number of
+    // world units gets the lines of the same page at 600 units per inch.
+    const double perWorld = static_cast<double>(kWorldResolution) / static_cast<double>(scale.resolution);
+    const double width = printer.PageWidth() * perWorld;
+    const double height = printer.PageHeight() * perWorld;
     // The lines and a gap after every fourth fill 93.75 % of the page height.
-    const int step = static_cast<int>(height * 0.9375 / (perPage * 1.0625));
-    const int gap = step / 4;
-    int offset = 0;
-    int y = 0;
+    const auto step = static_cast<std::int64_t>(height * 0.9375 / (perPage * 1.0625));
+    const std::int64_t gap = step / 4;
+    std::int64_t offset = 0;
+    std::int64_t y = 0;
     unsigned counter = 0;
     bool rightHalfUsed = false;
     for (const std::string& line : lines) {
@@ -99,7 +113,7 @@ void PrintSchedule(Printer& printer, const std::string& schedulePath, const std:
         counter = 0;
         if (sideBySide && !rightHalfUsed) {
           // The second half of a two-page schedule goes on the right half of the sheet.
-          offset = width / 2;
+          offset = static_cast<std::int64_t>(width / 2);
           rightHalfUsed = true;
         } else {
           printer.NewPage();
@@ -108,14 +122,14 @@ void PrintSchedule(Printer& printer, const std::string& schedulePath, const std:
       }
       if (counter == 0) {
         printer.SetFont(kFont, kHeaderPoints, true);
-        printer.TextOut(offset + kHeaderX, kHeaderY, header);
+        printer.TextOut(scale.Device(offset + kHeaderX), scale.Device(kHeaderY), header);
         printer.SetFont(kFont, kLinePoints, true);
         y = kLinesTop + gap / 2;
       }
       ++counter;
       std::string text(kPrintedFrom, ' ');
       if (line.size() > kPrintedFrom) text.append(line, kPrintedFrom, kPrintedLength);
-      printer.TextOut(offset, y, text);
+      printer.TextOut(scale.Device(offset), scale.Device(y), text);
       y += step;
       if (counter % kLinesPerGroup == 0) y += gap;
     }

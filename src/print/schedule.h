@@ -39,9 +39,11 @@ void WriteScheduleFile(const std::string& path, const std::vector<std::string>& 
 
 // Prints the schedule file at `schedulePath` (the filtered lines, already written) with
 // `header` (the race date) on top of every page or half page; two-up when the plan is two
-// pages and `twoUp` is set. The whole file is read before the document begins, so a file
-// that cannot be read prints nothing at all (IoError); a printer failure after the document
-// began aborts it, so no half schedule reaches the printer, and propagates.
+// pages and `twoUp` is set. The pages are portrait, laid out for 600 device units per inch
+// and scaled to the printer's resolution, so they look alike on every device. The whole
+// file is read before the document begins, so a file that cannot be read prints nothing at
+// all (IoError); a printer failure after the document began aborts it, so no half schedule
+// reaches the printer, and propagates.
 void PrintSchedule(Printer& printer, const std::string& schedulePath, const std::string& header,
                    const SchedulePlan& plan, bool twoUp);
 

@@ -302,6 +302,10 @@ void TMainForm::BuildMenu() {
 
   N1 = bar->addMenu("?");
   N1->setObjectName("N1");
+  HowToUse = N1->addAction("How to use Rozurazi");
+  HowToUse->setObjectName("HowToUse");
+  connect(HowToUse, &QAction::triggered, this, Guarded(this, &TMainForm::UserGuideClick));
+  N1->addSeparator();
   AReport = N1->addAction("A-Report");
   AReport->setObjectName("AReport");
   EReport = N1->addAction("E-Report");

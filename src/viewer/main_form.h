@@ -33,6 +33,7 @@ class TDezoOpts;
 class FindBar;
 class FindResults;
 class ViewerZoomer;
+class TUserGuide;
 struct PrintRequest;
 class PrintProgress;
 struct ReportHit;
@@ -113,12 +114,15 @@ class TMainForm : public QMainWindow, private StartupHost {
   void OptionsMenuClick();
   // The keyboard and the viewer's find (main_form_keys.cpp).
   void HelpForShownReport();
+  void UserGuideClick();
   void AboutClick();
   void FindInAllReports();
   void OpenHit(const ReportHit& hit);
 
   // The "Find in all reports" list, made on first use.
   FindResults& FindResultsList();
+  // The user's guide window, made on first use.
+  TUserGuide& UserGuide();
   // Sizes the window to fit its screen: the whole client when it fits, otherwise as much
   // as the screen holds, the rest scrolled to.
   void FitToScreen();
@@ -199,6 +203,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;
+  TUserGuide* userGuide_ = nullptr;         // a window of its own, owned by the main window
   std::vector<std::string> foundRowTexts_;  // the list's row texts when it was last searched
   bool screenWatched_ = false;
 
@@ -230,6 +235,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   QMenu* N1 = nullptr;
   QAction* AReport = nullptr;
   QAction* EReport = nullptr;
+  QAction* HowToUse = nullptr;
   QAction* test1 = nullptr;
   QAction* PrintPreview = nullptr;
   QAction* About = nullptr;

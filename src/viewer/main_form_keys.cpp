@@ -24,6 +24,7 @@
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
 #include "viewer/main_form.h"
+#include "viewer/user_guide.h"
 #include "viewer/zoom.h"
 
 #ifndef ROZURAZI_VERSION
@@ -126,8 +127,20 @@ void TMainForm::HelpForShownReport() {
   if (key.empty() && ReportListBox->currentItem() != nullptr) {
     key = ReportListBox->currentItem()->data(Qt::UserRole).toByteArray().toStdString();
   }
+  // No report shown nor chosen (an empty list on the first day, say): the guide.
+  if (key.empty()) {
+    UserGuideClick();
+    return;
+  }
   ShowReportFile(std::string(HelpTextOf(key)));
 }
+
+TUserGuide& TMainForm::UserGuide() {
+  if (userGuide_ == nullptr) userGuide_ = new TUserGuide(this);
+  return *userGuide_;
+}
+
+void TMainForm::UserGuideClick() { UserGuide().Open(); }
 
 void TMainForm::AboutClick() {
   const QString text =
