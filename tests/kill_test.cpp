@@ -496,30 +496,52 @@ TEST_F(SignalTest, AnEndWithAStartWarningUpMergesTheDayBack) {
 }
 
 // The scratch editor open on a report, changed from the keyboard, alone or with its
-// "throw away the changes?" question up: a signal keeps the typed text (written to the
-// report as OK writes it) and merges the day back.
-TEST_F(SignalTest, ASignalKeepsTheOpenEditorsChanges) {
-  for (const bool question : {false, true}) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(question ? "question up" : "editor open") + ", signal " + std::to_string(signal));
-      PrivateDisplay display;
-      ASSERT_TRUE(display.Up());
-      Day day(6);
-      const pid_t pid = StartProgram(day, display, false);
+// "throw away the changes?" question up, then a signal or a lost display: the typed text is
+// kept (written to the report as OK writes it) and the day merged back. A dialog without
+// changes to keep (the options) goes without a word.
+TEST_F(SignalTest, AnEndKeepsTheOpenEditorsChanges) {
+  enum class Open { Editor, Question, Options };
+  enum class End { Term, Hup, DisplayLost };
+  struct Case {
+    Open open;
+    End end;
+  };
+  int trials = 0;
+  for (const Case c : {Case{Open::Editor, End::Term}, Case{Open::Editor, End::Hup}, Case{Open::Question, End::Term},
+                       Case{Open::Question, End::Hup}, Case{Open::Editor, End::DisplayLost},
+                       Case{Open::Question, End::DisplayLost}, Case{Open::Options, End::Term}}) {
+    SCOPED_TRACE("open " + std::to_string(static_cast<int>(c.open)) + ", end " + std::to_string(static_cast<int>(c.end)));
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Up());
+    Day day(6);
+    const pid_t pid = StartProgram(day, display, false);
+    if (c.open == Open::Options) {
+      ASSERT_TRUE(display.Xdotool("search --sync --name 'Build' windowfocus --sync key alt+o"));
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Options$'")) << "no options dialog";
+    } else {
       ASSERT_TRUE(display.Xdotool("search --sync --name 'Build' windowfocus --sync key alt+s"));
       ASSERT_TRUE(display.Xdotool("search --sync --name '^Edit$' windowfocus --sync type TYPEDINTHEEDITOR"));
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      if (question) {
-        ASSERT_TRUE(display.Xdotool("search --sync --name '^Edit$' key Escape"));
-        ASSERT_TRUE(display.Xdotool("search --sync --name '^Rozurazi$'")) << "no question";
-      }
-      ::kill(pid, signal);
-      const int status = EndOf(pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-      day.ExpectMergedBack();
-      EXPECT_EQ(day.Count("TYPEDINTHEEDITOR"), 1);
     }
+    if (c.open == Open::Question) {
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Edit$' key Escape"));
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Rozurazi$'")) << "no question";
+    }
+    if (c.end == End::DisplayLost) {
+      display.End();
+    } else {
+      ::kill(pid, c.end == End::Term ? SIGTERM : SIGHUP);
+    }
+    const int status = EndOf(pid);
+    ++trials;
+    EXPECT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    if (c.end != End::DisplayLost) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    day.ExpectMergedBack();
+    EXPECT_EQ(day.Count("TYPEDINTHEEDITOR"), c.open == Open::Options ? 0 : 1);
   }
+  std::printf("ends with a dialog up: %d trials\n", trials);
 }
 
 #endif  // ROZURAZI_PROGRAM
