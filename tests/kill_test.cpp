@@ -285,7 +285,6 @@ TEST_F(KillTest, OptionsWriteLeavesAWholeOptionsFile) {
   }
 }
 
-
 #ifdef ROZURAZI_PROGRAM
 
 // ---------------------------------------------------------------- the program ended by signals
@@ -367,7 +366,8 @@ struct Day {
       std::snprintf(key, sizeof key, "%c%02dTam%03d", r % 2 == 0 ? 'A' : 'X', r % 100, r);
       keys.push_back(key);
       text += kFF + "@" + key + " report\r\n";
-      for (int i = 0; i < 20; ++i) text += " " + std::string(key) + " line " + std::to_string(i) + " \xB3\xC4\xC4\xB3\r\n";
+      for (int i = 0; i < 20; ++i)
+        text += " " + std::string(key) + " line " + std::to_string(i) + " \xB3\xC4\xC4\xB3\r\n";
     }
     TempDir::WriteFile(work + std::string(names::kCombinedText), text);
   }
@@ -456,8 +456,8 @@ TEST_F(SignalTest, ASignalDuringTheStartMergesTheDayBack) {
       Day day(1100);
       const pid_t pid = StartProgram(day, display, true);
       ASSERT_TRUE(WaitUntil([&] { return day.Has(day.keys.front()); }, 20000));
-      std::this_thread::sleep_for(std::chrono::microseconds(
-          round == 0 ? 0 : std::uniform_int_distribution<int>(0, 400000)(random_)));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(round == 0 ? 0 : std::uniform_int_distribution<int>(0, 400000)(random_)));
       ::kill(pid, signal);
       const int status = EndOf(pid);
       ++trials;
@@ -510,7 +510,8 @@ TEST_F(SignalTest, AnEndKeepsTheOpenEditorsChanges) {
   for (const Case c : {Case{Open::Editor, End::Term}, Case{Open::Editor, End::Hup}, Case{Open::Question, End::Term},
                        Case{Open::Question, End::Hup}, Case{Open::Editor, End::DisplayLost},
                        Case{Open::Question, End::DisplayLost}, Case{Open::Options, End::Term}}) {
-    SCOPED_TRACE("open " + std::to_string(static_cast<int>(c.open)) + ", end " + std::to_string(static_cast<int>(c.end)));
+    SCOPED_TRACE("open " + std::to_string(static_cast<int>(c.open)) + ", end " +
+                 std::to_string(static_cast<int>(c.end)));
     PrivateDisplay display;
     ASSERT_TRUE(display.Up());
     Day day(6);

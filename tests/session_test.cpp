@@ -465,7 +465,6 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
   }
 }
 
-
 // One of the work folder's folders replaced by a link to a folder outside it: every writer of
 // that folder (the options file at start, the help texts at start, an archive, a kept text, a
 // file in Data/) refuses with the message a report file's link gets, naming the link, and
@@ -488,7 +487,8 @@ TEST_P(ALinkInPlaceOfAFolder, IsNeverWrittenThrough) {
   std::filesystem::create_directory_symlink(TempDir::FsPath(outside.Folder()), TempDir::FsPath(work + c.folder));
   Write("Rozurazi.TXT", kDay);
   // The options file is there already unless its own folder is the one tried.
-  if (std::string(c.folder) != "Exec") Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  if (std::string(c.folder) != "Exec")
+    Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
   inputs = {"/opt/r/Exec/Rozurazi", profile.Folder() + "Zoë Ünïcode", "1468363032"};
   try {
     c.write(work, settings, state, host, inputs);
@@ -510,30 +510,29 @@ void StartDay(const std::string&, SettingsRecord& settings, MainState& state, Re
 
 INSTANTIATE_TEST_SUITE_P(
     EachFolder, ALinkInPlaceOfAFolder,
-    ::testing::Values(
-        LinkedFolderCase{"Exec", StartDay}, LinkedFolderCase{"Help", StartDay},
-        LinkedFolderCase{"Archive",
-                         [](const std::string& work, SettingsRecord& settings, MainState& state, RecordingHost& host,
-                            const StartupInputs& inputs) {
-                           DirtyUp(settings, state, inputs, host);
-                           SaveArchive(ArchivePath(work, "Mine"), ArchiveSources(state.Keys, host.rows));
-                         }},
-        LinkedFolderCase{"Archive",
-                         [](const std::string& work, SettingsRecord& settings, MainState& state, RecordingHost& host,
-                            const StartupInputs& inputs) {
-                           DirtyUp(settings, state, inputs, host);
-                           CleanUp(settings, state);
-                           // A text that no decode wrote: kept before the next decode replaces it.
-                           TempDir::WriteFile(work + "Rozurazi.TXT", kDay + "an edit\r\n");
-                           KeepChangedCombinedText(work);
-                         }},
-        LinkedFolderCase{"Data",
-                         [](const std::string& work, SettingsRecord& settings, MainState& state, RecordingHost& host,
-                            const StartupInputs& inputs) {
-                           DirtyUp(settings, state, inputs, host);
-                           LineWriter out(work + "Data/Rozurazi.DAT");
-                           out.Close();
-                         }}),
+    ::testing::Values(LinkedFolderCase{"Exec", StartDay}, LinkedFolderCase{"Help", StartDay},
+                      LinkedFolderCase{"Archive",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         SaveArchive(ArchivePath(work, "Mine"), ArchiveSources(state.Keys, host.rows));
+                                       }},
+                      LinkedFolderCase{"Archive",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         CleanUp(settings, state);
+                                         // A text that no decode wrote: kept before the next decode replaces it.
+                                         TempDir::WriteFile(work + "Rozurazi.TXT", kDay + "an edit\r\n");
+                                         KeepChangedCombinedText(work);
+                                       }},
+                      LinkedFolderCase{"Data",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         LineWriter out(work + "Data/Rozurazi.DAT");
+                                         out.Close();
+                                       }}),
     [](const ::testing::TestParamInfo<LinkedFolderCase>& info) {
       return std::string(info.param.folder) + std::to_string(info.index);
     });

@@ -185,8 +185,8 @@ class WriteFolder {
       if (next < 0) {
         const int err = errno;
         struct stat standing {};
-        const bool link = ::fstatat(handle_, part.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISLNK(standing.st_mode);
+        const bool link =
+            ::fstatat(handle_, part.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(standing.st_mode);
         if (link) throw IoError(std::string(operation), walked, kLinkInPlace);
         ThrowIoError(operation, path, err);
       }

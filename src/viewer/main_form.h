@@ -53,8 +53,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
   // Builds the window while `startup` runs, then takes the start-up sequence over from it.
   // `built` is called in between: the window is whole, the start's warnings not yet shown.
-  explicit TMainForm(StartupRun& startup, const std::function<void(TMainForm&)>& built = {},
-                     QWidget* parent = nullptr);
+  explicit TMainForm(StartupRun& startup, const std::function<void(TMainForm&)>& built = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // The faces the window draws in, for the font database to look up ahead of it.
@@ -206,12 +205,12 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
-  bool closeAfterPrint_ = false;       // a close was asked for while a print ran
-  std::function<void()> printCancel_;  // cancels the print that runs
-  bool closeBegun_ = false;            // from the close box's merge-back on, unless the window stays
+  bool closeAfterPrint_ = false;         // a close was asked for while a print ran
+  std::function<void()> printCancel_;    // cancels the print that runs
+  bool closeBegun_ = false;              // from the close box's merge-back on, unless the window stays
   std::function<void()> endAfterPrint_;  // a signal's end, waiting for the print to stop
   std::string editedPath_;               // the report the scratch editor is open on
-  QString lastPdfFolder_;              // where the last print into a PDF file went
+  QString lastPdfFolder_;                // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;
