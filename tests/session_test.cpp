@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,8 @@ struct LinkedFolderCase {
   // Writes what the program writes there; throws its refusal.
   std::function<void(const std::string& work, SettingsRecord&, MainState&, RecordingHost&, const StartupInputs&)> write;
 };
+
+void PrintTo(const LinkedFolderCase& c, std::ostream* out) { *out << c.folder; }
 
 class ALinkInPlaceOfAFolder : public Session, public ::testing::WithParamInterface<LinkedFolderCase> {};
 
