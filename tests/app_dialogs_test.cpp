@@ -708,6 +708,58 @@ class DialogsTest : public QObject {
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(p.Read("A01Tam"), before);
   }
+
+  // The end the system asks for (CloseAtSignal, as a signal reaches it from the dialog's own
+  // event loop) while the editor is open on changes, alone or with its "throw away?" question
+  // up: nothing more is asked, the text is written to the report as OK writes it (what the
+  // report cannot store as "?"), the day merged back and the report files gone.
+  void aSignalKeepsTheEditorsText() {
+    struct Case {
+      bool question;
+      QString typed;
+      std::string kept;
+    };
+    const Case cases[] = {
+        {false, "a signal's edit ", "a signal's edit "},
+        {true, "a signal's edit ", "a signal's edit "},
+        {false, QString::fromUtf8("\u20ac a signal's edit \u2192"), "? a signal's edit ?"},
+    };
+    for (const Case& c : cases) {
+      Profile p;
+      p.Write("Rozurazi.TXT", Day());
+      auto form = Start(p);
+      Select(*form, "A01Tam");
+      int ended = 0;
+      QStringList asked;
+      const auto signal = [&] { form->CloseAtSignal([&] { ++ended; }); };
+      SetQuestionPresenter([&](const QString& text) {
+        asked << text;
+        signal();      // the signal comes while the question is up
+        return false;  // the process has ended by now; here the editor goes on
+      });
+      ModalScript script({[&](QWidget* w) {
+        auto* editor = qobject_cast<TEditForm*>(w);
+        editor->EditMemo->moveCursor(QTextCursor::End);
+        editor->EditMemo->insertPlainText(c.typed);
+        if (c.question) {
+          editor->reject();
+        } else {
+          signal();
+        }
+        editor->done(QDialog::Rejected);
+      }});
+      form->MenuEdit->trigger();
+      SetQuestionPresenter({});
+      QCOMPARE(script.done(), std::size_t{1});
+      QCOMPARE(ended, 1);
+      QCOMPARE(asked.size(), c.question ? 1 : 0);
+      QVERIFY(errors_.isEmpty());
+      const std::string text = p.Read("Rozurazi.TXT");
+      const std::size_t at = text.find(c.kept);
+      QVERIFY2(at != std::string::npos && text.find(c.kept, at + 1) == std::string::npos, text.c_str());
+      for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), key.c_str());
+    }
+  }
 };
 
 QTEST_MAIN(DialogsTest)

@@ -138,7 +138,8 @@ class ProcessTest : public QObject {
   }
 
   // A program whose window part cannot be loaded (a broken installation) ends with the
-  // reason and the module's path, and leaves the day's text as it was.
+  // reason and the module's path, with the day its file work split merged back as a close
+  // leaves it.
   void aMissingWindowPartIsNamed() {
     Profile p;
     RuntimeFolder runtime;
@@ -153,7 +154,9 @@ class ProcessTest : public QObject {
     QCOMPARE(program.exitCode(), 1);
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(err.contains("cannot load its window part") && err.contains("rozurazi-window.so"), qPrintable(err));
-    QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
+    const std::string text = p.Read("Rozurazi.TXT");
+    QVERIFY(text.find(Report("A02Bel", 3)) != std::string::npos);
+    for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), key.c_str());
   }
 
   // SIGTERM and SIGHUP close the program as its close box does: an edit made to a report

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -282,6 +284,268 @@ TEST_F(KillTest, OptionsWriteLeavesAWholeOptionsFile) {
     EXPECT_TRUE(settings.SelectedReportTypes.str() == "AXE" || settings.SelectedReportTypes.str() == "B");
   }
 }
+
+#ifdef ROZURAZI_PROGRAM
+
+// ---------------------------------------------------------------- the program ended by signals
+
+// A private X server, started with the test and ended with it (or earlier, as a lost display).
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') number_ += c;
+    ::close(out[0]);
+  }
+  ~PrivateDisplay() { End(); }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  bool Up() const { return !number_.empty(); }
+  std::string Name() const { return ":" + number_; }
+  // The X server goes away, as a display does under a running program.
+  void End() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // Runs xdotool on this display; true when it succeeded within ten seconds.
+  bool Xdotool(const std::string& arguments) const {
+    const std::string command = "DISPLAY=" + Name() + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string number_;
+};
+
+bool Installed(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+template <typename F>
+bool WaitUntil(F condition, int ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (!condition()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A user's profile with the work folder laid out, and a day of `reports` reports in it.
+struct Day {
+  TempDir profile;
+  std::string work = profile.Folder() + "BrindlefieldData/Rozurazi/";
+  TempDir runtime;
+  std::vector<std::string> keys;
+
+  explicit Day(int reports) {
+    for (const char* folder : {"Exec", "Data", "Help", "Archive"}) std::filesystem::create_directories(work + folder);
+    std::filesystem::create_directories(profile.Folder() + "home/Desktop");
+    std::filesystem::permissions(runtime.Folder(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::string text = "lines before the first report\r\n";
+    for (int r = 0; r < reports; ++r) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%c%02dTam%03d", r % 2 == 0 ? 'A' : 'X', r % 100, r);
+      keys.push_back(key);
+      text += kFF + "@" + key + " report\r\n";
+      for (int i = 0; i < 20; ++i)
+        text += " " + std::string(key) + " line " + std::to_string(i) + " \xB3\xC4\xC4\xB3\r\n";
+    }
+    TempDir::WriteFile(work + std::string(names::kCombinedText), text);
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(TempDir::FsPath(work + name)); }
+  std::string Text() const { return TempDir::ReadFile(work + std::string(names::kCombinedText)); }
+  void Edit(const std::string& key, const std::string& mark) const {
+    TempDir::WriteFile(work + key, TempDir::ReadFile(work + key) + mark + "\r\n");
+  }
+
+  // How often `mark` is found in the work folder's files, its archives included.
+  int Count(const std::string& mark) const {
+    int found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(work)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = TempDir::ReadFile(entry.path().string());
+      for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1)) ++found;
+    }
+    return found;
+  }
+
+  // The day is merged back: every report in the text once, no report file, no file table.
+  void ExpectMergedBack() const {
+    const std::string text = Text();
+    for (const std::string& key : keys) {
+      EXPECT_FALSE(Has(key)) << key << " is left";
+      EXPECT_NE(text.find("@" + key + " report\r\n"), std::string::npos) << key << " is not in the text";
+    }
+    EXPECT_FALSE(Has(std::string(names::kSplitJournal)));
+  }
+};
+
+// The program started on `day` on `display`; with `unattended` its boxes go to standard error.
+pid_t StartProgram(const Day& day, const PrivateDisplay& display, bool unattended) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string profile = day.profile.Folder().substr(0, day.profile.Folder().size() - 1);
+    ::setenv("USERPROFILE", profile.c_str(), 1);
+    ::setenv("HOME", (day.profile.Folder() + "home").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", day.runtime.Folder().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", display.Name().c_str(), 1);
+    for (const char* name : {"WAYLAND_DISPLAY", "XAUTHORITY", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME"}) ::unsetenv(name);
+    if (unattended) {
+      ::setenv("ROZURAZI_UNATTENDED", "1", 1);
+    } else {
+      ::unsetenv("ROZURAZI_UNATTENDED");
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 2);
+    ::execl(ROZURAZI_PROGRAM, ROZURAZI_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits up to 20 s for the program to end; its wait status, or -1 (and it is killed).
+int EndOf(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waited < 20000; waited += 5) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+class SignalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  }
+  std::mt19937 random_{20270104};
+};
+
+// A signal from the first report file the split writes on, before the window exists or
+// while it is built: the process waits for the start's file work and closes as the close
+// box does, ending normally with the day merged back.
+TEST_F(SignalTest, ASignalDuringTheStartMergesTheDayBack) {
+  PrivateDisplay display;
+  ASSERT_TRUE(display.Up());
+  int trials = 0, lost = 0;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE("signal " + std::to_string(signal) + ", round " + std::to_string(round));
+      Day day(1100);
+      const pid_t pid = StartProgram(day, display, true);
+      ASSERT_TRUE(WaitUntil([&] { return day.Has(day.keys.front()); }, 20000));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(round == 0 ? 0 : std::uniform_int_distribution<int>(0, 400000)(random_)));
+      ::kill(pid, signal);
+      const int status = EndOf(pid);
+      ++trials;
+      lost += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      day.ExpectMergedBack();
+    }
+  }
+  std::printf("signals during the start: %d trials, %d ended without the close\n", trials, lost);
+}
+
+// The start's warnings show (a day larger than the list) while the window takes the day
+// over: a signal or a display lost then still merges the day back, with an edit made to a
+// report file meanwhile found once.
+TEST_F(SignalTest, AnEndWithAStartWarningUpMergesTheDayBack) {
+  enum class End { Term, Hup, DisplayLost };
+  for (const End end : {End::Term, End::Hup, End::DisplayLost}) {
+    SCOPED_TRACE("end " + std::to_string(static_cast<int>(end)));
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Up());
+    Day day(1100);
+    const pid_t pid = StartProgram(day, display, false);
+    ASSERT_TRUE(display.Xdotool("search --sync --name '^Rozurazi$'")) << "no warning box";
+    const std::string mark = "an edit made while the warning showed";
+    day.Edit(day.keys[2], mark);
+    if (end == End::DisplayLost) {
+      display.End();
+    } else {
+      ::kill(pid, end == End::Term ? SIGTERM : SIGHUP);
+    }
+    const int status = EndOf(pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    day.ExpectMergedBack();
+    EXPECT_EQ(day.Count(mark), 1);
+  }
+}
+
+// The scratch editor open on a report, changed from the keyboard, alone or with its
+// "throw away the changes?" question up, then a signal or a lost display: the typed text is
+// kept (written to the report as OK writes it) and the day merged back. A dialog without
+// changes to keep (the options) goes without a word.
+TEST_F(SignalTest, AnEndKeepsTheOpenEditorsChanges) {
+  enum class Open { Editor, Question, Options };
+  enum class End { Term, Hup, DisplayLost };
+  struct Case {
+    Open open;
+    End end;
+  };
+  int trials = 0;
+  for (const Case c : {Case{Open::Editor, End::Term}, Case{Open::Editor, End::Hup}, Case{Open::Question, End::Term},
+                       Case{Open::Question, End::Hup}, Case{Open::Editor, End::DisplayLost},
+                       Case{Open::Question, End::DisplayLost}, Case{Open::Options, End::Term}}) {
+    SCOPED_TRACE("open " + std::to_string(static_cast<int>(c.open)) + ", end " +
+                 std::to_string(static_cast<int>(c.end)));
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Up());
+    Day day(6);
+    const pid_t pid = StartProgram(day, display, false);
+    if (c.open == Open::Options) {
+      ASSERT_TRUE(display.Xdotool("search --sync --name 'Build' windowfocus --sync key alt+o"));
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Options$'")) << "no options dialog";
+    } else {
+      ASSERT_TRUE(display.Xdotool("search --sync --name 'Build' windowfocus --sync key alt+s"));
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Edit$' windowfocus --sync type TYPEDINTHEEDITOR"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (c.open == Open::Question) {
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Edit$' key Escape"));
+      ASSERT_TRUE(display.Xdotool("search --sync --name '^Rozurazi$'")) << "no question";
+    }
+    if (c.end == End::DisplayLost) {
+      display.End();
+    } else {
+      ::kill(pid, c.end == End::Term ? SIGTERM : SIGHUP);
+    }
+    const int status = EndOf(pid);
+    ++trials;
+    EXPECT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    if (c.end != End::DisplayLost) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    day.ExpectMergedBack();
+    EXPECT_EQ(day.Count("TYPEDINTHEEDITOR"), c.open == Open::Options ? 0 : 1);
+  }
+  std::printf("ends with a dialog up: %d trials\n", trials);
+}
+
+#endif  // ROZURAZI_PROGRAM
 
 #else
 

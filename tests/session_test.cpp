@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "data/archive.h"
+#include "data/day_record.h"
 #include "data/decode.h"
 #include "data/error.h"
+#include "data/file.h"
 #include "data/session.h"
 #include "data/settings.h"
 #include "data/text_io.h"
@@ -461,6 +465,80 @@ TEST_F(Session, RunAheadShowsWhatDirtyUpShowsInOrder) {
     EXPECT_EQ(fileCalls(calls[1]), fileCalls(calls[0])) << c.name;
   }
 }
+
+// One of the work folder's folders replaced by a link to a folder outside it: every writer of
+// that folder (the options file at start, the help texts at start, an archive, a kept text, a
+// file in Data/) refuses with the message a report file's link gets, naming the link, and
+// nothing is written outside.
+struct LinkedFolderCase {
+  const char* folder;
+  // Writes what the program writes there; throws its refusal.
+  std::function<void(const std::string& work, SettingsRecord&, MainState&, RecordingHost&, const StartupInputs&)> write;
+};
+
+void PrintTo(const LinkedFolderCase& c, std::ostream* out) { *out << c.folder; }
+
+class ALinkInPlaceOfAFolder : public Session, public ::testing::WithParamInterface<LinkedFolderCase> {};
+
+TEST_P(ALinkInPlaceOfAFolder, IsNeverWrittenThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folder links need rights a test does not have on Windows";
+#else
+  const LinkedFolderCase& c = GetParam();
+  TempDir outside;
+  std::filesystem::remove(TempDir::FsPath(work + c.folder));
+  std::filesystem::create_directory_symlink(TempDir::FsPath(outside.Folder()), TempDir::FsPath(work + c.folder));
+  Write("Rozurazi.TXT", kDay);
+  // The options file is there already unless its own folder is the one tried.
+  if (std::string(c.folder) != "Exec")
+    Write("Exec/Rozurazi.OPT", "0000\r\nAXE\r\n@ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n27\r\n");
+  inputs = {"/opt/r/Exec/Rozurazi", profile.Folder() + "Zoë Ünïcode", "1468363032"};
+  try {
+    c.write(work, settings, state, host, inputs);
+    ADD_FAILURE() << "written through the link";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.path(), work + c.folder);
+    EXPECT_EQ(error.reason(), "a link stands in its place (it is left alone)");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(TempDir::FsPath(work + c.folder)));
+  EXPECT_TRUE(std::filesystem::is_empty(TempDir::FsPath(outside.Folder())));
+  GuardFolder({});
+#endif
+}
+
+void StartDay(const std::string&, SettingsRecord& settings, MainState& state, RecordingHost& host,
+              const StartupInputs& inputs) {
+  DirtyUp(settings, state, inputs, host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFolder, ALinkInPlaceOfAFolder,
+    ::testing::Values(LinkedFolderCase{"Exec", StartDay}, LinkedFolderCase{"Help", StartDay},
+                      LinkedFolderCase{"Archive",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         SaveArchive(ArchivePath(work, "Mine"), ArchiveSources(state.Keys, host.rows));
+                                       }},
+                      LinkedFolderCase{"Archive",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         CleanUp(settings, state);
+                                         // A text that no decode wrote: kept before the next decode replaces it.
+                                         TempDir::WriteFile(work + "Rozurazi.TXT", kDay + "an edit\r\n");
+                                         KeepChangedCombinedText(work);
+                                       }},
+                      LinkedFolderCase{"Data",
+                                       [](const std::string& work, SettingsRecord& settings, MainState& state,
+                                          RecordingHost& host, const StartupInputs& inputs) {
+                                         DirtyUp(settings, state, inputs, host);
+                                         LineWriter out(work + "Data/Rozurazi.DAT");
+                                         out.Close();
+                                       }}),
+    [](const ::testing::TestParamInfo<LinkedFolderCase>& info) {
+      return std::string(info.param.folder) + std::to_string(info.index);
+    });
 
 }  // namespace
 }  // namespace rozurazi

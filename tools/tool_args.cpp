@@ -22,6 +22,8 @@ long long Integer(const std::string& text, long long lo, long long hi, const std
 std::string Folder(std::string dir) {
   if (dir.empty()) dir = ".";
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+  // A command works on one folder: no write below it follows a link.
+  GuardFolder(dir);
   return dir;
 }
 

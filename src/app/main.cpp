@@ -2,14 +2,17 @@
 // sequence's file work started before the window system is loaded; then the window part.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/build_text.h"
 #include "app/launch.h"
 #include "data/session.h"
 #include "data/settings.h"
+#include "platform/close_watch.h"
 #include "platform/environment.h"
 #include "platform/folder_lock.h"
 #include "platform/instance_guard.h"
@@ -46,10 +49,78 @@ RunWindowEntry LoadWindowPart() {
 }
 #endif
 
+// What the window shows of the start-up sequence: nothing, for a close before there is one.
+class NoWindow : public rozurazi::StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
+  void CopyResourceToFile(const std::string&, const std::string&) override {}
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const rozurazi::Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+};
+
+// The run, for a close of the process before its window has taken the day over; the start
+// of its file work and a close exclude each other.
+rozurazi::Launch* launchToClose = nullptr;
+std::mutex startOrClose;
+bool closing = false;  // no file work starts from here on
+
+// The close box's file work without a window: waits for the start-up sequence's file work,
+// then merges the day back, deletes the report files and writes the options. Shows nothing;
+// its errors are dropped (what stays on disk is what a failed close leaves, for the next
+// start to take back).
+void CloseTheDay() {
+  using namespace rozurazi;
+  {
+    std::lock_guard<std::mutex> lock(startOrClose);
+    closing = true;
+    if (launchToClose == nullptr || !launchToClose->startup) return;
+  }
+  SettingsRecord settings;
+  MainState state;
+  NoWindow host;
+  try {
+    launchToClose->startup->TakeOver(settings, state, host);
+  } catch (...) {
+    // The sequence stopped at a step: the close does what it does after such a start.
+  }
+  if (settings.WorkFolder.empty()) return;
+  try {
+    CleanUp(settings, state);
+  } catch (...) {
+  }
+}
+
+// A close signal before the window has the day, on the watch's thread (which holds the
+// signals meanwhile): the day is closed and the process ends, as after the close box.
+void CloseAtSignalBeforeTheWindow() {
+  CloseTheDay();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+// Run by exit() and at main's end: the day is closed here unless the window took it over (a
+// window part that could not be loaded, a display that went away while it was built).
+extern "C" void CloseAtExitBeforeTheWindow() {
+  if (rozurazi::HandOverCloseSignals()) CloseTheDay();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace rozurazi;
+  // From here to the window, a shutdown, a logout, `kill` or Ctrl+C waits for the start-up's
+  // file work and then closes the day as the close box does; so does an exit of the process.
+  Launch launch;
+  launchToClose = &launch;
+  CatchCloseSignals(CloseAtSignalBeforeTheWindow);
+  std::atexit(CloseAtExitBeforeTheWindow);
 #ifdef SIGXFSZ
   // A file larger than the system allows then fails its write with the usual error box
   // instead of ending the program with the day's work unsaved.
@@ -59,7 +130,6 @@ int main(int argc, char** argv) {
   // Then the work folder's lock: one writer per folder, whatever the instance guard saw (a
   // tool command working on the folder, a second copy started with another runtime folder).
   // A lock that cannot be taken refuses the start with the reason.
-  Launch launch;
   launch.workFolder = WorkFolderOf(UserProfile());
   try {
     launch.guarded = AcquireInstanceGuard();
@@ -71,20 +141,25 @@ int main(int argc, char** argv) {
   // the window system loads and starts and the splash shows; the main window takes it over
   // once built. The program's own path, the profile read at load, the build; paths are UTF-8.
   const std::string programPath = RunningProgramPath();
-  if (launch.guarded && launch.refusal.empty()) {
+  if (std::lock_guard<std::mutex> lock(startOrClose); !closing && launch.guarded && launch.refusal.empty()) {
     launch.startup = std::make_unique<StartupRun>(
         SettingsRecord(), StartupInputs{programPath, UserProfile(), kBuildText}, SystemStartupFiles());
   }
 #ifdef ROZURAZI_WINDOW_MODULE
   const RunWindowEntry runWindow = LoadWindowPart();
-  // Without its window the run ends here; the report files the sequence writes go back into
-  // the day's text at the next start.
-  if (runWindow == nullptr) return 1;
+  // Without its window the run ends here, the day closed as the close box closes it.
+  if (runWindow == nullptr) {
+    CloseAtExitBeforeTheWindow();
+    return 1;
+  }
 #else
   const RunWindowEntry runWindow = &rozurazi_run_window;
 #endif
   // The application object may change the environment (it takes the desktop's start-up id
   // out of it) while the sequence reads it for the shortcut: a millisecond or two.
   if (launch.startup) launch.startup->WaitForEnvironment();
-  return runWindow(argc, argv, &launch);
+  const int status = runWindow(argc, argv, &launch);
+  // The launch ends here: an exit handler must not find it.
+  CloseAtExitBeforeTheWindow();
+  return status;
 }

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -61,23 +62,29 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
   splash.repaint();
   QApplication::processEvents();
 
-  // The main window first: its creation completes the start-up sequence.
-  auto mainForm = std::make_unique<TMainForm>(*launch->startup);
+  // The main window first: its creation completes the start-up sequence. Once it is built,
+  // before it takes the day over (and shows the start's warnings), the ways out of the
+  // process are its own.
+  auto mainForm = std::make_unique<TMainForm>(*launch->startup, [](TMainForm& form) {
+    // A shutdown, a logout, `kill` or Ctrl+C: the open editor's changes are kept and the day
+    // is merged back, with nothing shown, whatever dialog or question is up; then the
+    // process ends, as after the close box.
+    RouteCloseSignals(&form, [&form] {
+      form.CloseAtSignal([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+      });
+    });
+    // A display that goes away ends the process through exit() from inside the event loop:
+    // the day is merged back there. Exit handlers run last-registered first, so this one
+    // runs before those Qt registered while it started.
+    formAtExit = &form;
+    std::atexit(MergeBackAtExit);
+  });
   // A first start lays the work folder out: its lock is taken once the folder is there.
   if (!launch->folderLock.Held()) {
     RunGuarded([&] { launch->folderLock = FolderLock::Acquire(launch->workFolder, 0); });
   }
-
-  // A shutdown, a logout or `kill` closes the window as its close box does: the day is
-  // merged back before the process ends.
-  TMainForm* form = mainForm.get();
-  RouteCloseSignals(form, [form] { form->close(); });
-
-  // A display that goes away ends the process through exit() from inside the event loop: the
-  // day is merged back there. Exit handlers run last-registered first, so this one runs
-  // before those Qt registered while it started.
-  formAtExit = form;
-  std::atexit(MergeBackAtExit);
 
   splash.hide();
   mainForm->show();

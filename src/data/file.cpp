@@ -22,6 +22,7 @@
 #undef DeleteFile
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,6 +31,23 @@ namespace rozurazi {
 namespace {
 
 std::atomic<FileFaults*> installedFaults{nullptr};
+
+// The folder below which no write follows a link (GuardFolder).
+std::mutex guardedMutex;
+std::string guardedFolder;
+
+std::string GuardedFolder() {
+  std::lock_guard<std::mutex> lock(guardedMutex);
+  return guardedFolder;
+}
+
+constexpr const char* kLinkInPlace = "a link stands in its place (it is left alone)";
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 const std::string kNoName;
 
@@ -121,7 +139,91 @@ int CreateAt(int folder, const std::string& name) {
 }
 #endif
 
+// The folder holding `path`, for a write to it. Below the guarded folder each folder on the
+// way is opened without following a link (refused with `operation`, naming the link); `name`
+// is then the file's name in `handle`. Elsewhere `handle` is the current folder's stand-in
+// and `name` the whole path. On Windows the way is checked for reparse points, and the
+// whole path is used.
+class WriteFolder {
+ public:
+  WriteFolder(const std::string& path, std::string_view operation) : name_(path) {
+    const std::string root = GuardedFolder();
+    if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return;
+    std::string rest = path.substr(root.size());
+    std::size_t cut = rest.find_first_of(kSeparators);
+    if (cut == std::string::npos) return;  // a file of the folder itself
+#ifdef _WIN32
+    std::string walked = root;
+    while (cut != std::string::npos) {
+      const std::string part = rest.substr(0, cut);
+      walked += part;
+      if (part == "..") throw IoError(std::string(operation), walked, "the path leaves the work folder");
+      const DWORD attributes = GetFileAttributesW(FsPath(walked).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        throw IoError(std::string(operation), walked, kLinkInPlace);
+      walked += rest[cut];
+      rest.erase(0, cut + 1);
+      cut = rest.find_first_of(kSeparators);
+    }
+#else
+    do {
+      handle_ = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (handle_ < 0 && errno == EINTR);
+    if (handle_ < 0) ThrowIoError(operation, path, errno);
+    std::string walked = root;
+    while (cut != std::string::npos) {
+      const std::string part = rest.substr(0, cut);
+      walked += part;
+      rest.erase(0, cut + 1);
+      cut = rest.find_first_of(kSeparators);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") throw IoError(std::string(operation), walked, "the path leaves the work folder");
+      int next;
+      do {
+        next = ::openat(handle_, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      } while (next < 0 && errno == EINTR);
+      if (next < 0) {
+        const int err = errno;
+        struct stat standing {};
+        const bool link =
+            ::fstatat(handle_, part.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(standing.st_mode);
+        if (link) throw IoError(std::string(operation), walked, kLinkInPlace);
+        ThrowIoError(operation, path, err);
+      }
+      ::close(handle_);
+      handle_ = next;
+      walked += '/';
+    }
+    name_ = rest;
+#endif
+  }
+  ~WriteFolder() {
+#ifndef _WIN32
+    if (handle_ != AT_FDCWD) ::close(handle_);
+#endif
+  }
+  WriteFolder(const WriteFolder&) = delete;
+  WriteFolder& operator=(const WriteFolder&) = delete;
+
+#ifndef _WIN32
+  int handle() const { return handle_; }
+#endif
+  const std::string& name() const { return name_; }
+
+ private:
+#ifndef _WIN32
+  int handle_ = AT_FDCWD;
+#endif
+  std::string name_;
+};
+
 }  // namespace
+
+void GuardFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(guardedMutex);
+  guardedFolder = folder;
+  if (!guardedFolder.empty() && guardedFolder.back() != '/' && guardedFolder.back() != '\\') guardedFolder += '/';
+}
 
 void ThrowIoError(std::string_view operation, const std::string& path, int err) {
   std::string reason = err != 0 ? std::generic_category().message(err) : std::string("unknown error");
@@ -132,7 +234,7 @@ namespace {
 
 [[noreturn]] void ThrowCreateError(const std::string& path, const std::string& shown, int err) {
 #ifndef _WIN32
-  if (err == ELOOP) throw IoError("Cannot create file", path, "a link stands in its place (it is left alone)");
+  if (err == ELOOP) throw IoError("Cannot create file", path, kLinkInPlace);
 #else
   (void)path;  // no links in the way on Windows
 #endif
@@ -199,15 +301,27 @@ File File::Create(const std::string& path, const std::string& shownPath, Mode mo
   const std::string& shown = shownPath.empty() ? path : shownPath;
   std::size_t none = 0;
   if (int err = Fault(FileOperation::Create, path, shown, none)) ThrowIoError("Cannot create file", shown, err);
+  const WriteFolder folder(path, "Cannot create file");
   if (mode == Mode::Fresh) {
     // A temporary left by a run that was cut off, or a link planted under its name: the
     // name goes (a link itself, never what it points to).
     // A folder under the name is not the program's: the create fails on it.
+#ifdef _WIN32
     std::error_code ec;
     const auto standing = std::filesystem::symlink_status(FsPath(path), ec);
     if (!ec && standing.type() != std::filesystem::file_type::directory) std::filesystem::remove(FsPath(path), ec);
+#else
+    ::unlinkat(folder.handle(), folder.name().c_str(), 0);
+#endif
   }
+#ifdef _WIN32
   const int fd = SystemOpen(path, true, mode == Mode::Fresh);
+#else
+  int fd;
+  do {
+    fd = ::openat(folder.handle(), folder.name().c_str(), kCreateFlags | (mode == Mode::Fresh ? O_EXCL : 0), 0666);
+  } while (fd < 0 && errno == EINTR);
+#endif
   if (fd < 0) ThrowCreateError(path, shown, errno);
   return File(fd, path, shownPath);
 }
@@ -340,11 +454,21 @@ void CreateFolders(const std::string& path) {
 
 void DeleteFile(const std::string& path) {
   if (int err = Fault(FileOperation::Delete, path)) ThrowIoError("Cannot delete file", path, err);
+#ifdef _WIN32
+  const WriteFolder folder(path, "Cannot delete file");
   std::error_code ec;
   if (!std::filesystem::remove(FsPath(path), ec) || ec) {
     if (ec) throw IoError("Cannot delete file", path, ec.message());
     ThrowIoError("Cannot delete file", path, ENOENT);
   }
+#else
+  const WriteFolder folder(path, "Cannot delete file");
+  if (::unlinkat(folder.handle(), folder.name().c_str(), 0) != 0) {
+    // An empty folder goes as std::filesystem::remove takes it.
+    if ((errno != EISDIR && errno != EPERM) || ::unlinkat(folder.handle(), folder.name().c_str(), AT_REMOVEDIR) != 0)
+      ThrowIoError("Cannot delete file", path, errno);
+  }
+#endif
 }
 
 void RenameFile(const std::string& from, const std::string& to, const std::string& shownPath) {
@@ -352,13 +476,16 @@ void RenameFile(const std::string& from, const std::string& to, const std::strin
   const char* operation = shownPath.empty() ? "Cannot rename file" : "Cannot replace file";
   if (int err = Fault(FileOperation::Rename, from, to)) ThrowIoError(operation, shown, err);
 #ifdef _WIN32
+  const WriteFolder fromFolder(from, operation);
+  const WriteFolder toFolder(to, operation);
   // Write-through: the rename is on the disk when the call returns.
   if (!MoveFileExW(FsPath(from).c_str(), FsPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throw IoError(operation, shown, std::system_category().message(static_cast<int>(GetLastError())));
 #else
-  std::error_code ec;
-  std::filesystem::rename(FsPath(from), FsPath(to), ec);
-  if (ec) throw IoError(operation, shown, ec.message());
+  const WriteFolder fromFolder(from, operation);
+  const WriteFolder toFolder(to, operation);
+  if (::renameat(fromFolder.handle(), fromFolder.name().c_str(), toFolder.handle(), toFolder.name().c_str()) != 0)
+    ThrowIoError(operation, shown, errno);
 #endif
 }
 

@@ -89,6 +89,14 @@ class FolderHandle {
   int handle_ = -1;
 };
 
+// From now on no write below `folder` (a create, a replace, a rename, a delete) goes through
+// a link: each folder between `folder` and the file is opened without following one (on
+// Windows, one that is a reparse point is refused), and one that is a link refuses the write
+// with IoError "... a link stands in its place (it is left alone)", naming it. `folder` itself
+// (ending in the separator) may be reached through links. One folder for the process;
+// empty: none.
+void GuardFolder(const std::string& folder);
+
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);
 // True when `path` names an existing folder.

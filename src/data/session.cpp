@@ -36,6 +36,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   settings.ProgramPath = inputs.programPath;
   host.SetCaption(MainCaption(settings.ProgramPath, inputs.buildText));
   settings.WorkFolder = WorkFolderOf(inputs.userProfile);
+  // Its folders are the program's: a link planted in their place is never written through.
+  GuardFolder(settings.WorkFolder);
 
   // A user's first start: the folders an installer lays out on Windows.
   const bool laidOut = !FolderExists(settings.WorkFolder);

@@ -108,8 +108,10 @@ TMainForm::TMainForm(const StartupInputs& inputs, QWidget* parent) : QMainWindow
   ApplyKeptZoom();
 }
 
-TMainForm::TMainForm(StartupRun& startup, QWidget* parent) : QMainWindow(parent), buildText_(startup.BuildText()) {
+TMainForm::TMainForm(StartupRun& startup, const std::function<void(TMainForm&)>& built, QWidget* parent)
+    : QMainWindow(parent), buildText_(startup.BuildText()) {
   Build();
+  if (built) built(*this);
   RunGuarded([&] { startup.TakeOver(settings_, state_, *this); });
   ApplyKeptZoom();
 }
@@ -417,7 +419,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::CloseAtProcessEnd() noexcept {
-  if (closeBegun_) return;
+  // Before the start-up sequence is taken over the day is not the window's.
+  if (closeBegun_ || settings_.WorkFolder.empty()) return;
+  KeepOpenEdit();
   closeBegun_ = true;
   try {
     rozurazi::CommitClose(settings_, state_);
@@ -425,6 +429,16 @@ void TMainForm::CloseAtProcessEnd() noexcept {
   } catch (...) {
     // The process ends either way; what stays on disk is what a failed close leaves.
   }
+}
+
+void TMainForm::CloseAtSignal(std::function<void()> end) {
+  if (printing_) {
+    endAfterPrint_ = std::move(end);
+    RequestPrintCancel();
+    return;
+  }
+  CloseAtProcessEnd();
+  if (end) end();
 }
 
 // --- the report list -----------------------------------------------------------------

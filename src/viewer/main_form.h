@@ -53,7 +53,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   // reported and the window opens with what the earlier steps set.
   explicit TMainForm(const StartupInputs& inputs, QWidget* parent = nullptr);
   // Builds the window while `startup` runs, then takes the start-up sequence over from it.
-  explicit TMainForm(StartupRun& startup, QWidget* parent = nullptr);
+  // `built` is called in between: the window is whole, the start's warnings not yet shown.
+  explicit TMainForm(StartupRun& startup, const std::function<void(TMainForm&)>& built = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // The faces the window draws in, for the font database to look up ahead of it.
@@ -88,9 +89,15 @@ class TMainForm : public QMainWindow, private StartupHost {
   // The close sequence's file work for a process that ends with the window still open: the
   // window system ends the process from under the event loop when the display goes away.
   // Runs the core's close (merge-back, report files deleted, options written) unless a close
-  // of the window has begun; touches no window, so an exit handler may call it. Its errors
+  // of the window has begun; touches no window, so an exit handler may call it. The scratch
+  // editor's changes, when it is open and changed, are kept first (KeepOpenEdit). Its errors
   // are dropped: nobody is left to tell.
   void CloseAtProcessEnd() noexcept;
+  // The end of the run the system asks for (a shutdown, a logout, `kill`): whatever dialog,
+  // box or question is up, nothing more is shown or asked; the open editor's changes are
+  // kept, the day is merged back as at a close (CloseAtProcessEnd), and `end` ends the
+  // process. A print that runs is cancelled first, and the rest happens once it has ended.
+  void CloseAtSignal(std::function<void()> end);
 
  public slots:
   void ReportBoxClick();
@@ -168,6 +175,12 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ApplyKeptZoom();
   bool ShowRowToolTip(QEvent* event);
 
+  // The scratch editor open on a report and changed (its question up, or the error of its
+  // OK, or none): its text is written to the report and the odds scratched, as its OK does;
+  // a character the report cannot store becomes "?". Nothing when it is not open or
+  // unchanged. Errors are dropped.
+  void KeepOpenEdit() noexcept;
+
   // StartupHost
   void SetCaption(const std::string& caption) override;
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override;
@@ -196,10 +209,12 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool printing_ = false;
-  bool closeAfterPrint_ = false;       // a close was asked for while a print ran
-  std::function<void()> printCancel_;  // cancels the print that runs
-  bool closeBegun_ = false;            // from the close box's merge-back on, unless the window stays
-  QString lastPdfFolder_;              // where the last print into a PDF file went
+  bool closeAfterPrint_ = false;         // a close was asked for while a print ran
+  std::function<void()> printCancel_;    // cancels the print that runs
+  bool closeBegun_ = false;              // from the close box's merge-back on, unless the window stays
+  std::function<void()> endAfterPrint_;  // a signal's end, waiting for the print to stop
+  std::string editedPath_;               // the report the scratch editor is open on
+  QString lastPdfFolder_;                // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;

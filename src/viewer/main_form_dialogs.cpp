@@ -3,7 +3,10 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 #include "data/archive.h"
 #include "data/file.h"
@@ -150,6 +153,9 @@ void TMainForm::MenuEditClick() {
   editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
   editor.EditMemo->moveCursor(QTextCursor::Start);
   editor.EditMemo->document()->setModified(false);
+  // While the editor is open on the report, an end of the process keeps its changes.
+  editedPath_ = path;
+  auto closed = qScopeGuard([this] { editedPath_.clear(); });
   // A character the report cannot store is named, and the editor opens again on the text
   // as the user left it: nothing is written until every character can be stored. A text
   // left unchanged goes back byte for byte, whatever it holds.
@@ -162,6 +168,7 @@ void TMainForm::MenuEditClick() {
   }
   // From here the text the close merges back holds the user's changes.
   state_.TextUnchanged = false;
+  editedPath_.clear();
   {
     ReplacingWriter out(path);
     out.Write(EditorBytes(*editor.EditMemo));
@@ -173,6 +180,28 @@ void TMainForm::MenuEditClick() {
   ShowRow(row);
   ReportListBox->setFocus();
   if (!unscaled.empty()) ShowWarningBox(Cp437ToText(UnscaledOddsMessage(unscaled)));
+}
+
+}  // namespace rozurazi
+
+namespace rozurazi {
+
+void TMainForm::KeepOpenEdit() noexcept {
+  if (editForm_ == nullptr || editedPath_.empty() || !editForm_->EditMemo->document()->isModified()) return;
+  const std::string path = std::exchange(editedPath_, std::string());
+  try {
+    state_.TextUnchanged = false;
+    // What the report cannot store becomes "?" (the text end too, which would cut it there):
+    // nobody is left to ask, and the rest of the edit is kept.
+    std::string bytes = EditorBytes(*editForm_->EditMemo);
+    std::replace(bytes.begin(), bytes.end(), '\x1A', '?');
+    ReplacingWriter out(path);
+    out.Write(bytes);
+    out.Commit();
+    ScratchRecalc(path);
+  } catch (...) {
+    // The report stays as it was; the process ends either way.
+  }
 }
 
 }  // namespace rozurazi

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/settings.h"
@@ -342,6 +343,11 @@ bool TMainForm::PrintServerAnswersForADialog() {
 void TMainForm::EndPrint() {
   printing_ = false;
   PrintButton->setEnabled(true);
+  // A signal's end of the run waited for the print: it happens now.
+  if (endAfterPrint_) {
+    QTimer::singleShot(0, this, [this] { CloseAtSignal(std::exchange(endAfterPrint_, nullptr)); });
+    return;
+  }
   // A close asked for during the print happens now, with the day merged back as always.
   if (closeAfterPrint_) {
     closeAfterPrint_ = false;
