@@ -2,10 +2,13 @@
 // windows, the message loop.
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/launch.h"
 #include "app/splash.h"
@@ -32,10 +35,62 @@ extern "C" void MergeBackAtExit() {
 constexpr int kIconDelayMs = 200;
 #endif
 
+// Takes what the start-up sequence showed and drops it: for a start that ends before its window.
+class NoWindow : public rozurazi::StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
+  void CopyResourceToFile(const std::string&, const std::string&) override {}
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const rozurazi::Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+};
+
+// The start-up sequence that no window took over yet (none once the main window has it).
+std::atomic<rozurazi::StartupRun*> startupAtFatal{nullptr};
+QtMessageHandler qtHandler = nullptr;
+
+// A window system that cannot start (no display, an unknown platform plugin) ends the process
+// from inside the application object with a fatal message: the day the sequence split is
+// merged back first, so the next start finds it whole. A fatal error later, with the window
+// open, merges back through the window's own close at the process's end.
+void MergeBackOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (qtHandler != nullptr) qtHandler(type, context, message);
+  if (type != QtFatalMsg) return;
+  if (qtHandler == nullptr) std::fprintf(stderr, "%s\n", qPrintable(message));
+  if (rozurazi::StartupRun* run = startupAtFatal.exchange(nullptr)) {
+    try {
+      rozurazi::SettingsRecord settings;
+      rozurazi::MainState state;
+      NoWindow nowhere;
+      try {
+        run->TakeOver(settings, state, nowhere);
+      } catch (...) {
+        // the sequence stopped part way: the merge-back below does what a close does then
+      }
+      rozurazi::CommitClose(settings, state);
+      rozurazi::FinishClose(settings, state);
+    } catch (...) {
+      // the process ends either way; the next start merges back what is left
+    }
+    std::fprintf(stderr, "Rozurazi: the window system could not start; the day's files are as they were\n");
+    std::_Exit(1);
+  }
+  if (rozurazi::TMainForm* form = formAtExit.exchange(nullptr)) form->CloseAtProcessEnd();
+}
+
 }  // namespace
 
-int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
+int rozurazi::RunWindow(int argc, char** argv, Launch& launchRef) {
   using namespace rozurazi;
+  Launch* launch = &launchRef;
+  startupAtFatal = launch->startup.get();
+  qtHandler = qInstallMessageHandler(MergeBackOnFatal);
   // The fonts are read while the window system starts (before any window lays out text).
   const FontWarmUp fonts;
   GuardedApplication app(argc, argv);
@@ -61,6 +116,7 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
   QApplication::processEvents();
 
   // The main window first: its creation completes the start-up sequence.
+  startupAtFatal = nullptr;
   auto mainForm = std::make_unique<TMainForm>(*launch->startup);
   // A first start lays the work folder out: its lock is taken once the folder is there.
   if (!launch->folderLock.Held()) {
@@ -86,6 +142,13 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
   QTimer::singleShot(kIconDelayMs,
                      [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID))); });
 #endif
+  // A day's file named on the command line (the desktop's "Open with") opens once the window
+  // is up, as Open Day File does.
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    const QString path = arguments.at(1);
+    QTimer::singleShot(0, form, [form, path] { form->OpenDayFileAt(path); });
+  }
   const int status = app.exec();
   formAtExit = nullptr;  // the window closed, or failed to and the user closed anyway
   return status;
