@@ -4,7 +4,7 @@
 set -u
 ctest=${1:?ctest}
 cd "${2:?build folder}" || exit 1
-unlabelled=$("$ctest" -N -LE '^(core|asan|gui|cups|windows|fuzz|kill|layout|package)$' | grep -E '^ *Test *#')
+unlabelled=$("$ctest" -N -LE '^(core|asan|gui|cups|windows|fuzz|kill|layout|package|run)$' | grep -E '^ *Test *#')
 if [ -n "$unlabelled" ]; then
   echo "FAIL: tests in no lane:"
   printf '%s\n' "$unlabelled"
