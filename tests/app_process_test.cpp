@@ -36,7 +36,7 @@ class ProcessTest : public QObject {
  private:
   void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir,
               rlim_t fileSizeLimit = RLIM_INFINITY, const QString& programFile = ROZURAZI_PROGRAM,
-              const std::function<void(QProcessEnvironment&)>& adjust = {}) {
+              const std::function<void(QProcessEnvironment&)>& adjust = {}, const QStringList& arguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("USERPROFILE", QString::fromStdString(profileDir));
     env.insert("HOME", QString::fromStdString(profile.home()));
@@ -53,7 +53,7 @@ class ProcessTest : public QObject {
         ::setrlimit(RLIMIT_FSIZE, &limit);
       });
     }
-    process.start(programFile, {});
+    process.start(programFile, arguments);
     QVERIFY(process.waitForStarted(5000));
   }
 
@@ -175,6 +175,38 @@ class ProcessTest : public QObject {
       for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), (std::string(c.name) + ": " + key).c_str());
       QVERIFY2(!p.Exists("Rozurazi.RUN"), c.name);
     }
+  }
+
+  // A day's file named on the command line (as the desktop's "Open with" names it) opens in
+  // the first instance as Open Day File does; a second instance is refused as always and
+  // touches nothing.
+  void aFileOnTheCommandLineOpens() {
+    Profile p;
+    RuntimeFolder runtime;
+    rozurazi::TempDir downloads;
+    p.Write("Rozurazi.TXT", SmallDay());
+    const std::string bytes = DataFile(Report("A05Sar", 2) + Report("A16Sar", 1), 19381);
+    const QString chosen = QString::fromStdString(downloads.Write("day one.DAT", bytes));
+    const QString other = QString::fromStdString(downloads.Write("day two.DAT", DataFile(Report("A07Wey", 1), 19382)));
+    QProcess first, second;
+    auto stop = qScopeGuard([&] {
+      for (QProcess* process : {&first, &second}) {
+        process->kill();
+        process->waitForFinished(5000);
+      }
+    });
+    Launch(first, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, ROZURAZI_PROGRAM, {}, {chosen});
+    QVERIFY(WaitFor([&] { return p.Exists("A05Sar") && p.Exists("A16Sar"); }, 15000));
+    QVERIFY(p.Read("Data/Rozurazi.DAT") == bytes);
+    for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), key.c_str());
+
+    Launch(second, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, ROZURAZI_PROGRAM, {}, {other});
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(second.readAllStandardError()).trimmed(),
+             QString("Whoa!  Only one instance of Rozurazi.EXE at a time."));
+    QVERIFY(p.Read("Data/Rozurazi.DAT") == bytes);
+    QCOMPARE(first.state(), QProcess::Running);
   }
 
   // SIGTERM and SIGHUP close the program as its close box does: an edit made to a report

@@ -20,7 +20,7 @@ constexpr std::int64_t kToday = 19381;
 
 const std::string kFF = "\x0C";
 const std::string kDay = kFF + "@A01Tam\r\nodds of Tam\r\n" + kFF + "@E01Bel\r\nperformances\r\n";
-const std::string kNextDay = kFF + "@A05Sar\r\nodds of Sar\r\n" + kFF + "@A06Sar\r\nmore of Sar\r\n";
+const std::string kNextDay = kFF + "@A05Sar\r\nodds of Sar\r\n" + kFF + "@A16Sar\r\nmore of Sar\r\n";
 
 // Bytes that look like nothing: a header that overstates its blocks and dates 2106.
 std::string RandomBytes(std::size_t size) {
@@ -200,7 +200,7 @@ TEST(OpenDayFile, TheDayIsMergedBackAndTheNewOneRead) {
   EXPECT_EQ(w.dir.Read("Archive/Kept0001"), kFF + "@A01Tam\r\nscratched\r\n" + kFF + "@E01Bel\r\nperformances\r\n");
   const std::vector<std::string>& calls = w.window.calls;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "date " + FormatDayNumber(kRaceDay)), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "list A05Sar A06Sar"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "list A05Sar A16Sar"), calls.end());
   EXPECT_TRUE(w.dir.Exists(std::string(names::kOptionsFile)));  // written as a close writes it
 }
 
