@@ -147,6 +147,38 @@ TEST(DayFile, AnotherCaseOfTheNameIsTakenAndSaid) {
   EXPECT_TRUE(dir.Exists("Data/Rozurazi.DAT.part"));
 }
 
+// What the viewer says once the day's steps are done, by what they found.
+TEST(DayNotice, SaysWhatToDo) {
+  SettingsRecord settings;
+  settings.WorkFolder = "/home/sam/BrindlefieldData/Rozurazi/";
+  settings.SelectedReportTypes = "AE";
+  settings.SelectedGroups = "BCG";
+  struct Case {
+    const char* name;
+    DayRead day;
+    std::vector<std::string> says;  // empty: no notice
+  };
+  const std::vector<Case> cases = {
+      {"a day listed", {true, true, 12}, {}},
+      {"a text listed without a data file", {false, true, 12}, {}},
+      {"the options show none of a decoded day",
+       {true, false, 12},
+       {"The options show none of the day's reports", "12 reports", "report types: A, E", "track groups: B, C, G",
+        "under Options"}},
+      {"the options show none of a kept text", {false, false, 1}, {"1 report,", "report types: A, E"}},
+      {"no data file, no text", {false, false, 0}, {"No data file for the day", "Data/Rozurazi.DAT"}},
+      {"a data file without reports", {true, false, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string notice = DayNotice(c.day, settings);
+    if (c.says.empty()) EXPECT_EQ(notice, "") << c.name;
+    for (const std::string& part : c.says) EXPECT_NE(notice.find(part), std::string::npos) << c.name << ": " << notice;
+    if (c.day.Reports > 0) EXPECT_EQ(notice.find("No data file"), std::string::npos) << c.name;
+  }
+  settings.SelectedReportTypes = "";
+  EXPECT_NE(DayNotice({true, false, 3}, settings).find("report types: none"), std::string::npos);
+}
+
 // Keeps what the day's steps show.
 class Window : public StartupHost {
  public:
@@ -184,6 +216,29 @@ struct OpenDay {
     window.calls.clear();
   }
 };
+
+// The start reads a day's file named in another case, and says it renamed it.
+TEST(OpenDayFile, TheStartReadsTheDayFileUnderAnotherCase) {
+  OpenDay w;
+  w.dir.Write("Data/rozurazi.dat", EncodeDataFile(kNextDay, kRaceDay));
+  w.state = MainState{};
+  const DayRead day = ReadDay(w.settings, w.state, w.window);
+  EXPECT_TRUE(day.DataFile);
+  EXPECT_EQ(w.window.calls.front().rfind("warning The day's data file was named rozurazi.dat", 0), 0u)
+      << w.window.calls.front();
+  EXPECT_NE(std::find(w.window.calls.begin(), w.window.calls.end(), "list A05Sar A16Sar"), w.window.calls.end());
+}
+
+// A day whose reports the options leave out: the list is empty and the notice says why.
+TEST(OpenDayFile, ADayTheOptionsShowNoneOfSaysSo) {
+  OpenDay w;
+  w.settings.SelectedReportTypes = "B";
+  const std::string from = w.dir.Write("download.dat", EncodeDataFile(kNextDay, kRaceDay));
+  EXPECT_EQ(OpenDayFile(from, w.settings, w.state, w.window), "");
+  EXPECT_NE(std::find(w.window.calls.begin(), w.window.calls.end(), "list"), w.window.calls.end());
+  EXPECT_NE(w.window.calls.back().find("notice The options show none of the day's reports"), std::string::npos)
+      << w.window.calls.back();
+}
 
 TEST(OpenDayFile, TheDayIsMergedBackAndTheNewOneRead) {
   OpenDay w;
