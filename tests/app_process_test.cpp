@@ -172,7 +172,8 @@ class ProcessTest : public QObject {
       const std::string text = p.Read("Rozurazi.TXT");
       for (const std::string& report : {Report("A01Tam", 4), Report("X01Tam", 2), Report("A02Bel", 3)})
         QVERIFY2(text.find(report) != std::string::npos, c.name);
-      for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), (std::string(c.name) + ": " + key).c_str());
+      for (const std::string& key : SmallDayKeys())
+        QVERIFY2(!p.Exists(key), (std::string(c.name) + ": " + key).c_str());
       QVERIFY2(!p.Exists("Rozurazi.RUN"), c.name);
     }
   }

@@ -95,7 +95,8 @@ TEST(DayFile, AFileThatIsNoDayFileIsToldInPlainWords) {
     EXPECT_EQ(message.rfind("This file is not a day's data file from the service: \"" + path + "\"", 0), 0u)
         << c.name << ": " << message;
     EXPECT_NE(message.find("get a fresh copy."), std::string::npos) << c.name << ": " << message;
-    for (const std::string& part : c.says) EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+    for (const std::string& part : c.says)
+      EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
   }
 }
 
@@ -125,8 +126,7 @@ TEST(DayFile, TheCopyReplacesTheDayFileWholeOrNotAtAll) {
   }
   EXPECT_TRUE(dir.Read("Data/Rozurazi.DAT") == big);
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(TempDir::FsPath(dir.Path("Data"))))
-    ++files;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(TempDir::FsPath(dir.Path("Data")))) ++files;
   EXPECT_EQ(files, 1u);
 }
 
@@ -265,7 +265,7 @@ TEST(OpenDayFile, AFileRefusedOrNotCopiedLeavesTheDay) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool refused;                   // else the copy fails
+    bool refused;  // else the copy fails
   };
   const std::vector<Case> cases = {
       {"random bytes", RandomBytes(20 * kBlock), true},

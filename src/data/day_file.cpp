@@ -26,9 +26,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string_view DataFileName() {
-  return names::kDataFile.substr(names::kDataFolder.size());
-}
+std::string_view DataFileName() { return names::kDataFile.substr(names::kDataFolder.size()); }
 
 // The whole file at `from` into `out`, piece by piece.
 void WriteFileInto(const std::string& from, ReplacingWriter& out) {

@@ -39,8 +39,8 @@ std::string OptionsShowNoneNotice(const SettingsRecord& settings, std::size_t re
     return named.empty() ? std::string(none) : named;
   };
   return "The options show none of the day's reports.\n\nThe day holds " + std::to_string(reports) +
-         (reports == 1 ? " report" : " reports") + ", and the options list only\n    report types: " +
-         letters(settings.SelectedReportTypes.str(), "none") +
+         (reports == 1 ? " report" : " reports") +
+         ", and the options list only\n    report types: " + letters(settings.SelectedReportTypes.str(), "none") +
          "\n    track groups: " + letters(settings.SelectedGroups.str(), "none") +
          "\n\nChoose the report types and track groups to list under Options.\n";
 }

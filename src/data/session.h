@@ -86,8 +86,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
 
 // What the day's steps of the start found.
 struct DayRead {
-  bool DataFile = false;     // a day's data file was decoded
-  bool Listed = false;       // the list shows a report
+  bool DataFile = false;    // a day's data file was decoded
+  bool Listed = false;      // the list shows a report
   std::size_t Reports = 0;  // the reports the split found
 };
 

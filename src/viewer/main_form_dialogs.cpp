@@ -7,11 +7,11 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMimeData>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include "data/archive.h"
 #include "data/day_file.h"
