@@ -171,9 +171,13 @@ TEST(DayNotice, SaysWhatToDo) {
   };
   for (const Case& c : cases) {
     const std::string notice = DayNotice(c.day, settings);
-    if (c.says.empty()) EXPECT_EQ(notice, "") << c.name;
+    if (c.says.empty()) {
+      EXPECT_EQ(notice, "") << c.name;
+    }
     for (const std::string& part : c.says) EXPECT_NE(notice.find(part), std::string::npos) << c.name << ": " << notice;
-    if (c.day.Reports > 0) EXPECT_EQ(notice.find("No data file"), std::string::npos) << c.name;
+    if (c.day.Reports > 0) {
+      EXPECT_EQ(notice.find("No data file"), std::string::npos) << c.name;
+    }
   }
   settings.SelectedReportTypes = "";
   EXPECT_NE(DayNotice({true, false, 3}, settings).find("report types: none"), std::string::npos);
