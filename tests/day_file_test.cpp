@@ -131,13 +131,22 @@ TEST(DayFile, TheCopyReplacesTheDayFileWholeOrNotAtAll) {
 }
 
 // Data/ holding the day's file under another case of its name: renamed and said; with the
-// right name, or none, nothing is said.
+// right name, or none, nothing is said. Where the system itself ignores case (Windows), the
+// file is read under either name and nothing needs saying.
+// With Data/rozurazi.dat written and no Rozurazi.DAT: whether the system finds it under both.
+bool NamesIgnoreCase(const TempDir& dir) { return dir.Exists("Data/Rozurazi.DAT"); }
+
 TEST(DayFile, AnotherCaseOfTheNameIsTakenAndSaid) {
   TempDir dir;
   dir.MakeDir("Data");
   EXPECT_EQ(AdoptDataFileName(dir.Folder()), "");
   dir.Write("Data/rozurazi.dat", "the day");
   dir.Write("Data/Rozurazi.DAT.part", "a download not finished");
+  if (NamesIgnoreCase(dir)) {
+    EXPECT_EQ(AdoptDataFileName(dir.Folder()), "");
+    EXPECT_EQ(dir.Read("Data/Rozurazi.DAT"), "the day");
+    return;
+  }
   const std::string said = AdoptDataFileName(dir.Folder());
   EXPECT_NE(said.find("rozurazi.dat"), std::string::npos) << said;
   EXPECT_NE(said.find("Rozurazi.DAT"), std::string::npos) << said;
@@ -226,10 +235,13 @@ TEST(OpenDayFile, TheStartReadsTheDayFileUnderAnotherCase) {
   OpenDay w;
   w.dir.Write("Data/rozurazi.dat", EncodeDataFile(kNextDay, kRaceDay));
   w.state = MainState{};
+  const bool ignoresCase = NamesIgnoreCase(w.dir);
   const DayRead day = ReadDay(w.settings, w.state, w.window);
   EXPECT_TRUE(day.DataFile);
-  EXPECT_EQ(w.window.calls.front().rfind("warning The day's data file was named rozurazi.dat", 0), 0u)
-      << w.window.calls.front();
+  if (!ignoresCase) {
+    EXPECT_EQ(w.window.calls.front().rfind("warning The day's data file was named rozurazi.dat", 0), 0u)
+        << w.window.calls.front();
+  }
   EXPECT_NE(std::find(w.window.calls.begin(), w.window.calls.end(), "list A05Sar A16Sar"), w.window.calls.end());
 }
 
