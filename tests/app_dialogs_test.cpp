@@ -2,6 +2,7 @@
 // driven as a user drives them: the dialogs are real and modal, answered by a script.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -613,7 +614,9 @@ class DialogsTest : public QObject {
       if (!c.bytes.empty()) f.downloads.Write("chosen.dat", c.bytes);
       form->OpenDayFileAt(Q(path));
       QCOMPARE(errors_.size(), 1);
-      QVERIFY2(errors_[0].contains(c.says) && errors_[0].contains(Q(path)), qPrintable(errors_[0]));
+      // The file is named by its full path, with "/" between its parts on every system.
+      QVERIFY2(errors_[0].contains(c.says) && errors_[0].contains(QDir::fromNativeSeparators(Q(path))),
+               qPrintable(errors_[0]));
       QCOMPARE(form->RaceDate->text(), date);
       QCOMPARE(Reports(form->ReportListBox), listed);
       QCOMPARE(form->MainMemo->toPlainText(), shown);
