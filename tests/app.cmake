@@ -52,6 +52,14 @@ if(NOT WIN32)
             dialogsOpenAtTheSamePlace wholeWindowOnTheScreen tabWalkReachesEveryControl)
   set_tests_properties(app_window_test_under_wm PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   rozurazi_label(gui app_window_test_under_wm)
+  # The program as a user starts it: laid out by scripts/install, started from its Exec/ on a
+  # display of its own; and scripts/run itself, which builds nothing in this build folder.
+  set(_rz_program_check ${CMAKE_CURRENT_LIST_DIR}/run/program-check.sh)
+  add_test(NAME app_installed_start COMMAND sh ${_rz_program_check} install ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  add_test(NAME run.scripts_run COMMAND sh ${_rz_program_check} run ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  set_tests_properties(app_installed_start run.scripts_run PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  rozurazi_label(gui app_installed_start)
+  rozurazi_label(run run.scripts_run)
 endif()
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake

@@ -2,15 +2,22 @@
 // driven as a user drives them: the dialogs are real and modal, answered by a script.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -514,6 +521,137 @@ class DialogsTest : public QObject {
     for (const QString& key : Reports(list)) QVERIFY2(p.Exists(key.toStdString()), qPrintable(key));
     QVERIFY(!p.Exists("A03Sar"));
     QVERIFY(p.Read("Rozurazi.TXT").find("A03Sar") == std::string::npos);
+  }
+
+  // --- a day's data file from outside the work folder ----------------------------------
+
+  // The day in the window, with a report edited in this run, and a day's file to open.
+ private:
+  struct OpenFixture {
+    Profile p;
+    rozurazi::TempDir downloads;
+    std::string bytes = DataFile(Report("A05Sar", 2) + Report("A16Sar", 1), 19381);  // Mon 21-Dec-2026
+    std::string chosen = downloads.Write("Rozurazi (1).DAT", bytes);
+    std::string edited = Report("A01Tam", 4) + " an edit of this run\r\n";
+  };
+
+  std::unique_ptr<TMainForm> StartForOpen(OpenFixture& f) {
+    f.p.Write("Rozurazi.TXT", Day());
+    auto form = Start(f.p);
+    f.p.Write("A01Tam", f.edited);
+    return form;
+  }
+
+  // The new day in the window and in the work folder; the day that went merged back first,
+  // then kept, with its edit, before the decode replaced its text.
+  void VerifyOpened(TMainForm& form, const OpenFixture& f) {
+    QCOMPARE(Reports(form.ReportListBox), (QStringList{"A05Sar", "A16Sar"}));
+    QCOMPARE(form.RaceDate->text(), QString("Mon 21-Dec-2026"));
+    QCOMPARE(Q(form.CurrentReportPath()), Q(f.p.Path("A05Sar")));
+    QVERIFY(form.MainMemo->toPlainText().contains("A05Sar line 2"));
+    QVERIFY(f.p.Read("Data/Rozurazi.DAT") == f.bytes);
+    for (const char* gone : {"A01Tam", "E9XTam", "B01Bel"}) QVERIFY2(!f.p.Exists(gone), gone);
+    QVERIFY(f.p.Read("Archive/Kept0001").find(f.edited) != std::string::npos);
+    QVERIFY2(errors_.size() == 1, qPrintable(errors_.join(" | ")));  // the note that the changed day was kept
+    QVERIFY2(errors_[0].contains("Kept0001"), qPrintable(errors_[0]));
+  }
+
+ private slots:
+  // Ctrl+O opens the file box of the Archive menu's "Open Day File..."; the file chosen there
+  // replaces the day.
+  void openDayFileFromTheArchiveMenu() {
+    OpenFixture f;
+    auto form = StartForOpen(f);
+    QCOMPARE(form->FileMenuOpen->text(), QString("&Open Day File..."));
+    QCOMPARE(form->FileMenu->actions().front(), form->FileMenuOpen);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString title;
+    ModalScript script({[&](QWidget* w) {
+      auto* box = qobject_cast<QFileDialog*>(w);
+      QVERIFY(box != nullptr);
+      title = box->windowTitle();
+      box->selectFile(Q(f.chosen));
+      static_cast<QDialog*>(box)->accept();  // the Open button
+    }});
+    QTest::keyClick(form->ReportListBox, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(script.done(), std::size_t{1});
+    QCOMPARE(title, QString("Open Day File"));
+    VerifyOpened(*form, f);
+
+    // The box closed without a file: nothing changes.
+    ModalScript cancel({Cancel()});
+    form->FileMenuOpen->trigger();
+    QCOMPARE(cancel.done(), std::size_t{1});
+    QCOMPARE(Reports(form->ReportListBox), (QStringList{"A05Sar", "A16Sar"}));
+  }
+
+  // A file that is no day's data file, or one that cannot be read, is refused with the
+  // reason before anything changes: the list, the viewer, the report files, the date and the
+  // day's file stay as they were.
+  void openRefusesAFileThatIsNoDayFile() {
+    struct Case {
+      const char* name;
+      std::string bytes;  // empty: no file at all
+      QString says;
+    };
+    const std::vector<Case> cases = {
+        {"a note", "Dear subscriber,\r\nyour day follows.\r\n", "This file is not a day's data file from the service"},
+        {"random bytes", std::string(9, '\x7F') + std::string(30 * 4096, '\x55'),
+         "This file is not a day's data file from the service"},
+        {"missing", "", "Cannot open file"},
+    };
+    for (const Case& c : cases) {
+      OpenFixture f;
+      f.p.Write("Data/Rozurazi.DAT", DataFile(Day(), 19380));
+      auto form = StartForOpen(f);
+      errors_.clear();
+      const QString date = form->RaceDate->text();
+      const QStringList listed = Reports(form->ReportListBox);
+      Select(*form, "A02Bel");
+      const QString shown = form->MainMemo->toPlainText();
+      const std::string path = f.downloads.Path("chosen.dat");
+      if (!c.bytes.empty()) f.downloads.Write("chosen.dat", c.bytes);
+      form->OpenDayFileAt(Q(path));
+      QCOMPARE(errors_.size(), 1);
+      // The file is named by its full path, with "/" between its parts on every system.
+      QVERIFY2(errors_[0].contains(c.says) && errors_[0].contains(QDir::fromNativeSeparators(Q(path))),
+               qPrintable(errors_[0]));
+      QCOMPARE(form->RaceDate->text(), date);
+      QCOMPARE(Reports(form->ReportListBox), listed);
+      QCOMPARE(form->MainMemo->toPlainText(), shown);
+      QCOMPARE(f.p.Read("A01Tam"), f.edited);
+      for (const QString& key : listed) QVERIFY2(f.p.Exists(key.toStdString()), c.name);
+      QVERIFY(f.p.Read("Data/Rozurazi.DAT") == DataFile(Day(), 19380));
+    }
+  }
+
+  // A file dropped on the window opens as from the menu; a drag of several files or of no
+  // local file is not taken.
+  void aDroppedFileOpens() {
+    OpenFixture f;
+    auto form = StartForOpen(f);
+    auto drag = [&](const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      const QPoint at = form->MainMemo->mapTo(form.get(), form->MainMemo->rect().center());
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(form.get(), &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(form.get(), &drop);
+      return drop.isAccepted();
+    };
+    const QUrl file = QUrl::fromLocalFile(Q(f.chosen));
+    QVERIFY(!drag({file, QUrl::fromLocalFile(Q(f.downloads.Path("other.DAT")))}));
+    QVERIFY(!drag({QUrl("https://example.invalid/Rozurazi.DAT")}));
+    QCOMPARE(Reports(form->ReportListBox).size(), 6);
+    QVERIFY(drag({file}));
+    QTRY_COMPARE(Reports(form->ReportListBox), (QStringList{"A05Sar", "A16Sar"}));
+    VerifyOpened(*form, f);
+    // The viewer passes a drop on to the window instead of taking it as text.
+    QVERIFY(form->acceptDrops());
+    QVERIFY(!form->MainMemo->viewport()->acceptDrops());
   }
 
   // --- the scratch editor --------------------------------------------------------------

@@ -225,8 +225,9 @@ class MainFormTest : public QObject {
     QVERIFY(p.Exists("Archive/Kept0002"));
   }
 
-  // Random bytes in place of the data file: one warning says so, and the start goes on with
-  // what decoded (here no report, as the bytes hold no section start).
+  // Random bytes in place of the data file: one message says in plain words that it is no day's
+  // file and what to do, naming it; it is not decoded over the day's text, which is listed as
+  // it stands, and the date label stays as it was.
   void startWithAFileThatIsNoDataFile() {
     Profile p;
     std::string bytes = DataFile("", 48408);  // Sat 12-Jun-2106
@@ -235,17 +236,20 @@ class MainFormTest : public QObject {
     std::uint32_t seed = 7;
     for (int i = 0; i < 3 * 4096; ++i) {
       seed = seed * 1103515245u + 12345u;
-      const char c = static_cast<char>(seed >> 24);
-      bytes.push_back(c == '\x3F' || c == '\xDF' || c == '\x5E' ? '\0' : c);  // no section start, no text end
+      bytes.push_back(static_cast<char>(seed >> 24));
     }
     p.Write("Data/Rozurazi.DAT", bytes);
+    p.Write("Rozurazi.TXT", SmallDay());
     auto form = Start(p);
     QCOMPARE(errors_.size(), 1);
-    QVERIFY2(errors_[0].contains("does not look like a day's data file"), qPrintable(errors_[0]));
-    QVERIFY2(errors_[0].contains("7331") && errors_[0].contains(" 3,"), qPrintable(errors_[0]));
-    QCOMPARE(form->RaceDate->text(), QString("Sat 12-Jun-2106"));
-    QCOMPARE(p.Read("Rozurazi.TXT").size(), std::size_t{3 * 4096});
-    QCOMPARE(form->State().Schedule.Count(), std::size_t{113});  // the start ran to its end
+    QVERIFY2(errors_[0].startsWith("This file is not a day's data file from the service: "), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains(QString::fromStdString(p.Path("Data/Rozurazi.DAT"))), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains("get a fresh copy"), qPrintable(errors_[0]));
+    QCOMPARE(form->RaceDate->text(), QString("Race Date"));
+    QVERIFY(RowOf(form->ReportListBox, "A01Tam") >= 0);
+    QCOMPARE(p.Read("Data/Rozurazi.DAT"), bytes);
+    form->close();
+    QVERIFY(p.Read("Rozurazi.TXT").find(Report("A02Bel", 3)) != std::string::npos);
   }
 
   void startReusesOldText() {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "app_support.h"
@@ -34,7 +35,8 @@ class ProcessTest : public QObject {
 
  private:
   void Launch(QProcess& process, const Profile& profile, const std::string& runtime, const std::string& profileDir,
-              rlim_t fileSizeLimit = RLIM_INFINITY, const QString& programFile = ROZURAZI_PROGRAM) {
+              rlim_t fileSizeLimit = RLIM_INFINITY, const QString& programFile = ROZURAZI_PROGRAM,
+              const std::function<void(QProcessEnvironment&)>& adjust = {}, const QStringList& arguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("USERPROFILE", QString::fromStdString(profileDir));
     env.insert("HOME", QString::fromStdString(profile.home()));
@@ -43,6 +45,7 @@ class ProcessTest : public QObject {
     env.remove("XDG_CONFIG_HOME");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ROZURAZI_UNATTENDED", "1");
+    if (adjust) adjust(env);
     process.setProcessEnvironment(env);
     if (fileSizeLimit != RLIM_INFINITY) {
       process.setChildProcessModifier([fileSizeLimit] {
@@ -50,7 +53,7 @@ class ProcessTest : public QObject {
         ::setrlimit(RLIMIT_FSIZE, &limit);
       });
     }
-    process.start(programFile, {});
+    process.start(programFile, arguments);
     QVERIFY(process.waitForStarted(5000));
   }
 
@@ -137,26 +140,74 @@ class ProcessTest : public QObject {
     QCOMPARE(p.Read("Rozurazi.TXT"), SmallDay());
   }
 
-  // A program whose window part cannot be loaded (a broken installation) ends with the
-  // reason and the module's path, with the day its file work split merged back as a close
-  // leaves it.
-  void aMissingWindowPartIsNamed() {
+  // A window system that cannot start (a platform the program does not have, a display that
+  // is not there) ends the start with the reason, and the day the start split is merged back:
+  // no report file and no split journal stay for the next start to recover.
+  void aWindowSystemThatCannotStartLeavesTheDayWhole() {
+    struct Case {
+      const char* name;
+      const char* platform;
+    };
+    for (const Case& c : {Case{"unknown platform", "nosuch"}, Case{"no display", "xcb"}}) {
+      Profile p;
+      RuntimeFolder runtime;
+      p.Write("Rozurazi.TXT", SmallDay());
+      QProcess program;
+      auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+      });
+      Launch(program, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, ROZURAZI_PROGRAM,
+             [&](QProcessEnvironment& env) {
+               env.insert("QT_QPA_PLATFORM", c.platform);
+               env.remove("DISPLAY");
+               env.remove("WAYLAND_DISPLAY");
+             });
+      QVERIFY2(program.waitForFinished(15000), c.name);
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program.exitCode(), 1);
+      const QString err = QString::fromUtf8(program.readAllStandardError());
+      QVERIFY2(err.contains("the window system could not start"), qPrintable(err));
+      // Merged back as a close merges it: the reports are in the text, their files gone.
+      const std::string text = p.Read("Rozurazi.TXT");
+      for (const std::string& report : {Report("A01Tam", 4), Report("X01Tam", 2), Report("A02Bel", 3)})
+        QVERIFY2(text.find(report) != std::string::npos, c.name);
+      for (const std::string& key : SmallDayKeys())
+        QVERIFY2(!p.Exists(key), (std::string(c.name) + ": " + key).c_str());
+      QVERIFY2(!p.Exists("Rozurazi.RUN"), c.name);
+    }
+  }
+
+  // A day's file named on the command line (as the desktop's "Open with" names it) opens in
+  // the first instance as Open Day File does; a second instance is refused as always and
+  // touches nothing.
+  void aFileOnTheCommandLineOpens() {
     Profile p;
     RuntimeFolder runtime;
-    rozurazi::TempDir bin;
+    rozurazi::TempDir downloads;
     p.Write("Rozurazi.TXT", SmallDay());
-    const std::string lone = bin.Folder() + "/Rozurazi";
-    std::filesystem::copy_file(ROZURAZI_PROGRAM, lone);
-    QProcess program;
-    Launch(program, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, QString::fromStdString(lone));
-    QVERIFY(program.waitForFinished(15000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    const QString err = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(err.contains("cannot load its window part") && err.contains("rozurazi-window.so"), qPrintable(err));
-    const std::string text = p.Read("Rozurazi.TXT");
-    QVERIFY(text.find(Report("A02Bel", 3)) != std::string::npos);
+    const std::string bytes = DataFile(Report("A05Sar", 2) + Report("A16Sar", 1), 19381);
+    const QString chosen = QString::fromStdString(downloads.Write("day one.DAT", bytes));
+    const QString other = QString::fromStdString(downloads.Write("day two.DAT", DataFile(Report("A07Wey", 1), 19382)));
+    QProcess first, second;
+    auto stop = qScopeGuard([&] {
+      for (QProcess* process : {&first, &second}) {
+        process->kill();
+        process->waitForFinished(5000);
+      }
+    });
+    Launch(first, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, ROZURAZI_PROGRAM, {}, {chosen});
+    QVERIFY(WaitFor([&] { return p.Exists("A05Sar") && p.Exists("A16Sar"); }, 15000));
+    QVERIFY(p.Read("Data/Rozurazi.DAT") == bytes);
     for (const std::string& key : SmallDayKeys()) QVERIFY2(!p.Exists(key), key.c_str());
+
+    Launch(second, p, runtime.Folder(), ProfileFolderOf(p), RLIM_INFINITY, ROZURAZI_PROGRAM, {}, {other});
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(second.readAllStandardError()).trimmed(),
+             QString("Whoa!  Only one instance of Rozurazi.EXE at a time."));
+    QVERIFY(p.Read("Data/Rozurazi.DAT") == bytes);
+    QCOMPARE(first.state(), QProcess::Running);
   }
 
   // SIGTERM and SIGHUP close the program as its close box does: an edit made to a report

@@ -1,7 +1,6 @@
 // What the program's start does before the window system is loaded, handed to the window
 // part: the instance guard, the work folder's lock and the start-up sequence's file work,
-// already running. On Linux the window part is a module of its own, loaded while that work
-// runs, so the day is decoded and split while the libraries of the window system load.
+// already running, so the day is decoded and split while the window system starts.
 #pragma once
 
 #include <memory>
@@ -23,9 +22,13 @@ struct Launch {
   std::unique_ptr<StartupRun> startup;
 };
 
-}  // namespace rozurazi
+// The window part (window_main.cpp): the splash, the main window and the message loop;
+// returns the process's exit status.
+int RunWindow(int argc, char** argv, Launch& launch);
 
-// The window part: the splash, the main window and the message loop; returns the process's
-// exit status. The name the module exports it under.
-extern "C" int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch);
-#define ROZURAZI_RUN_WINDOW_ENTRY "rozurazi_run_window"
+// The close box's file work for a run whose window never took the day over (main.cpp): waits
+// for the start-up sequence's file work, merges the day back and writes the options, showing
+// nothing; no file work starts after it.
+void CloseBeforeTheWindow();
+
+}  // namespace rozurazi

@@ -18,36 +18,7 @@
 #include "platform/instance_guard.h"
 #include "platform/startup_files.h"
 
-#ifdef ROZURAZI_WINDOW_MODULE
-#include <dlfcn.h>
-#endif
-
 namespace {
-
-using RunWindowEntry = int (*)(int, char**, rozurazi::Launch*);
-
-#ifdef ROZURAZI_WINDOW_MODULE
-
-// Loads the window part (the window system's libraries with it); null, having said why on
-// standard error, when it cannot be.
-RunWindowEntry LoadWindowPart() {
-  // Beside the program in a build, else in the package's private library folder.
-  const std::string path = rozurazi::ProgramFilePath(ROZURAZI_WINDOW_MODULE, ROZURAZI_WINDOW_MODULE_DIR);
-  if (path.empty()) {
-    std::fprintf(stderr, "Rozurazi: cannot load its window part: the program's own folder is not known\n");
-    return nullptr;
-  }
-  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  void* entry = module != nullptr ? dlsym(module, ROZURAZI_RUN_WINDOW_ENTRY) : nullptr;
-  if (entry == nullptr) {
-    const char* why = dlerror();
-    std::fprintf(stderr, "Rozurazi: cannot load its window part %s: %s\n", path.c_str(),
-                 why != nullptr ? why : "no entry point");
-    return nullptr;
-  }
-  return reinterpret_cast<RunWindowEntry>(entry);
-}
-#endif
 
 // What the window shows of the start-up sequence: nothing, for a close before there is one.
 class NoWindow : public rozurazi::StartupHost {
@@ -71,11 +42,13 @@ rozurazi::Launch* launchToClose = nullptr;
 std::mutex startOrClose;
 bool closing = false;  // no file work starts from here on
 
+}  // namespace
+
 // The close box's file work without a window: waits for the start-up sequence's file work,
 // then merges the day back, deletes the report files and writes the options. Shows nothing;
 // its errors are dropped (what stays on disk is what a failed close leaves, for the next
 // start to take back).
-void CloseTheDay() {
+void rozurazi::CloseBeforeTheWindow() {
   using namespace rozurazi;
   {
     std::lock_guard<std::mutex> lock(startOrClose);
@@ -96,6 +69,10 @@ void CloseTheDay() {
   } catch (...) {
   }
 }
+
+namespace {
+
+void CloseTheDay() { rozurazi::CloseBeforeTheWindow(); }
 
 // A close signal before the window has the day, on the watch's thread (which holds the
 // signals meanwhile): the day is closed and the process ends, as after the close box.
@@ -145,20 +122,10 @@ int main(int argc, char** argv) {
     launch.startup = std::make_unique<StartupRun>(
         SettingsRecord(), StartupInputs{programPath, UserProfile(), kBuildText}, SystemStartupFiles());
   }
-#ifdef ROZURAZI_WINDOW_MODULE
-  const RunWindowEntry runWindow = LoadWindowPart();
-  // Without its window the run ends here, the day closed as the close box closes it.
-  if (runWindow == nullptr) {
-    CloseAtExitBeforeTheWindow();
-    return 1;
-  }
-#else
-  const RunWindowEntry runWindow = &rozurazi_run_window;
-#endif
   // The application object may change the environment (it takes the desktop's start-up id
   // out of it) while the sequence reads it for the shortcut: a millisecond or two.
   if (launch.startup) launch.startup->WaitForEnvironment();
-  const int status = runWindow(argc, argv, &launch);
+  const int status = RunWindow(argc, argv, launch);
   // The launch ends here: an exit handler must not find it.
   CloseAtExitBeforeTheWindow();
   return status;

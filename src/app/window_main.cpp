@@ -3,11 +3,13 @@
 // from outside the window (the close signals, the exit on a lost display).
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/launch.h"
 #include "app/splash.h"
@@ -34,10 +36,33 @@ extern "C" void MergeBackAtExit() {
 constexpr int kIconDelayMs = 200;
 #endif
 
+// The start-up sequence that no window took over yet (none once the main window has it).
+std::atomic<rozurazi::StartupRun*> startupAtFatal{nullptr};
+QtMessageHandler qtHandler = nullptr;
+
+// A window system that cannot start (no display, an unknown platform plugin) ends the process
+// from inside the application object with a fatal message: the day the sequence split is
+// merged back first, so the next start finds it whole. A fatal error later, with the window
+// open, merges back through the window's own close at the process's end.
+void MergeBackOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (qtHandler != nullptr) qtHandler(type, context, message);
+  if (type != QtFatalMsg) return;
+  if (qtHandler == nullptr) std::fprintf(stderr, "%s\n", qPrintable(message));
+  if (startupAtFatal.exchange(nullptr) != nullptr) {
+    rozurazi::CloseBeforeTheWindow();
+    std::fprintf(stderr, "Rozurazi: the window system could not start; the day's files are as they were\n");
+    std::_Exit(1);
+  }
+  if (rozurazi::TMainForm* form = formAtExit.exchange(nullptr)) form->CloseAtProcessEnd();
+}
+
 }  // namespace
 
-int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
+int rozurazi::RunWindow(int argc, char** argv, Launch& launchRef) {
   using namespace rozurazi;
+  Launch* launch = &launchRef;
+  startupAtFatal = launch->startup.get();
+  qtHandler = qInstallMessageHandler(MergeBackOnFatal);
   // The fonts are read while the window system starts (before any window lays out text).
   const FontWarmUp fonts;
   GuardedApplication app(argc, argv);
@@ -65,6 +90,7 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
   // The main window first: its creation completes the start-up sequence. Once it is built,
   // before it takes the day over (and shows the start's warnings), the ways out of the
   // process are its own.
+  startupAtFatal = nullptr;
   auto mainForm = std::make_unique<TMainForm>(*launch->startup, [](TMainForm& form) {
     // A shutdown, a logout, `kill` or Ctrl+C: the open editor's changes are kept and the day
     // is merged back, with nothing shown, whatever dialog or question is up; then the
@@ -86,6 +112,8 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
     RunGuarded([&] { launch->folderLock = FolderLock::Acquire(launch->workFolder, 0); });
   }
 
+  TMainForm* form = mainForm.get();
+
   splash.hide();
   mainForm->show();
 #ifndef _WIN32
@@ -94,6 +122,13 @@ int rozurazi_run_window(int argc, char** argv, rozurazi::Launch* launch) {
   QTimer::singleShot(kIconDelayMs,
                      [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROZURAZI_APP_ID))); });
 #endif
+  // A day's file named on the command line (the desktop's "Open with") opens once the window
+  // is up, as Open Day File does.
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    const QString path = arguments.at(1);
+    QTimer::singleShot(0, form, [form, path] { form->OpenDayFileAt(path); });
+  }
   const int status = app.exec();
   formAtExit = nullptr;  // the window closed, or failed to and the user closed anyway
   return status;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/archive.h"
+#include "data/day_file.h"
 #include "data/day_record.h"
 #include "data/decode.h"
 #include "data/file.h"
@@ -25,6 +26,23 @@ std::string FirstStartNotice(const std::string& workFolder) {
   return "Welcome to Rozurazi.\n\nYour work folder has been set up:\n    " + workFolder +
          "\n\nThe day's data file goes into its Data folder, as\n    " + workFolder + std::string(names::kDataFile) +
          "\n\nPut it there and start Rozurazi again:\nthe day's reports are then listed on the left.\n";
+}
+
+std::string OptionsShowNoneNotice(const SettingsRecord& settings, std::size_t reports) {
+  auto letters = [](std::string_view chosen, std::string_view none) {
+    std::string named;
+    for (const char c : chosen) {
+      if (c == ' ' || named.find(c) != std::string::npos) continue;
+      if (!named.empty()) named += ", ";
+      named += c;
+    }
+    return named.empty() ? std::string(none) : named;
+  };
+  return "The options show none of the day's reports.\n\nThe day holds " + std::to_string(reports) +
+         (reports == 1 ? " report" : " reports") +
+         ", and the options list only\n    report types: " + letters(settings.SelectedReportTypes.str(), "none") +
+         "\n    track groups: " + letters(settings.SelectedGroups.str(), "none") +
+         "\n\nChoose the report types and track groups to list under Options.\n";
 }
 
 std::string NoDataFileNotice(const std::string& workFolder) {
@@ -78,7 +96,25 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   const std::string recovered = RecoverInterruptedRun(settings.WorkFolder);
   if (!recovered.empty()) host.WarnIncompleteData(recovered);
 
-  const bool dataFile = FileExists(settings.WorkFolder + std::string(names::kDataFile));
+  const DayRead day = ReadDay(settings, state, host);
+  const std::string notice = laidOut ? FirstStartNotice(settings.WorkFolder) : DayNotice(day, settings);
+  if (!notice.empty()) host.ShowNotice(notice);
+}
+
+DayRead ReadDay(SettingsRecord& settings, MainState& state, StartupHost& host) {
+  const std::string textPath = settings.WorkFolder + std::string(names::kCombinedText);
+  // A Data/ holding the day's file under another case of its name reads it all the same.
+  const std::string renamed = AdoptDataFileName(settings.WorkFolder);
+  if (!renamed.empty()) host.WarnIncompleteData(renamed);
+  const std::string dataPath = settings.WorkFolder + std::string(names::kDataFile);
+  bool dataFile = FileExists(dataPath);
+  // A file that is not a day's data file is not decoded over the day's text: the date stays
+  // unset and the text, if any, is read as it is.
+  if (dataFile) {
+    const std::string refusal = NotADataFileMessage(dataPath, TodayDayNumber());
+    if (!refusal.empty()) host.WarnIncompleteData(refusal);
+    dataFile = refusal.empty();
+  }
   bool listed = false;
   std::optional<TextStamp> decodedText;  // the stamp of the text this start decoded
   if (dataFile) {
@@ -111,12 +147,13 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   host.ApplyDefaultCheckMarks();
 
   host.ShowFirstRowReport();
+  return {dataFile, listed, state.Keys.Count()};
+}
 
-  if (laidOut) {
-    host.ShowNotice(FirstStartNotice(settings.WorkFolder));
-  } else if (!dataFile && !listed) {
-    host.ShowNotice(NoDataFileNotice(settings.WorkFolder));
-  }
+std::string DayNotice(const DayRead& day, const SettingsRecord& settings) {
+  if (day.Listed) return {};
+  if (day.Reports > 0) return OptionsShowNoneNotice(settings, day.Reports);
+  return day.DataFile ? std::string() : NoDataFileNotice(settings.WorkFolder);
 }
 
 // What the sequence shows, kept for the window; the file steps done at once.

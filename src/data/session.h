@@ -61,6 +61,9 @@ struct StartupInputs {
 // at a start that finds no data file and lists nothing.
 std::string FirstStartNotice(const std::string& workFolder);
 std::string NoDataFileNotice(const std::string& workFolder);
+// What the viewer says of a day of `reports` reports of which the list options show none,
+// naming the report types and track groups they list.
+std::string OptionsShowNoneNotice(const SettingsRecord& settings, std::size_t reports);
 
 // The state the start-up sequence fills for the main window.
 struct MainState {
@@ -80,6 +83,23 @@ struct MainState {
 // shortcut starts the program in the work folder's Exec/ when it is there, else the
 // running program.
 void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& inputs, StartupHost& host);
+
+// What the day's steps of the start found.
+struct DayRead {
+  bool DataFile = false;    // a day's data file was decoded
+  bool Listed = false;      // the list shows a report
+  std::size_t Reports = 0;  // the reports the split found
+};
+
+// The day's steps of the start, from the data file on: a data file under another case of
+// its name renamed, a file that is no day's data file refused (not decoded), the decode, the
+// split, the list, its default marks and the first report. Part of DirtyUp, and what opening
+// another day's file runs again.
+DayRead ReadDay(SettingsRecord& settings, MainState& state, StartupHost& host);
+
+// What the viewer says after the day's steps (empty: nothing, the first report shows): the
+// options show none of the reports, or there is no data file and nothing is listed.
+std::string DayNotice(const DayRead& day, const SettingsRecord& settings);
 
 // The start-up sequence run ahead of its window, on a thread of its own, while the window
 // system starts. The file work (options, shortcut, help texts, decode, split, catalogue)

@@ -121,6 +121,10 @@ void TMainForm::Build() {
   BuildControls();
   BuildMenu();
   BuildKeys();
+  // A day's file dropped anywhere on the window opens (the viewer takes no drops of its own).
+  setAcceptDrops(true);
+  MainMemo->setAcceptDrops(false);
+  MainMemo->viewport()->setAcceptDrops(false);
   // Fixed size, not resizable, no maximize box; centred.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -286,6 +290,11 @@ void TMainForm::BuildMenu() {
 
   FileMenu = bar->addMenu("&Archive");
   FileMenu->setObjectName("FileMenu");
+  FileMenuOpen = FileMenu->addAction("&Open Day File...");
+  FileMenuOpen->setObjectName("FileMenuOpen");
+  FileMenuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(FileMenuOpen, &QAction::triggered, this, Guarded(this, &TMainForm::OpenDayFileClick));
+  FileMenu->addSeparator();
   FileMenuSave = FileMenu->addAction("&Save");
   FileMenuSave->setObjectName("FileMenuSave");
   FileMenuLoad = FileMenu->addAction("&Load");

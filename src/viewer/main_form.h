@@ -117,6 +117,10 @@ class TMainForm : public QMainWindow, private StartupHost {
   // Options, archives and the scratch editor (main_form_dialogs.cpp).
   void SaveButtonClick();
   void LoadButtonClick();
+  // Opens a day's data file in place of the day shown: chosen in a file box (Archive menu,
+  // Ctrl+O), dropped on the window, or named on the command line (OpenDayFileAt).
+  void OpenDayFileClick();
+  void OpenDayFileAt(const QString& path);
   void MenuEditClick();
   void OptionsMenuClick();
   // The keyboard and the viewer's find (main_form_keys.cpp).
@@ -136,6 +140,8 @@ class TMainForm : public QMainWindow, private StartupHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -243,6 +249,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   FindBar* MainFind = nullptr;
   ViewerZoomer* Zoom = nullptr;
   QMenu* FileMenu = nullptr;
+  QAction* FileMenuOpen = nullptr;
   QAction* FileMenuSave = nullptr;
   QAction* FileMenuLoad = nullptr;
   QAction* MenuEdit = nullptr;

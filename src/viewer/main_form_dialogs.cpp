@@ -1,14 +1,23 @@
 // The main window's options dialog, archive and scratch editor handlers. They gather what
 // the window shows, hand it to the core, and put the results back.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <utility>
 
 #include "data/archive.h"
+#include "data/day_file.h"
 #include "data/file.h"
 #include "data/list_choice.h"
 #include "data/scratch.h"
@@ -19,6 +28,7 @@
 #include "platform/qt_text.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
+#include "viewer/find_bar.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
@@ -133,6 +143,65 @@ void TMainForm::LoadButtonClick() {
   if (!merged.empty()) WarnIncompleteData(merged);
   for (const std::string& warning : DayWarnings(state_.Keys, state_.Schedule, load.Catalogue))
     WarnIncompleteData(warning);
+}
+
+// --- a day's data file from outside the work folder --------------------------------------
+
+namespace {
+
+// The one local file a drag carries, or empty.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void TMainForm::OpenDayFileClick() {
+  QFileDialog box(this, "Open Day File");
+  box.setObjectName("OpenDayFileBox");
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setFileMode(QFileDialog::ExistingFile);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setNameFilters({"Day's data files (*.DAT *.dat)", "All files (*)"});
+  // The day's file usually comes from the service's download.
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) box.setDirectory(downloads);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return;
+  OpenDayFileAt(box.selectedFiles().front());
+}
+
+void TMainForm::OpenDayFileAt(const QString& path) {
+  if (printing_) {
+    ShowWarningBox("A print is running. Open the day's file once it has ended.");
+    return;
+  }
+  RunGuarded([&] {
+    const std::string refusal = OpenDayFile(ToUtf8(path), settings_, state_, *this);
+    if (!refusal.empty()) {
+      ShowErrorBox(FromUtf8(refusal));
+      return;
+    }
+    // The report shown before, and what a find found, belong to the day that went.
+    if (findResults_ != nullptr) findResults_->hide();
+    if (ReportListBox->count() == 0) {
+      currentReportPath_.clear();
+      shownKey_.clear();
+    }
+  });
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Once the drag has ended: the open may ask and tell in boxes of its own.
+  QTimer::singleShot(0, this, [this, path] { OpenDayFileAt(path); });
 }
 
 // --- the scratch editor ----------------------------------------------------------------

@@ -4,7 +4,7 @@
 set -u
 ctest=${1:?ctest}
 cd "${2:?build folder}" || exit 1
-lanes="core asan gui cups windows fuzz kill layout package"
+lanes="core asan gui cups windows fuzz kill layout package run"
 names() { "$ctest" -N -FA '.*' "$@" | sed -n 's/^ *Test *#[0-9]*: *//p'; }
 unlabelled=$(names -LE "^($(echo $lanes | tr ' ' '|'))\$")
 if [ -n "$unlabelled" ]; then
