@@ -28,6 +28,22 @@ void DrawFocusFrame(QWidget* widget, const QRect& rect) {
 
 }  // namespace
 
+void SetColourPair(QWidget* widget, const QColor& text, const QColor& background) {
+  QPalette p = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) p.setColor(role, text);
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) p.setColor(role, background);
+  widget->setPalette(p);
+  widget->setAutoFillBackground(true);
+}
+
+void KeepSelectionVisible(QWidget* widget) {
+  QPalette p = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+  }
+  widget->setPalette(p);
+}
+
 QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint hint) {
   QFont font;
   QStringList families{QString::fromLatin1(family)};

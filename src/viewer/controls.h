@@ -24,6 +24,17 @@ QFont ViewerFont(int textWidth, int columns = 80, int cellHeight = 12);
 // The viewer's faces in the order tried, at `cellHeight` pixels, before the fitting.
 QFont ViewerFace(int cellHeight = 12);
 
+// Colours are set in pairs, so that whatever palette the style or the desktop brings (a dark
+// one, say), no text is drawn in a colour of the style's on a background of ours or the
+// other way round. SetColourPair gives `widget` its text colour on its background, for the
+// window and the text-field roles alike, and fills its background.
+void SetColourPair(QWidget* widget, const QColor& text, const QColor& background);
+// Draws `widget`'s selection in the palette's own highlight pair whether the widget has the
+// focus or not: a style whose inactive highlight is the window's colour (the Windows
+// style's) would hide it, as it would the viewer's current find hit while the find bar
+// has the focus.
+void KeepSelectionVisible(QWidget* widget);
+
 // An up-down control: two arrow buttons stepping a position within a range. It takes the
 // keyboard focus: Up and Down step it as its buttons do.
 class UpDown : public QWidget {

@@ -51,17 +51,6 @@ const QColor kButtonFace(240, 240, 240);
 const QColor kMenuColour(240, 240, 240);
 const QColor kNavy(0, 0, 128);
 
-void SetColours(QWidget* w, const QColor& text, const QColor* background) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Text, text);
-  if (background) {
-    p.setColor(QPalette::Window, *background);
-    p.setColor(QPalette::Base, *background);
-    w->setAutoFillBackground(true);
-  }
-  w->setPalette(p);
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRect geometry, const QFont* font) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -137,11 +126,11 @@ void TMainForm::BuildControls() {
   ClientScroller->setFocusPolicy(Qt::NoFocus);  // the controls in it take the keyboard
   auto* client = new QWidget;
   client->setObjectName("Client");
-  SetColours(client, Qt::gray, &kInactiveBorder);
+  SetColourPair(client, Qt::gray, kInactiveBorder);
   client->setFont(ClientFace());
   client->setFixedSize(kClientWidth, kClientHeight);
   ClientScroller->setWidget(client);
-  SetColours(ClientScroller->viewport(), Qt::gray, &kInactiveBorder);
+  SetColourPair(ClientScroller->viewport(), Qt::gray, kInactiveBorder);
   setCentralWidget(ClientScroller);
 
   RaceDate = new QLabel("Race Date", client);
@@ -149,13 +138,14 @@ void TMainForm::BuildControls() {
   RaceDate->setGeometry(0, 0, 270, 30);
   RaceDate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   RaceDate->setFont(DateFace());
-  SetColours(RaceDate, Qt::black, nullptr);
+  SetColourPair(RaceDate, Qt::black, kInactiveBorder);
 
   ReportListBox = new QListWidget(client);
   ReportListBox->setObjectName("ReportListBox");
   ReportListBox->setGeometry(0, 30, 270, 300);
   ReportListBox->setFont(ListFace());
-  SetColours(ReportListBox, kNavy, nullptr);
+  SetColourPair(ReportListBox, kNavy, Qt::white);
+  KeepSelectionVisible(ReportListBox);
   ReportListBox->setFlow(QListView::TopToBottom);
   ReportListBox->setWrapping(true);
   ReportListBox->setUniformItemSizes(true);
@@ -204,6 +194,8 @@ void TMainForm::BuildControls() {
   ListBox1->setGeometry(181, 332, 90, 90);
   ListBox1->viewport()->installEventFilter(this);
   ListBox1->setFocusPolicy(Qt::NoFocus);  // nothing in it to reach with the keyboard
+  SetColourPair(ListBox1, Qt::black, kInactiveBorder);
+  KeepSelectionVisible(ListBox1);
 
   QFont printFont = PrintFace();
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
@@ -215,7 +207,7 @@ void TMainForm::BuildControls() {
   SpinFont->setFont(buttonFont);
   SpinFont->setToolTip("CLICK for  More Options");
   SpinFont->setTextFormat(Qt::PlainText);
-  SetColours(SpinFont, Qt::black, &kButtonFace);
+  SetColourPair(SpinFont, Qt::black, kButtonFace);
   connect(SpinFont, &ClickLabel::clicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
   connect(SpinFont, &ClickLabel::doubleClicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
 
@@ -258,7 +250,9 @@ void TMainForm::BuildControls() {
     Zoom = new ViewerZoomer(MainMemo, textWidth, this);
   }
   MainMemo->setUndoRedoEnabled(false);
-  SetColours(MainMemo, Qt::black, &kMenuColour);
+  SetColourPair(MainMemo, Qt::black, kMenuColour);
+  // The current find hit is the viewer's selection, drawn over its mark.
+  KeepSelectionVisible(MainMemo);
   MainMemo->setPlainText(QString::fromLatin1(kRuler));
 
   SaveButton = Button(client, "SaveButton", "&SAVE", {181, 334, 90, 30}, nullptr);
