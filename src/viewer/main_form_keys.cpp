@@ -25,6 +25,7 @@
 #include "platform/error_report.h"
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
+#include "viewer/licence_text.h"
 #include "viewer/main_form.h"
 #include "viewer/zoom.h"
 
@@ -37,6 +38,15 @@ namespace rozurazi {
 namespace {
 
 QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The licence file's paragraphs (split at its blank lines), as rich text.
+QString LicenceParagraphs() {
+  QString html;
+  for (const QString& paragraph : QString::fromUtf8(LicenceText()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+    html += QStringLiteral("<p>") + paragraph.simplified().toHtmlEscaped() + QStringLiteral("</p>");
+  }
+  return html;
+}
 
 // A frame's size before the window manager has put one round the window: a title bar
 // and thin borders, enough that a window sized with it stays on the screen.
@@ -138,9 +148,9 @@ void TMainForm::AboutClick() {
           "<p>Build %2</p>"
           "<p>The reader and printer of the day's handicapping reports for subscribers of the Brindlefield "
           "service.</p>"
-          "<p>Licensed to subscribers of the service for their own use; not to be sold or passed on.</p>"
-          "<p>Made with Qt %3, used under the GNU Lesser General Public License version 3.</p>")
-          .arg(QStringLiteral(ROZURAZI_VERSION), Text(buildText_).toHtmlEscaped(), QString::fromLatin1(qVersion()));
+          "%3<p>Qt %4</p>")
+          .arg(QStringLiteral(ROZURAZI_VERSION), Text(buildText_).toHtmlEscaped(), LicenceParagraphs(),
+               QString::fromLatin1(qVersion()));
   QMessageBox box(QMessageBox::Information, QStringLiteral("About Rozurazi"), text, QMessageBox::Ok, this);
   box.setObjectName("AboutBox");
   box.setTextFormat(Qt::RichText);

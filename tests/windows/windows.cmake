@@ -44,6 +44,7 @@ endfunction()
 # make the shortcut there: one at a time.
 add_executable(win_platform_tests ${CMAKE_CURRENT_LIST_DIR}/../win_platform_test.cpp)
 target_link_libraries(win_platform_tests PRIVATE rozurazi_platform rozurazi_test_support GTest::gtest version)
+rozurazi_windows_program(win_platform_tests win_platform_tests.exe "Rozurazi's Win32 platform tests")
 target_compile_definitions(win_platform_tests PRIVATE
   ROZURAZI_RESOURCES="Z:${CMAKE_SOURCE_DIR}/resources"
   ROZURAZI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR})
