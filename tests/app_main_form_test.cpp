@@ -87,6 +87,36 @@ class MainFormTest : public QObject {
   }
 
  private slots:
+  // What the windows show names every path in the system's form; the rest of the text, and
+  // a slash that is no path's, stay as they are.
+  void pathsShownInTheSystemsForm_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mixed") << "Cannot open \"C:\\users\\root/BrindlefieldData/Rozurazi/Data/Rozurazi.DAT\": gone"
+                           << "Cannot open \"C:\\users\\root\\BrindlefieldData\\Rozurazi\\Data\\Rozurazi.DAT\": gone";
+    QTest::newRow("a space in the profile")
+        << "goes into\n    C:\\Users\\Ann Lee/BrindlefieldData/Data/Rozurazi.DAT\n\nand/or"
+        << "goes into\n    C:\\Users\\Ann Lee\\BrindlefieldData\\Data\\Rozurazi.DAT\n\nand/or";
+    QTest::newRow("ends at a word without one") << "C:/a/b and c/d"
+                                                << "C:\\a\\b and c/d";
+    QTest::newRow("a share") << "\\\\server\\day/Data/x.DAT"
+                             << "\\\\server\\day\\Data\\x.DAT";
+    QTest::newRow("no path") << "Add/Remove Programs, 1/2 done"
+                             << "Add/Remove Programs, 1/2 done";
+    QTest::newRow("a word ending in a colon") << "Mode:/x"
+                                              << "Mode:/x";
+  }
+  void pathsShownInTheSystemsForm() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WithPathSeparators(text, QLatin1Char('\\')), shown);
+#ifdef _WIN32
+    QCOMPARE(NativePaths(text), shown);
+#else
+    QCOMPARE(NativePaths(text), text);
+#endif
+  }
+
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
     SetErrorPresenter([this](const QString& text) { errors_ << text; });

@@ -2,6 +2,7 @@
 // list with their tool tips, the keyboard (tab walk, the up-downs, the mode caption, F1,
 // Ctrl+Q, Ctrl+P, About), the viewer's find bar and "Find in all reports", the zoom, and
 // the window on a screen too small for it (this test also runs at 200 %).
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,27 +14,26 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolButton>
-#include <QScopeGuard>
-#include <QStyleFactory>
-#include <QAbstractItemView>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
-#include <tuple>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "app_support.h"
 #include "data/settings.h"
@@ -45,6 +45,7 @@
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
 #include "viewer/find_bar.h"
+#include "viewer/licence_text.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
@@ -428,7 +429,13 @@ class WindowTest : public QObject {
     QCOMPARE(title, QString("About Rozurazi"));
     QVERIFY2(text.contains("Rozurazi</b> 1.0"), qPrintable(text));
     QVERIFY2(text.contains("Build 1468363032"), qPrintable(text));
-    QVERIFY2(text.contains("Licensed"), qPrintable(text));
+    // The licence is the project's one licence file (the installer's and the package's), its
+    // paragraphs as paragraphs.
+    const QStringList licence = QString::fromUtf8(LicenceText()).split("\n\n", Qt::SkipEmptyParts);
+    QVERIFY(licence.size() >= 2);
+    for (const QString& paragraph : licence) {
+      QVERIFY2(text.contains("<p>" + paragraph.simplified().toHtmlEscaped() + "</p>"), qPrintable(paragraph));
+    }
   }
 
   // The menu bar from the keyboard: Alt+A opens the first menu, Right walks across the bar to
@@ -653,7 +660,8 @@ class WindowTest : public QObject {
       // As Windows' own palette comes: the inactive selection in the window's colour.
       QPalette windows = QApplication::palette();
       windows.setColor(QPalette::Inactive, QPalette::Highlight, windows.color(QPalette::Inactive, QPalette::Window));
-      windows.setColor(QPalette::Inactive, QPalette::HighlightedText, windows.color(QPalette::Inactive, QPalette::WindowText));
+      windows.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                       windows.color(QPalette::Inactive, QPalette::WindowText));
       QApplication::setPalette(windows);
     }
     const auto restore = qScopeGuard([&] {

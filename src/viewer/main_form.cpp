@@ -51,7 +51,6 @@ const QColor kButtonFace(240, 240, 240);
 const QColor kMenuColour(240, 240, 240);
 const QColor kNavy(0, 0, 128);
 
-
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRect geometry, const QFont* font) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
   b->setObjectName(name);
@@ -322,7 +321,7 @@ void TMainForm::BuildMenu() {
 
 // --- start-up and close --------------------------------------------------------------
 
-void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(NativePaths(FromUtf8(caption))); }
 
 void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   rozurazi::CreateDesktopShortcut(target, caption);
@@ -363,7 +362,7 @@ void TMainForm::ShowFirstRowReport() {
 }
 
 // Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
-void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(FromUtf8(text)); }
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(NativePaths(FromUtf8(text))); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {

@@ -148,7 +148,7 @@ void TMainForm::AboutClick() {
           "<p>Build %2</p>"
           "<p>The reader and printer of the day's handicapping reports for subscribers of the Brindlefield "
           "service.</p>"
-          "%3<p>Qt %4</p>")
+          "%3<p>Qt version %4</p>")
           .arg(QStringLiteral(ROZURAZI_VERSION), Text(buildText_).toHtmlEscaped(), LicenceParagraphs(),
                QString::fromLatin1(qVersion()));
   QMessageBox box(QMessageBox::Information, QStringLiteral("About Rozurazi"), text, QMessageBox::Ok, this);
