@@ -35,6 +35,19 @@ set(ROZURAZI_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/rozurazi.exe.manifest CACHE IN
 configure_file(${CMAKE_CURRENT_LIST_DIR}/rozurazi.exe.manifest.in ${ROZURAZI_MANIFEST} @ONLY)
 set(ROZURAZI_PROGRAM_RC_IN ${CMAKE_CURRENT_LIST_DIR}/program.rc.in CACHE INTERNAL "")
 set(ROZURAZI_BUILD_TEXT_RC ${CMAKE_BINARY_DIR}/src/app/build_text/build_text.rc.h CACHE INTERNAL "")
+set(ROZURAZI_BUILD_TEXT_SOURCE ${CMAKE_BINARY_DIR}/src/app/build_text/build_text.cpp CACHE INTERNAL "")
+# Signing (Authenticode, osslsigncode): a release build names its certificate, a PKCS#12
+# file, and a file holding that file's password; the password itself never goes on a
+# command line or into the build's files. The environment's ROZURAZI_SIGN_PKCS12 and
+# ROZURAZI_SIGN_PASSWORD_FILE serve when the options are not given. Rozurazi.EXE, the
+# tools and the installer are then signed as they are made.
+set(ROZURAZI_SIGN_PKCS12 "$ENV{ROZURAZI_SIGN_PKCS12}" CACHE FILEPATH "PKCS#12 certificate to sign the Windows files with")
+set(ROZURAZI_SIGN_PASSWORD_FILE "$ENV{ROZURAZI_SIGN_PASSWORD_FILE}" CACHE FILEPATH
+    "File holding the password of ROZURAZI_SIGN_PKCS12")
+set(ROZURAZI_SIGN_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/sign.sh CACHE INTERNAL "")
+if(ROZURAZI_SIGN_PKCS12 AND NOT ROZURAZI_SIGN_PASSWORD_FILE)
+  message(FATAL_ERROR "ROZURAZI_SIGN_PKCS12 needs ROZURAZI_SIGN_PASSWORD_FILE, the file of its password")
+endif()
 function(rozurazi_windows_program target file description)
   set(_rz_target ${target})
   set(_rz_file ${file})
@@ -51,4 +64,9 @@ function(rozurazi_windows_program target file description)
   configure_file(${ROZURAZI_PROGRAM_RC_IN} ${_rz_rc} @ONLY)
   target_sources(${target} PRIVATE ${_rz_rc})
   set_source_files_properties(${_rz_rc} PROPERTIES OBJECT_DEPENDS "${_rz_depends}")
+  if(ROZURAZI_SIGN_PKCS12)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND sh ${ROZURAZI_SIGN_SCRIPT} ${ROZURAZI_SIGN_PKCS12} ${ROZURAZI_SIGN_PASSWORD_FILE} $<TARGET_FILE:${target}>
+      COMMENT "Signing ${file}" VERBATIM)
+  endif()
 endfunction()
