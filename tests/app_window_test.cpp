@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -741,6 +743,62 @@ class WindowTest : public QObject {
       }
     }
     QVERIFY(errors_.isEmpty());
+  }
+
+  // Every caption whole in the face the program gets, also where that is wider than the one
+  // the window was laid out for (DejaVu Sans where the Lucida faces are missing, say): the
+  // buttons' captions and each print mode's.
+  void captionsFitTheFacesTheyGet() {
+    Profile p;
+    auto form = Start(p);
+    TOptionsForm options(form.get());
+    const auto wider = [](QFont font) {
+      font.setFamilies({"DejaVu Sans"});
+      return font;
+    };
+    QStringList wide;
+    for (QWidget* top : std::initializer_list<QWidget*>{form.get(), &options}) {
+      for (QPushButton* button : top->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(top) || button->text().isEmpty()) continue;
+        for (const bool widened : {false, true}) {
+          if (widened) {
+            button->setFont(wider(button->font()));
+            FitCaption(button);
+          }
+          QString caption = button->text();
+          caption.remove('&');
+          QStyleOptionButton option;
+          option.initFrom(button);
+          const int chrome =
+              button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(1000, 10), button).width() - 1000;
+          const qreal needed = QFontMetricsF(button->font()).horizontalAdvance(caption);
+          if (needed > button->width() - chrome) {
+            wide << QString("%1 in %2 (%3 > %4)")
+                        .arg(caption, QFontInfo(button->font()).family())
+                        .arg(needed)
+                        .arg(button->width() - chrome);
+          }
+        }
+      }
+    }
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(", ")));
+    // The print mode's caption, drawn: no ink in the last column left of the up-down control.
+    ClickLabel* label = form->SpinFont;
+    const int room = label->contentsRect().right();
+    QVERIFY(room < form->FontSelect->x());
+    for (const bool widened : {false, true}) {
+      if (widened) label->setFont(wider(label->font()));
+      for (const char* caption : kPrintModeCaptions) {
+        label->setText(QString::fromLatin1(caption));
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int edge = static_cast<int>(room * shot.devicePixelRatio());
+        const QColor back = QColor::fromRgb(shot.pixel(edge, 1));
+        for (int y = 0; y < shot.height(); ++y) {
+          QVERIFY2(Distance(QColor::fromRgb(shot.pixel(edge, y)), back) < 100, caption);
+        }
+        QVERIFY2(Distance(InkOf(shot, shot.rect(), back), back) >= 100, caption);  // drawn at all
+      }
+    }
   }
 
   // --- the screen ------------------------------------------------------------------------

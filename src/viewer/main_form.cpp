@@ -56,6 +56,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRec
   b->setObjectName(name);
   b->setGeometry(geometry);
   if (font) b->setFont(*font);
+  FitCaption(b);  // in the face this system gives, the caption whole
   return b;
 }
 
@@ -213,6 +214,8 @@ void TMainForm::BuildControls() {
   FontSelect = new UpDown(0, 7, true, client);
   FontSelect->setObjectName("FontSelect");
   FontSelect->setGeometry(164, 428, 16, 20);
+  // The up-down control covers the caption's right end: the caption is fitted left of it.
+  SpinFont->setContentsMargins(0, 0, SpinFont->geometry().right() - FontSelect->geometry().left() + 1, 0);
   connect(FontSelect, &UpDown::clicked, this, Guarded(this, &TMainForm::FontSelectClick));
 
   PrintBevel = new QFrame(client);

@@ -46,6 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRec
   b->setObjectName(name);
   b->setGeometry(geometry);
   b->setFont(font);
+  FitCaption(b);
   return b;
 }
 

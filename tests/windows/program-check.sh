@@ -127,10 +127,14 @@ WINEPREFIX="$prefix" wineserver -p
 user="Zo$(printf '\303\253')"
 wine_reg add 'HKCU\Volatile Environment' /v USERPROFILE /d "C:\\users\\$user" /f ||
   fail "cannot set the profile"
-# The faces a Windows machine has, as TrueType: Wine would otherwise pick URW's OpenType
-# faces for them, whose glyphs its PostScript printer driver sends as empty outlines.
+# The faces a plain Windows machine has, as TrueType and metric-compatible where such a face
+# exists (Arial, Courier New, Times New Roman: the Liberation faces), so that the
+# screenshots show the captions as such a machine does; Wine would otherwise pick URW's
+# OpenType faces for them, whose glyphs its PostScript printer driver sends as empty
+# outlines. Lucida Sans is not one of them (it comes with other programs): the program's
+# own fallback answers for it, as on such a machine.
 for pair in "Courier New=Liberation Mono" "Lucida Console=DejaVu Sans Mono" "Consolas=DejaVu Sans Mono" \
-  "Lucida Sans=DejaVu Sans" "Lucida Sans Unicode=DejaVu Sans" "MS Sans Serif=Liberation Sans" \
+  "Lucida Sans Unicode=DejaVu Sans" "MS Sans Serif=Liberation Sans" \
   "Arial=Liberation Sans" "Times New Roman=Liberation Serif"; do
   wine_reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f ||
     fail "cannot set the font replacement $pair"
