@@ -90,7 +90,8 @@ VIAddVersionKey "FileDescription" "${DISPLAY_NAME} ${VERSION} setup"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${DISPLAY_NAME} will be removed from $INSTDIR: the program, its help texts, its shortcuts and its entry in Add/Remove Programs.$\r$\n$\r$\nKept are the day's data (Data\ and the day's files), the archives (Archive\) and the options (Exec\Rozurazi.OPT): delete the folder yourself if you no longer want them."
+; The page's text has room for three lines.
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Your day's data (Data\ and the day's files), archives (Archive\) and options (Exec\Rozurazi.OPT) are kept. Removed are the program, its help texts, its shortcuts and its entry in Add/Remove Programs."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
