@@ -60,6 +60,17 @@ if(NOT WIN32)
   set_tests_properties(app_installed_start run.scripts_run PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   rozurazi_label(gui app_installed_start)
   rozurazi_label(run run.scripts_run)
+  # The window's fit in the style a Windows machine draws with (its menu bar is taller than
+  # its size hint), at 96 and at 144 dpi (150 %).
+  foreach(_rz_scale 1 1.5)
+    string(REPLACE "." "_" _rz_scale_name "${_rz_scale}")
+    add_test(NAME app_window_test_under_wm_windows_style_${_rz_scale_name}
+      COMMAND env QT_SCALE_FACTOR=${_rz_scale} ${CMAKE_CURRENT_LIST_DIR}/wm/run_under_wm.sh
+              $<TARGET_FILE:app_window_test> wholeWindowOnTheScreen findHitStandsOut -style Windows)
+    set_tests_properties(app_window_test_under_wm_windows_style_${_rz_scale_name} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 120)
+    rozurazi_label(gui app_window_test_under_wm_windows_style_${_rz_scale_name})
+  endforeach()
 endif()
 
 # PRINT from the window into the private CUPS scheduler's queues (platform_print.cmake

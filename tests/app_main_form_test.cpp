@@ -87,6 +87,36 @@ class MainFormTest : public QObject {
   }
 
  private slots:
+  // What the windows show names every path in the system's form; the rest of the text, and
+  // a slash that is no path's, stay as they are.
+  void pathsShownInTheSystemsForm_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mixed") << "Cannot open \"C:\\users\\root/BrindlefieldData/Rozurazi/Data/Rozurazi.DAT\": gone"
+                           << "Cannot open \"C:\\users\\root\\BrindlefieldData\\Rozurazi\\Data\\Rozurazi.DAT\": gone";
+    QTest::newRow("a space in the profile")
+        << "goes into\n    C:\\Users\\Ann Lee/BrindlefieldData/Data/Rozurazi.DAT\n\nand/or"
+        << "goes into\n    C:\\Users\\Ann Lee\\BrindlefieldData\\Data\\Rozurazi.DAT\n\nand/or";
+    QTest::newRow("ends at a word without one") << "C:/a/b and c/d"
+                                                << "C:\\a\\b and c/d";
+    QTest::newRow("a share") << "\\\\server\\day/Data/x.DAT"
+                             << "\\\\server\\day\\Data\\x.DAT";
+    QTest::newRow("no path") << "Add/Remove Programs, 1/2 done"
+                             << "Add/Remove Programs, 1/2 done";
+    QTest::newRow("a word ending in a colon") << "Mode:/x"
+                                              << "Mode:/x";
+  }
+  void pathsShownInTheSystemsForm() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WithPathSeparators(text, QLatin1Char('\\')), shown);
+#ifdef _WIN32
+    QCOMPARE(NativePaths(text), shown);
+#else
+    QCOMPARE(NativePaths(text), text);
+#endif
+  }
+
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
     SetErrorPresenter([this](const QString& text) { errors_ << text; });
@@ -123,7 +153,7 @@ class MainFormTest : public QObject {
     QVERIFY(!form->SaveButton->isEnabled());
     QVERIFY(!form->LoadButton->isEnabled());
     // No data file and nothing to list: the viewer says which file it reads, and from where.
-    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(NoDataFileNotice(p.work())));
+    QCOMPARE(form->MainMemo->toPlainText(), NativePaths(QString::fromStdString(NoDataFileNotice(p.work()))));
     QVERIFY(form->CurrentReportPath().empty());
     QVERIFY(!p.Exists("Rozurazi.TXT"));
   }
@@ -140,8 +170,8 @@ class MainFormTest : public QObject {
     QVERIFY(p.Exists("Exec/Rozurazi.OPT"));
     QVERIFY(p.Exists("Help/E-Report.HLP"));
     const QString shown = form->MainMemo->toPlainText();
-    QCOMPARE(shown, QString::fromStdString(FirstStartNotice(p.work())));
-    QVERIFY(shown.contains(QString::fromStdString(p.work() + "Data/Rozurazi.DAT")));
+    QCOMPARE(shown, NativePaths(QString::fromStdString(FirstStartNotice(p.work()))));
+    QVERIFY(shown.contains(NativePaths(QString::fromStdString(p.work() + "Data/Rozurazi.DAT"))));
     QVERIFY(form->CurrentReportPath().empty());
 #ifdef _WIN32
     QVERIFY(std::filesystem::exists(p.Shortcut()));  // the shell link; its fields: win_platform_tests
@@ -155,7 +185,7 @@ class MainFormTest : public QObject {
 
     // Said once: the next start finds the folder and names the missing file.
     form = Start(p);
-    QCOMPARE(form->MainMemo->toPlainText(), QString::fromStdString(NoDataFileNotice(p.work())));
+    QCOMPARE(form->MainMemo->toPlainText(), NativePaths(QString::fromStdString(NoDataFileNotice(p.work()))));
   }
 
   // A data file replaces the text left from before; the stored options apply.
@@ -273,7 +303,7 @@ class MainFormTest : public QObject {
     p.Write("Data/Rozurazi.DAT", DataFile(SmallDay(), 15338));
     auto form = Start(p);
     QCOMPARE(errors_.size(), 1);
-    QVERIFY2(errors_[0].contains("Help/A-Report.HLP"), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains(NativePaths("C:/Help/A-Report.HLP").mid(2)), qPrintable(errors_[0]));
     QVERIFY(form->isVisible());
     QVERIFY(p.Exists("Exec/Rozurazi.OPT"));  // earlier steps ran
     QVERIFY(std::filesystem::exists(p.Shortcut()));
@@ -581,7 +611,7 @@ class MainFormTest : public QObject {
     std::filesystem::rename(p.Path("Exec"), p.Path("Exec.away"));
     QVERIFY(!form->close());
     QCOMPARE(questions_.size(), 1);
-    QVERIFY2(questions_[0].contains("Exec/Rozurazi.OPT"), qPrintable(questions_[0]));
+    QVERIFY2(questions_[0].contains(NativePaths("C:/Exec/Rozurazi.OPT").mid(2)), qPrintable(questions_[0]));
     QVERIFY(questions_[0].contains("Close Rozurazi anyway?"));
     QVERIFY(errors_.isEmpty());
     QVERIFY(form->isVisible());
@@ -757,7 +787,8 @@ class MainFormTest : public QObject {
       const QString& q = questions_[0];
       QVERIFY2(q.contains("Rozurazi.TXT") && q.contains("Close Rozurazi anyway? Nothing is deleted if you do."),
                qPrintable(q));
-      QVERIFY2(q.contains(QString::fromStdString("The report files stay in the work folder (" + p.work() + ")")),
+      QVERIFY2(q.contains(
+                   NativePaths(QString::fromStdString("The report files stay in the work folder (" + p.work() + ")"))),
                qPrintable(q));
       QVERIFY2(q.contains("the data file (Data/Rozurazi.DAT) is decoded again"), qPrintable(q));
       answer_ = true;
@@ -775,7 +806,7 @@ class MainFormTest : public QObject {
       answer_ = true;
       QVERIFY(form->close());
       QCOMPARE(questions_.size(), 3);
-      QVERIFY2(questions_[2].contains("Exec/Rozurazi.OPT"), qPrintable(questions_[2]));
+      QVERIFY2(questions_[2].contains(NativePaths("C:/Exec/Rozurazi.OPT").mid(2)), qPrintable(questions_[2]));
       QVERIFY2(!questions_[2].contains("report files"), qPrintable(questions_[2]));
     }
   }

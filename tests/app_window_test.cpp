@@ -2,9 +2,11 @@
 // list with their tool tips, the keyboard (tab walk, the up-downs, the mode caption, F1,
 // Ctrl+Q, Ctrl+P, About, the user's guide), the viewer's find bar and "Find in all reports", the zoom, and
 // the window on a screen too small for it (this test also runs at 200 %).
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,24 +15,31 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "app_support.h"
 #include "data/settings.h"
@@ -42,6 +51,7 @@
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
 #include "viewer/find_bar.h"
+#include "viewer/licence_text.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
@@ -104,6 +114,66 @@ class DelegateProbe : public FittingTextDelegate {
 int TextRoom(QListWidget* list, const QStyleOptionViewItem& option) {
   return list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).width() -
          2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+}
+
+// The WCAG contrast ratio of two colours (1 for the same colour, 21 for black on white).
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far apart two colours are, in RGB steps (a yellow mark on grey differs by hue, not light).
+double Distance(const QColor& a, const QColor& b) {
+  return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+// The colour most pixels of `rect` (in the image's own pixels) have.
+QColor CommonColour(const QImage& image, const QRect& rect) {
+  QHash<QRgb, int> counts;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) ++counts[image.pixel(x, y)];
+  }
+  QRgb best = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) std::tie(best, most) = std::make_pair(it.key(), it.value());
+  }
+  return QColor::fromRgb(best);
+}
+
+// The darkest or lightest pixel of `rect`, whichever stands out more from `background`: the text's.
+QColor InkOf(const QImage& image, const QRect& rect, const QColor& background) {
+  QColor ink = background;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = QColor::fromRgb(image.pixel(x, y));
+      if (Contrast(c, background) > Contrast(ink, background)) ink = c;
+    }
+  }
+  return ink;
+}
+
+// A palette as a dark desktop theme gives one.
+QPalette DarkPalette() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(45, 45, 48));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  p.setColor(QPalette::Base, QColor(30, 30, 30));
+  p.setColor(QPalette::AlternateBase, QColor(50, 50, 50));
+  p.setColor(QPalette::Text, QColor(230, 230, 230));
+  p.setColor(QPalette::Button, QColor(60, 60, 64));
+  p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  p.setColor(QPalette::Highlight, QColor(38, 79, 120));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(45, 45, 48));  // the window's colour
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(230, 230, 230));
+  return p;
 }
 
 }  // namespace
@@ -455,7 +525,13 @@ class WindowTest : public QObject {
     QCOMPARE(title, QString("About Rozurazi"));
     QVERIFY2(text.contains("Rozurazi</b> 1.0"), qPrintable(text));
     QVERIFY2(text.contains("Build 1468363032"), qPrintable(text));
-    QVERIFY2(text.contains("Licensed"), qPrintable(text));
+    // The licence is the project's one licence file (the installer's and the package's), its
+    // paragraphs as paragraphs.
+    const QStringList licence = QString::fromUtf8(LicenceText()).split("\n\n", Qt::SkipEmptyParts);
+    QVERIFY(licence.size() >= 2);
+    for (const QString& paragraph : licence) {
+      QVERIFY2(text.contains("<p>" + paragraph.simplified().toHtmlEscaped() + "</p>"), qPrintable(paragraph));
+    }
   }
 
   // The menu bar from the keyboard: Alt+A opens the first menu, Right walks across the bar to
@@ -654,6 +730,171 @@ class WindowTest : public QObject {
     QVERIFY(errors_.isEmpty());
   }
 
+  // --- colours ---------------------------------------------------------------------------
+
+  void findHitStandsOut_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("palette");
+    for (const char* style : {"Windows", "Fusion"}) {
+      for (const char* palette : {"desktop", "Windows", "dark"}) {
+        QTest::addRow("%s style, %s palette", style, palette) << style << palette;
+      }
+    }
+  }
+  // In every style and palette the current find hit differs visibly from the other hits and
+  // from the text round them (read from the drawn viewer while the find bar has the focus),
+  // and every text of the window and its dialogs stands out from its background.
+  void findHitStandsOut() {
+    QFETCH(QString, style);
+    QFETCH(QString, palette);
+    const QString kept = QApplication::style()->name();
+    const QPalette keptPalette = QApplication::palette();
+    QApplication::setStyle(style);
+    if (palette == "dark") {
+      QApplication::setPalette(DarkPalette());
+    } else if (palette == "Windows") {
+      // As Windows' own palette comes: the inactive selection in the window's colour.
+      QPalette windows = QApplication::palette();
+      windows.setColor(QPalette::Inactive, QPalette::Highlight, windows.color(QPalette::Inactive, QPalette::Window));
+      windows.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                       windows.color(QPalette::Inactive, QPalette::WindowText));
+      QApplication::setPalette(windows);
+    }
+    const auto restore = qScopeGuard([&] {
+      QApplication::setStyle(kept);
+      QApplication::setPalette(keptPalette);
+    });
+    Profile p;
+    p.Write("Rozurazi.TXT", HorseDay());
+    auto form = Start(p);
+    Select(*form, "A01Tam");
+    Key(form->ReportListBox, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->MainFind->FindText, "line 2");  // lines 2 and 20 to 29 in view
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->MainFind->FindText));
+    QPlainTextEdit* memo = form->MainMemo;
+    memo->verticalScrollBar()->setValue(0);
+    const QImage shot = memo->viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    // A hit's cells, inside its line's box, in the shot's pixels.
+    auto cells = [&](const TextHit& hit) {
+      QTextCursor at(memo->document()->findBlockByNumber(static_cast<int>(hit.Line)));
+      const int start = at.position() + static_cast<int>(hit.Column);
+      at.setPosition(start);
+      const QRect first = memo->cursorRect(at);
+      at.setPosition(start + static_cast<int>(hit.Length));
+      const QRect last = memo->cursorRect(at);
+      const QRect box(first.left() + 1, first.top() + 1, last.left() - first.left() - 2, first.height() - 2);
+      return QRect((QRectF(box).topLeft() * ratio).toPoint(), (QSizeF(box.size()) * ratio).toSize());
+    };
+    const std::vector<TextHit>& hits = form->MainFind->Hits();
+    QVERIFY(hits.size() >= 3);
+    QCOMPARE(memo->textCursor().blockNumber(), static_cast<int>(hits[0].Line));
+    const QRect current = cells(hits[0]);
+    const QRect other = cells(hits[1]);
+    QVERIFY(shot.rect().contains(current) && shot.rect().contains(other));
+    const QColor currentBack = CommonColour(shot, current);
+    const QColor otherBack = CommonColour(shot, other);
+    const QColor textBack = CommonColour(shot, cells({hits[0].Line, 0, hits[0].Column}));  // the line before the hit
+    const auto name = [](const QColor& c) { return c.name().toLatin1(); };
+    QVERIFY2(Distance(currentBack, otherBack) >= 60, name(currentBack) + " against " + name(otherBack));
+    QVERIFY2(Distance(currentBack, textBack) >= 60, name(currentBack) + " against " + name(textBack));
+    QVERIFY2(Distance(otherBack, textBack) >= 60, name(otherBack) + " against " + name(textBack));
+    for (const QRect& hit : {current, other}) {
+      const QColor back = CommonColour(shot, hit);
+      QVERIFY2(Contrast(InkOf(shot, hit, back), back) >= 3, name(InkOf(shot, hit, back)) + " on " + name(back));
+    }
+
+    // Every text on its background, as the palette pairs them.
+    TOptionsForm options(form.get());
+    TEditForm editor(form.get());
+    for (QWidget* top : std::initializer_list<QWidget*>{form.get(), &options, &editor}) {
+      for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top)) continue;
+        QPalette::ColorRole ink = QPalette::NoRole;
+        QPalette::ColorRole back = QPalette::NoRole;
+        if (qobject_cast<QPushButton*>(w) != nullptr || qobject_cast<QToolButton*>(w) != nullptr) {
+          std::tie(ink, back) = std::make_pair(QPalette::ButtonText, QPalette::Button);
+        } else if (qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr) {
+          std::tie(ink, back) = std::make_pair(QPalette::WindowText, QPalette::Window);
+        } else if (qobject_cast<QAbstractItemView*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
+                   qobject_cast<QLineEdit*>(w) != nullptr) {
+          std::tie(ink, back) = std::make_pair(QPalette::Text, QPalette::Base);
+        } else {
+          continue;
+        }
+        const QPalette& pal = w->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+          QVERIFY2(Contrast(pal.color(group, ink), pal.color(group, back)) >= 3,
+                   qPrintable(w->objectName() + "/" + w->metaObject()->className() + ": " +
+                              pal.color(group, ink).name() + " on " + pal.color(group, back).name()));
+          if (back == QPalette::Base) {
+            QVERIFY2(Contrast(pal.color(group, QPalette::HighlightedText), pal.color(group, QPalette::Highlight)) >= 3,
+                     qPrintable(w->objectName() + ": its selection"));
+            QVERIFY2(Contrast(pal.color(group, QPalette::Highlight), pal.color(group, QPalette::Base)) >= 1.3,
+                     qPrintable(w->objectName() + ": its selection on its background"));
+          }
+        }
+      }
+    }
+    QVERIFY(errors_.isEmpty());
+  }
+
+  // Every caption whole in the face the program gets, also where that is wider than the one
+  // the window was laid out for (DejaVu Sans where the Lucida faces are missing, say): the
+  // buttons' captions and each print mode's.
+  void captionsFitTheFacesTheyGet() {
+    Profile p;
+    auto form = Start(p);
+    TOptionsForm options(form.get());
+    const auto wider = [](QFont font) {
+      font.setFamilies({"DejaVu Sans"});
+      return font;
+    };
+    QStringList wide;
+    for (QWidget* top : std::initializer_list<QWidget*>{form.get(), &options}) {
+      for (QPushButton* button : top->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(top) || button->text().isEmpty()) continue;
+        for (const bool widened : {false, true}) {
+          if (widened) {
+            button->setFont(wider(button->font()));
+            FitCaption(button);
+          }
+          QString caption = button->text();
+          caption.remove('&');
+          QStyleOptionButton option;
+          option.initFrom(button);
+          const int chrome =
+              button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(1000, 10), button).width() - 1000;
+          const qreal needed = QFontMetricsF(button->font()).horizontalAdvance(caption);
+          if (needed > button->width() - chrome) {
+            wide << QString("%1 in %2 (%3 > %4)")
+                        .arg(caption, QFontInfo(button->font()).family())
+                        .arg(needed)
+                        .arg(button->width() - chrome);
+          }
+        }
+      }
+    }
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(", ")));
+    // The print mode's caption, drawn: no ink in the last column left of the up-down control.
+    ClickLabel* label = form->SpinFont;
+    const int room = label->contentsRect().right();
+    QVERIFY(room < form->FontSelect->x());
+    for (const bool widened : {false, true}) {
+      if (widened) label->setFont(wider(label->font()));
+      for (const char* caption : kPrintModeCaptions) {
+        label->setText(QString::fromLatin1(caption));
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int edge = static_cast<int>(room * shot.devicePixelRatio());
+        const QColor back = QColor::fromRgb(shot.pixel(edge, 1));
+        for (int y = 0; y < shot.height(); ++y) {
+          QVERIFY2(Distance(QColor::fromRgb(shot.pixel(edge, y)), back) < 100, caption);
+        }
+        QVERIFY2(Distance(InkOf(shot, shot.rect(), back), back) >= 100, caption);  // drawn at all
+      }
+    }
+  }
+
   // --- the screen ------------------------------------------------------------------------
 
   // On any screen the whole window is on it, and every control can be brought into view
@@ -676,13 +917,25 @@ class WindowTest : public QObject {
     const bool fits = area.width() >= 1000 && area.height() >= 620;
     // At 200 % the 1920 x 1080 screen is 960 x 540 of the window's pixels: it cannot fit.
     if (form->devicePixelRatio() >= 2) QVERIFY(!fits);
+    // The client area is the design exactly: the window's size comes from its laid-out menu
+    // bar, whatever height the style draws it at (run with -style Windows and Fusion).
+    const QSize design(kMainClientWidth, kMainClientHeight);
+    const bool wideEnough = scroller->width() >= design.width();
+    const bool highEnough = scroller->height() >= design.height();
     if (fits) {
-      QCOMPARE(scroller->size(), QSize(984, 542));
-      QVERIFY(!scroller->horizontalScrollBar()->isVisible());
-      QVERIFY(!scroller->verticalScrollBar()->isVisible());
+      QCOMPARE(scroller->size(), design);
+      QCOMPARE(scroller->viewport()->size(), design);
+      QCOMPARE(form->size(), design + QSize(0, form->menuBar()->height()));
+      QCOMPARE(form->menuBar()->geometry().bottom() + 1, scroller->geometry().top());
     } else {
-      QVERIFY(scroller->width() < 984 || scroller->height() < 542);
+      QVERIFY(!wideEnough || !highEnough);
     }
+    // A scroll bar only in a direction the screen cuts: one direction's bar takes room from
+    // the other, which the window is given when the screen has it.
+    const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    const QSize room = area.size() - (form->frameGeometry().size() - form->size());
+    if (highEnough && room.width() >= design.width() + bar) QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    if (wideEnough && room.height() >= form->height() + bar) QVERIFY(!scroller->verticalScrollBar()->isVisible());
     // The tab walk brings each control into view.
     form->ReportListBox->setFocus();
     for (int i = 0; i < 9; ++i) {

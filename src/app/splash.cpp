@@ -11,6 +11,7 @@ TSplash::TSplash(QWidget* parent) : QWidget(parent) {
   setFixedSize(384, 262);
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(240, 240, 240));
+  p.setColor(QPalette::WindowText, Qt::black);  // a pair, whatever the desktop's palette
   setPalette(p);
   setAutoFillBackground(true);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

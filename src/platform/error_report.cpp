@@ -32,6 +32,42 @@ void Show(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
+QString WithPathSeparators(const QString& text, QChar separator) {
+  QString out = text;
+  const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+  const auto ends = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('"') || c == QLatin1Char('\r'); };
+  qsizetype i = 0;
+  const qsizetype n = out.size();
+  while (i < n) {
+    const bool drive = i + 2 < n && out[i].isLetter() && out[i + 1] == QLatin1Char(':') && isSeparator(out[i + 2]) &&
+                       (i == 0 || !out[i - 1].isLetterOrNumber());
+    const bool share = i + 1 < n && out[i] == QLatin1Char('\\') && out[i + 1] == QLatin1Char('\\');
+    if (!drive && !share) {
+      ++i;
+      continue;
+    }
+    for (; i < n && !ends(out[i]); ++i) {
+      if (out[i].isSpace()) {
+        // The path goes on past the space only when the next word holds a separator too.
+        qsizetype word = i + 1;
+        while (word < n && !out[word].isSpace() && !ends(out[word]) && !isSeparator(out[word])) ++word;
+        if (word >= n || !isSeparator(out[word])) break;
+      } else if (isSeparator(out[i])) {
+        out[i] = separator;
+      }
+    }
+  }
+  return out;
+}
+
+QString NativePaths(const QString& text) {
+#ifdef _WIN32
+  return WithPathSeparators(text, QLatin1Char('\\'));
+#else
+  return text;
+#endif
+}
+
 QString WrappableAtSeparators(const QString& text) {
   constexpr QChar kBreak(0x200B);    // zero width space: a line may break here
   constexpr QChar kNoBreak(0x2060);  // word joiner: no line breaks here
@@ -67,7 +103,8 @@ QString WrappableAtSeparators(const QString& text) {
   return out;
 }
 
-void ShowErrorBox(const QString& text) {
+void ShowErrorBox(const QString& shown) {
+  const QString text = NativePaths(shown);
   if (Presenter()) {
     Presenter()(text);
     return;
@@ -75,7 +112,8 @@ void ShowErrorBox(const QString& text) {
   Show(QMessageBox::Critical, text);
 }
 
-void ShowWarningBox(const QString& text) {
+void ShowWarningBox(const QString& shown) {
+  const QString text = NativePaths(shown);
   if (Presenter()) {
     Presenter()(text);
     return;
@@ -83,18 +121,20 @@ void ShowWarningBox(const QString& text) {
   Show(QMessageBox::Warning, text);
 }
 
-void ShowMessageBox(const QString& text) { Show(QMessageBox::NoIcon, text); }
+void ShowMessageBox(const QString& text) { Show(QMessageBox::NoIcon, NativePaths(text)); }
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
 
-bool AskQuestion(const QString& text) {
+bool AskQuestion(const QString& asked) {
+  const QString text = NativePaths(asked);
   if (Asker()) return Asker()(text);
   if (Unattended()) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     return false;
   }
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text,
+  // A question, not an error: the question's icon.
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), WrappableAtSeparators(text),
                   QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

@@ -25,6 +25,15 @@ void ShowMessageBox(const QString& text);  // a plain message, no icon
 // separator, never inside a name (invisible marks; the characters shown are the same).
 QString WrappableAtSeparators(const QString& text);
 
+// `text` with every path in it written with `separator`: a path starts at a drive's root
+// ("C:\\" or "C:/") or a network share ("\\\\"), runs to the end of its line or its closing
+// quote, and goes on past a space while the next word holds a separator as well (a profile
+// "C:\\Users\\Ann Lee/..." stays one path). The core keeps its paths as it made them, with
+// "/"; what the windows show goes through NativePaths.
+QString WithPathSeparators(const QString& text, QChar separator);
+// The system's own form: "\\" on Windows, the text unchanged elsewhere.
+QString NativePaths(const QString& text);
+
 // Replaces how error boxes are shown (null restores the real box). For tests of the
 // windows built on this layer.
 using ErrorPresenter = std::function<void(const QString& text)>;

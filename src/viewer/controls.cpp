@@ -28,6 +28,48 @@ void DrawFocusFrame(QWidget* widget, const QRect& rect) {
 
 }  // namespace
 
+void SetColourPair(QWidget* widget, const QColor& text, const QColor& background) {
+  QPalette p = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) p.setColor(role, text);
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) p.setColor(role, background);
+  widget->setPalette(p);
+  widget->setAutoFillBackground(true);
+}
+
+void KeepSelectionVisible(QWidget* widget) {
+  QPalette p = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+  }
+  widget->setPalette(p);
+}
+
+QFont FittedFont(QFont font, const QString& text, qreal room) {
+  if (room <= 0 || QFontMetricsF(font).horizontalAdvance(text) <= room) return font;
+  for (int stretch = 95; stretch >= 60; stretch -= 5) {
+    font.setStretch(stretch);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= room) return font;
+  }
+  while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  return font;
+}
+
+void FitCaption(QAbstractButton* button) {
+  QString caption = button->text();
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(QLatin1Char('&'));
+  caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  // What the style puts round a caption: the size it gives a button for a wide one, less that width.
+  QStyleOptionButton option;
+  option.initFrom(button);
+  constexpr int kWide = 1000;
+  const int chrome =
+      button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(kWide, 10), button).width() - kWide;
+  button->setFont(FittedFont(button->font(), caption, button->width() - chrome));
+}
+
 QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint hint) {
   QFont font;
   QStringList families{QString::fromLatin1(family)};
@@ -188,7 +230,17 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
+  const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const QFont fitted = FittedFont(font(), text(), room.width());
+  if (fitted == font()) {
+    QLabel::paintEvent(event);
+  } else {
+    // Drawn as the label draws a plain caption, in the narrower face.
+    QPainter painter(this);
+    painter.setFont(fitted);
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), text(),
+                          foregroundRole());
+  }
   if (hasFocus()) DrawFocusFrame(this, rect());
 }
 
@@ -211,13 +263,7 @@ void FittingTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   if (known != fitted_.constEnd() && QFontMetricsF(*known).horizontalAdvance(option->text) <= room) {
     font = *known;
   } else {
-    for (int stretch = 95; stretch >= 60; stretch -= 5) {
-      font.setStretch(stretch);
-      if (QFontMetricsF(font).horizontalAdvance(option->text) <= room) break;
-    }
-    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(option->text) > room) {
-      font.setPixelSize(font.pixelSize() - 1);
-    }
+    font = FittedFont(font, option->text, room);
     fitted_.insert(fitKey, font);
   }
   option->font = font;

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QAbstractButton;
 class QToolButton;
 
 namespace rozurazi {
@@ -23,6 +24,25 @@ QFont NamedFont(const char* family, int pixelSize, bool bold, QFont::StyleHint h
 QFont ViewerFont(int textWidth, int columns = 80, int cellHeight = 12);
 // The viewer's faces in the order tried, at `cellHeight` pixels, before the fitting.
 QFont ViewerFace(int cellHeight = 12);
+
+// Colours are set in pairs, so that whatever palette the style or the desktop brings (a dark
+// one, say), no text is drawn in a colour of the style's on a background of ours or the
+// other way round. SetColourPair gives `widget` its text colour on its background, for the
+// window and the text-field roles alike, and fills its background.
+void SetColourPair(QWidget* widget, const QColor& text, const QColor& background);
+// Draws `widget`'s selection in the palette's own highlight pair whether the widget has the
+// focus or not: a style whose inactive highlight is the window's colour (the Windows
+// style's) would hide it, as it would the viewer's current find hit while the find bar
+// has the focus.
+void KeepSelectionVisible(QWidget* widget);
+
+// `font` made narrower (and, when that is not enough, smaller) until `text` fits `room`
+// pixels, measured with the face the system actually gives for it; `font` itself when the
+// text fits.
+QFont FittedFont(QFont font, const QString& text, qreal room);
+// Gives `button` the fitted face of its caption (without its mnemonic's "&") for the room its
+// style leaves inside it; call it once its geometry and font are set.
+void FitCaption(QAbstractButton* button);
 
 // An up-down control: two arrow buttons stepping a position within a range. It takes the
 // keyboard focus: Up and Down step it as its buttons do.
@@ -77,6 +97,7 @@ class ClickLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// A ClickLabel draws its caption whole, narrower where the face it gets is too wide.
 // Draws each row's text whole: a text wider than its column is drawn narrower (and, when
 // that is not enough, smaller), never cut.
 class FittingTextDelegate : public QStyledItemDelegate {

@@ -41,10 +41,8 @@ TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
     const int scrollBar = EditMemo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, EditMemo);
     EditMemo->setFont(ViewerFont(kMemoWidth - 2 * EditMemo->frameWidth() - scrollBar - 2 * margin - 2));
   }
-  QPalette p = EditMemo->palette();
-  p.setColor(QPalette::Text, QColor(0, 0, 128));      // navy
-  p.setColor(QPalette::Base, QColor(227, 227, 227));  // the 3-D light colour
-  EditMemo->setPalette(p);
+  SetColourPair(EditMemo, QColor(0, 0, 128), QColor(227, 227, 227));  // navy on the 3-D light colour
+  KeepSelectionVisible(EditMemo);
 
   EditOK = new QPushButton("OK", this);
   EditOK->setObjectName("EditOK");

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/options_form.h"
 
@@ -51,7 +52,9 @@ FindBar::FindBar(QPlainTextEdit* viewer, QWidget* parent) : QWidget(parent), vie
     p.setColor(role, standard.color(role));
   }
   p.setColor(QPalette::Window, QColor(225, 228, 235));
+  p.setColor(QPalette::WindowText, Qt::black);  // the captions on that background
   setPalette(p);
+  KeepSelectionVisible(this);
   QFont face = font();
   face.setPixelSize(13);
   setFont(face);
@@ -153,7 +156,12 @@ void FindBar::Search(bool fromAnchor) {
     Mark();
     FindStatus->setText(FindText->text().isEmpty() ? QString() : QStringLiteral("Not found"));
     QPalette p = FindText->palette();
-    p.setColor(QPalette::Base, FindText->text().isEmpty() ? palette().color(QPalette::Base) : kNotFoundColour);
+    if (FindText->text().isEmpty()) {
+      p = palette();
+    } else {
+      p.setColor(QPalette::Base, kNotFoundColour);
+      p.setColor(QPalette::Text, Qt::black);
+    }
     FindText->setPalette(p);
     return;
   }
@@ -233,6 +241,7 @@ void FindBar::Mark() {
     QTextEdit::ExtraSelection mark;
     mark.cursor = HitCursor(viewer_, hits_[static_cast<std::size_t>(current_)]);
     mark.format.setBackground(kCurrentHitColour);
+    mark.format.setForeground(Qt::black);
     marks << mark;
   }
   viewer_->setExtraSelections(marks);

@@ -51,23 +51,12 @@ const QColor kButtonFace(240, 240, 240);
 const QColor kMenuColour(240, 240, 240);
 const QColor kNavy(0, 0, 128);
 
-void SetColours(QWidget* w, const QColor& text, const QColor* background) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Text, text);
-  if (background) {
-    p.setColor(QPalette::Window, *background);
-    p.setColor(QPalette::Base, *background);
-    w->setAutoFillBackground(true);
-  }
-  w->setPalette(p);
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRect geometry, const QFont* font) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
   b->setObjectName(name);
   b->setGeometry(geometry);
   if (font) b->setFont(*font);
+  FitCaption(b);  // in the face this system gives, the caption whole
   return b;
 }
 
@@ -143,11 +132,11 @@ void TMainForm::BuildControls() {
   ClientScroller->setFocusPolicy(Qt::NoFocus);  // the controls in it take the keyboard
   auto* client = new QWidget;
   client->setObjectName("Client");
-  SetColours(client, Qt::gray, &kInactiveBorder);
+  SetColourPair(client, Qt::gray, kInactiveBorder);
   client->setFont(ClientFace());
   client->setFixedSize(kClientWidth, kClientHeight);
   ClientScroller->setWidget(client);
-  SetColours(ClientScroller->viewport(), Qt::gray, &kInactiveBorder);
+  SetColourPair(ClientScroller->viewport(), Qt::gray, kInactiveBorder);
   setCentralWidget(ClientScroller);
 
   RaceDate = new QLabel("Race Date", client);
@@ -155,13 +144,14 @@ void TMainForm::BuildControls() {
   RaceDate->setGeometry(0, 0, 270, 30);
   RaceDate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   RaceDate->setFont(DateFace());
-  SetColours(RaceDate, Qt::black, nullptr);
+  SetColourPair(RaceDate, Qt::black, kInactiveBorder);
 
   ReportListBox = new QListWidget(client);
   ReportListBox->setObjectName("ReportListBox");
   ReportListBox->setGeometry(0, 30, 270, 300);
   ReportListBox->setFont(ListFace());
-  SetColours(ReportListBox, kNavy, nullptr);
+  SetColourPair(ReportListBox, kNavy, Qt::white);
+  KeepSelectionVisible(ReportListBox);
   ReportListBox->setFlow(QListView::TopToBottom);
   ReportListBox->setWrapping(true);
   ReportListBox->setUniformItemSizes(true);
@@ -210,6 +200,8 @@ void TMainForm::BuildControls() {
   ListBox1->setGeometry(181, 332, 90, 90);
   ListBox1->viewport()->installEventFilter(this);
   ListBox1->setFocusPolicy(Qt::NoFocus);  // nothing in it to reach with the keyboard
+  SetColourPair(ListBox1, Qt::black, kInactiveBorder);
+  KeepSelectionVisible(ListBox1);
 
   QFont printFont = PrintFace();
   PrintButton = Button(client, "PrintButton", "&PRINT", {0, 364, 180, 62}, &printFont);
@@ -221,13 +213,15 @@ void TMainForm::BuildControls() {
   SpinFont->setFont(buttonFont);
   SpinFont->setToolTip("CLICK for  More Options");
   SpinFont->setTextFormat(Qt::PlainText);
-  SetColours(SpinFont, Qt::black, &kButtonFace);
+  SetColourPair(SpinFont, Qt::black, kButtonFace);
   connect(SpinFont, &ClickLabel::clicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
   connect(SpinFont, &ClickLabel::doubleClicked, this, Guarded(this, &TMainForm::SpinFontDblClick));
 
   FontSelect = new UpDown(0, 7, true, client);
   FontSelect->setObjectName("FontSelect");
   FontSelect->setGeometry(164, 428, 16, 20);
+  // The up-down control covers the caption's right end: the caption is fitted left of it.
+  SpinFont->setContentsMargins(0, 0, SpinFont->geometry().right() - FontSelect->geometry().left() + 1, 0);
   connect(FontSelect, &UpDown::clicked, this, Guarded(this, &TMainForm::FontSelectClick));
 
   PrintBevel = new QFrame(client);
@@ -264,7 +258,9 @@ void TMainForm::BuildControls() {
     Zoom = new ViewerZoomer(MainMemo, textWidth, this);
   }
   MainMemo->setUndoRedoEnabled(false);
-  SetColours(MainMemo, Qt::black, &kMenuColour);
+  SetColourPair(MainMemo, Qt::black, kMenuColour);
+  // The current find hit is the viewer's selection, drawn over its mark.
+  KeepSelectionVisible(MainMemo);
   MainMemo->setPlainText(QString::fromLatin1(kRuler));
 
   SaveButton = Button(client, "SaveButton", "&SAVE", {181, 334, 90, 30}, nullptr);
@@ -343,7 +339,7 @@ void TMainForm::BuildMenu() {
 
 // --- start-up and close --------------------------------------------------------------
 
-void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(FromUtf8(caption)); }
+void TMainForm::SetCaption(const std::string& caption) { setWindowTitle(NativePaths(FromUtf8(caption))); }
 
 void TMainForm::CreateDesktopShortcut(const std::string& target, const std::string& caption) {
   rozurazi::CreateDesktopShortcut(target, caption);
@@ -384,7 +380,7 @@ void TMainForm::ShowFirstRowReport() {
 }
 
 // Not a report: currentReportPath_ stays as it is, so nothing edits or prints the notice.
-void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(FromUtf8(text)); }
+void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(NativePaths(FromUtf8(text))); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (printing_) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include "platform/error_report.h"
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
+#include "viewer/licence_text.h"
 #include "viewer/main_form.h"
 #include "viewer/user_guide.h"
 #include "viewer/zoom.h"
@@ -36,6 +39,15 @@ namespace rozurazi {
 namespace {
 
 QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The licence file's paragraphs (split at its blank lines), as rich text.
+QString LicenceParagraphs() {
+  QString html;
+  for (const QString& paragraph : QString::fromUtf8(LicenceText()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+    html += QStringLiteral("<p>") + paragraph.simplified().toHtmlEscaped() + QStringLiteral("</p>");
+  }
+  return html;
+}
 
 // A frame's size before the window manager has put one round the window: a title bar
 // and thin borders, enough that a window sized with it stays on the screen.
@@ -149,9 +161,9 @@ void TMainForm::AboutClick() {
           "<p>Build %2</p>"
           "<p>The reader and printer of the day's handicapping reports for subscribers of the Brindlefield "
           "service.</p>"
-          "<p>Licensed to subscribers of the service for their own use; not to be sold or passed on.</p>"
-          "<p>Made with Qt %3, used under the GNU Lesser General Public License version 3.</p>")
-          .arg(QStringLiteral(ROZURAZI_VERSION), Text(buildText_).toHtmlEscaped(), QString::fromLatin1(qVersion()));
+          "%3<p>Qt version %4</p>")
+          .arg(QStringLiteral(ROZURAZI_VERSION), Text(buildText_).toHtmlEscaped(), LicenceParagraphs(),
+               QString::fromLatin1(qVersion()));
   QMessageBox box(QMessageBox::Information, QStringLiteral("About Rozurazi"), text, QMessageBox::Ok, this);
   box.setObjectName("AboutBox");
   box.setTextFormat(Qt::RichText);
@@ -204,17 +216,39 @@ void TMainForm::OpenHit(const ReportHit& hit) {
 
 void TMainForm::FitToScreen() {
   QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-  const QSize full(kMainClientWidth, kMainClientHeight + menuBar()->sizeHint().height());
-  if (screen == nullptr) {
-    setFixedSize(full);
-    return;
-  }
-  const QRect area = screen->availableGeometry();
+  const QSize client(kMainClientWidth, kMainClientHeight);
+  QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  QRect area;
   QSize frame = frameGeometry().size() - size();
   if (!isVisible() || frame.isEmpty()) frame = QSize(kGuessedFrameWidth, kGuessedFrameHeight);
-  const QSize room = area.size() - frame;
-  const QSize fitted(std::min(full.width(), room.width()), std::min(full.height(), room.height()));
-  setFixedSize(fitted);
+  if (screen != nullptr) {
+    area = screen->availableGeometry();
+    room = area.size() - frame;
+  }
+  // What the window puts round the client (the menu bar, as the layout lays it out at the
+  // window's width) is measured, not taken from a size hint: a style may draw the bar a few
+  // pixels taller than its hint, and those pixels would cost the client its fit. The bar's
+  // height may depend on the width it gets, so the measure is repeated until it holds.
+  const int scrollBar = ClientScroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ClientScroller);
+  QSize chrome(0, menuBar()->sizeHint().height());
+  QSize fitted;
+  for (int pass = 0; pass < 4; ++pass) {
+    QSize want = client + chrome;
+    // Cut in one direction, the client scrolls that way, and the scroll bar takes room
+    // the other way: given that room when the screen has it, the other direction needs no bar.
+    const bool cutWide = want.width() > room.width();
+    const bool cutHigh = want.height() > room.height();
+    if (cutHigh && !cutWide) want.rwidth() += scrollBar;
+    if (cutWide && !cutHigh) want.rheight() += scrollBar;
+    fitted = want.boundedTo(room);
+    setFixedSize(fitted);
+    layout()->invalidate();
+    layout()->activate();
+    const QSize measured = size() - centralWidget()->size();
+    if (measured == chrome) break;
+    chrome = measured;
+  }
+  if (screen == nullptr) return;
   // Centred, and never with its title bar off the screen.
   const QSize outer = fitted + frame;
   QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);

@@ -46,6 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRec
   b->setObjectName(name);
   b->setGeometry(geometry);
   b->setFont(font);
+  FitCaption(b);
   return b;
 }
 
@@ -76,16 +77,13 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName("OptionsForm");
   setWindowTitle("Options");
   setFont(NamedFont("MS Sans Serif", 11, false, QFont::SansSerif));
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(240, 240, 240));  // the button face
-  setPalette(p);
-  setAutoFillBackground(true);
+  SetColourPair(this, Qt::black, QColor(240, 240, 240));  // the button face
+  KeepSelectionVisible(this);
 
   TrackOptions =
       CheckList(this, "TrackOptions", {0, 0, 240, 394}, NamedFont("Courier New", 12, false, QFont::TypeWriter));
-  QPalette black = TrackOptions->palette();
-  black.setColor(QPalette::Text, Qt::black);
-  TrackOptions->setPalette(black);
+  SetColourPair(TrackOptions, Qt::black, Qt::white);
+  KeepSelectionVisible(TrackOptions);
   ReportOptions =
       CheckList(this, "ReportOptions", {255, 15, 300, 100}, NamedFont("Courier New", 21, false, QFont::TypeWriter));
   ReportOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -111,11 +109,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   emaxpanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   emaxpanel->setLineWidth(1);
   emaxpanel->setAlignment(Qt::AlignCenter);
-  emaxpanel->setAutoFillBackground(true);
-  QPalette window = emaxpanel->palette();
-  window.setColor(QPalette::Window, Qt::white);
-  window.setColor(QPalette::WindowText, Qt::black);
-  emaxpanel->setPalette(window);
+  SetColourPair(emaxpanel, Qt::black, Qt::white);
 
   emaxupdown = new UpDown(kPerformanceLimitMin, kPerformanceLimitMax, false, this);
   emaxupdown->setObjectName("emaxupdown");

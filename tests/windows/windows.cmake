@@ -44,6 +44,7 @@ endfunction()
 # make the shortcut there: one at a time.
 add_executable(win_platform_tests ${CMAKE_CURRENT_LIST_DIR}/../win_platform_test.cpp)
 target_link_libraries(win_platform_tests PRIVATE rozurazi_platform rozurazi_test_support GTest::gtest version)
+rozurazi_windows_program(win_platform_tests win_platform_tests.exe "Rozurazi's Win32 platform tests")
 target_compile_definitions(win_platform_tests PRIVATE
   ROZURAZI_RESOURCES="Z:${CMAKE_SOURCE_DIR}/resources"
   ROZURAZI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR})
@@ -83,6 +84,22 @@ if(NOT ROZURAZI_GUI)
            COMMAND sh -c "echo 'SKIP: no Qt for Windows, so no desktop program (scripts/qt-windows builds it)'; exit 77")
   set_tests_properties(windows.desktop_program PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The manifest and the version resource of the program files (the tool's always, the
+# program's with a Qt for Windows), and signing them and the installer with a throwaway
+# certificate as a release build signs them with its own (ROZURAZI_SIGN_PKCS12).
+set(_rz_signed $<TARGET_FILE:rozurazi-tool>)
+if(ROZURAZI_GUI)
+  list(APPEND _rz_signed $<TARGET_FILE:Rozurazi>)
+endif()
+add_test(NAME windows.program_resources
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/resources-check.sh ${ROZURAZI_BUILD_TEXT_SOURCE} ${_rz_signed})
+if(ROZURAZI_INSTALLER)
+  list(APPEND _rz_signed ${ROZURAZI_INSTALLER})
+endif()
+add_test(NAME windows.signing
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sign-check.sh ${PROJECT_SOURCE_DIR}/packaging/windows/sign.sh ${_rz_signed})
+set_tests_properties(windows.program_resources windows.signing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # The installer and the installed program, in a fresh prefix on a private display; its
 # PRINT into the private scheduler's queues.
