@@ -126,7 +126,7 @@ int rozurazi::RunWindow(int argc, char** argv, Launch& launchRef) {
   // is up, as Open Day File does.
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() > 1) {
-    const QString path = arguments.at(1);
+    const QString& path = arguments.at(1);
     QTimer::singleShot(0, form, [form, path] { form->OpenDayFileAt(path); });
   }
   const int status = app.exec();

@@ -31,7 +31,7 @@ std::string_view DataFileName() { return names::kDataFile.substr(names::kDataFol
 // The whole file at `from` into `out`, piece by piece.
 void WriteFileInto(const std::string& from, ReplacingWriter& out) {
   File in = File::OpenForReading(from);
-  constexpr std::size_t kPiece = 256 * 1024;
+  constexpr std::size_t kPiece = std::size_t{256} * 1024;
   const std::unique_ptr<char[]> buffer(new char[kPiece]);
   for (;;) {
     const std::size_t got = in.Read(buffer.get(), kPiece);
@@ -117,7 +117,7 @@ std::string AdoptDataFileName(const std::string& workFolder) {
 
 std::string OpenDayFile(const std::string& path, SettingsRecord& settings, MainState& state, StartupHost& host) {
   const std::string source = AbsolutePath(path);
-  const std::string refusal = NotADataFileMessage(source, TodayDayNumber());
+  std::string refusal = NotADataFileMessage(source, TodayDayNumber());
   if (!refusal.empty()) return refusal;
   const std::string target = settings.WorkFolder + std::string(names::kDataFile);
   if (!FolderExists(settings.WorkFolder + std::string(names::kDataFolder)))

@@ -64,7 +64,7 @@ bool InstallHandlers() {
 }
 
 // Waits for a signal or for the hand-over; answers the first signal that comes before it.
-void Watch(std::function<void()> atSignal) {
+void Watch(const std::function<void()>& atSignal) {
   pollfd waits[2] = {{signalPipe[0], POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
   for (;;) {
     if (::poll(waits, 2, -1) < 0) {
