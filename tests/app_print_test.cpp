@@ -422,7 +422,8 @@ class PrintTest : public QObject {
     std::vector<CatalogueRow> rows = form->Rows();
     form->ClearAllClick();
     form->PrintButtonClick();
-    QCOMPARE(errors_, QStringList{"Nothing to print: no report is checked.\nCheck the reports to print in the list first."});
+    QCOMPARE(errors_,
+             QStringList{"Nothing to print: no report is checked.\nCheck the reports to print in the list first."});
     errors_.clear();
     QCOMPARE(devicesMade_, 0);
     QVERIFY(form->PrintButton->isEnabled());

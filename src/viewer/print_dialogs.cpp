@@ -9,14 +9,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -115,8 +115,8 @@ TPrintSetupForm::TPrintSetupForm(QWidget* parent) : QDialog(parent) {
   turns->addWidget(Landscape);
   turns->addStretch(1);
   form->addRow("Orientation:", turns);
-  auto* note = new QLabel("The WIN print modes turn the page as their layout needs; the schedule prints as chosen here.",
-                          this);
+  auto* note =
+      new QLabel("The WIN print modes turn the page as their layout needs; the schedule prints as chosen here.", this);
   note->setObjectName("OrientationNote");
   note->setWordWrap(true);
   form->addRow(QString(), note);

@@ -99,7 +99,8 @@ void PrintRun::Job(const Text& text, const std::function<void(PrintProgress&)>& 
   if (!busy_) throw PrinterError("a print job runs within a print request");
   if (JobRunning()) throw PrinterError(kBusy);
   JobProgress progress([this](int sheets) {
-    QMetaObject::invokeMethod(this, [this, sheets] { SheetDone(sheets); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, sheets] { SheetDone(sheets); }, Qt::QueuedConnection);
   });
   // The printer object and spooler are the job's until it ends: PrinterObject() refuses
   // meanwhile, the print controls refuse while Busy(), and a dialog, once shown, holds the
