@@ -190,8 +190,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TPrinterXForm> pclOptions_;
   std::unique_ptr<TPrintSetupForm> printSetup_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
-  bool closeBegun_ = false;            // from the close box's merge-back on, unless the window stays
-  QString lastPdfFolder_;              // where the last print into a PDF file went
+  bool closeBegun_ = false;  // from the close box's merge-back on, unless the window stays
+  QString lastPdfFolder_;    // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown
   FindResults* findResults_ = nullptr;

@@ -53,7 +53,7 @@ PrintDeviceFactory& Factory() {
 
 QString Caption(int printMode) { return QString::fromLatin1(kPrintModeCaptions[static_cast<std::size_t>(printMode)]); }
 
-// True when the printer object writes a PDF file chosen in Qt's print dialog.
+// True when the printer object writes a PDF file chosen in the print setup.
 bool PrintsToFile(Printer& printer) {
   QPrinter* qprinter = QtPrinterOf(printer);
   return qprinter != nullptr && qprinter->outputFormat() == QPrinter::PdfFormat &&
@@ -62,7 +62,7 @@ bool PrintsToFile(Printer& printer) {
 
 // Says plainly that there is nothing to print on, before any file is written. A PCL job
 // needs a printer; a drawn print (a WIN mode, or the schedule in any mode) can still go into
-// a PDF file chosen in the print dialog, which the label opens in the WIN modes only.
+// a PDF file chosen in the print setup, which the label opens in the WIN modes only.
 void RequirePrinter(Printer& printer, bool pclJob, bool pclModeSelected) {
   if (!printer.PrinterNames().empty()) return;
   if (!pclJob && PrintsToFile(printer)) return;
