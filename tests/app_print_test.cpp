@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -602,6 +604,94 @@ class PrintTest : public QObject {
     QVERIFY2(errors_[1].contains("PDF") && !errors_[1].contains("Choose a WIN print mode"), qPrintable(errors_[1]));
     QVERIFY(printer_->Sheets().empty());
     QVERIFY(form->PrintButton->isEnabled());
+  }
+
+  // The print setup of the WIN modes: the installed printers, the current one shown; OK makes
+  // the printer and orientation chosen the printer object's, Cancel keeps them, and the PCL
+  // modes' queue stays where it was.
+  void printSetupChoosesThePrinterAndOrientation() {
+    printerNames_ = {"Alpha", "Bravo", "Charlie"};
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->PrinterObject();
+    printer_->SetPrinterIndex(1);
+    QStringList items;
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QVERIFY(setup != nullptr);
+      for (int i = 0; i < setup->PrinterChoice->count(); ++i) items << setup->PrinterChoice->itemText(i);
+      QCOMPARE(setup->PrinterChoice->currentText(), QString("Bravo"));
+      QVERIFY(setup->Portrait->isChecked());
+      QVERIFY(!setup->NoPrinterLabel->isVisible());
+      setup->PrinterChoice->setCurrentIndex(2);
+      setup->Landscape->click();
+      setup->OK->click();
+    });
+    form->SpinFontDblClick();
+    // A printer object that is not Qt's writes no PDF file, and keeps its own paper.
+    QCOMPARE(items, (QStringList{"Alpha", "Bravo", "Charlie"}));
+    QCOMPARE(printer_->PrinterIndex(), 2);
+    QCOMPARE(printer_->Orientation(), PageOrientation::Landscape);
+    QVERIFY2(form->SpinFont->toolTip().endsWith("PRINT goes to the printer \"Charlie\""),
+             qPrintable(form->SpinFont->toolTip()));
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QCOMPARE(setup->PrinterChoice->currentText(), QString("Charlie"));
+      QVERIFY(setup->Landscape->isChecked());
+      QVERIFY(!setup->PaperSize->isEnabled());
+      setup->PrinterChoice->setCurrentIndex(0);
+      setup->Portrait->click();
+      setup->CancelButton->click();
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(printer_->PrinterIndex(), 2);
+    QCOMPARE(printer_->Orientation(), PageOrientation::Landscape);
+    // The PCL jobs still go to the printer current when the printers were listed.
+    QCOMPARE(pclOptions_->QueueName(), std::string("Alpha"));
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+  }
+
+  // Into a PDF file on the paper and in the orientation chosen: the file must be named before
+  // OK takes it, and the schedule, which the print setup turns, prints on legal paper across.
+  void printSetupPdfFileOnItsPaper() {
+    SetPrintDeviceFactory({});
+    TempDir temp;
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 0);
+    Printer& printer = form->PrinterObject();
+    if (!printer.PrinterNames().empty()) QSKIP("this system has printers of its own");
+    QString refused;
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QVERIFY(setup != nullptr);
+      setup->PdfFile->clear();
+      const int legal = setup->PaperSize->findText(QPageSize(QPageSize::Legal).name());
+      QVERIFY(legal >= 0);
+      setup->PaperSize->setCurrentIndex(legal);
+      setup->Landscape->click();
+      setup->OK->click();  // no file named: it says so and stays
+      QCOMPARE(errors_.size(), 1);
+      refused = errors_.takeFirst();
+      QVERIFY(setup->isVisible());
+      setup->PdfFile->setText(QString::fromStdString(temp.Path("schedule.pdf")));
+      setup->OK->click();
+    });
+    form->SpinFontDblClick();
+    QVERIFY2(refused.startsWith("Choose the PDF file first"), qPrintable(refused));
+    QVERIFY(PrintsToChosenPdfFile(printer));
+    const QPageLayout layout = QtPrinterOf(printer)->pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::Legal);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+
+    const std::string pdf = temp.Path("Rozurazi Thu 26-Nov-2015 schedule.pdf");
+    AnswerPdfFile(pdf);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    // Legal across: 14 x 8.5 inches.
+    const std::string bytes = TempDir::ReadFile(pdf);
+    QVERIFY2(bytes.find("/MediaBox [0 0 1008.0") != std::string::npos &&
+                 bytes.find("612.0", bytes.find("/MediaBox")) != std::string::npos,
+             bytes.substr(bytes.find("/MediaBox"), 40).c_str());
   }
 
   // With no printer installed, the print setup still offers a PDF file, and PRINT in a WIN

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -348,7 +349,9 @@ void TPrinterXForm::FormCreate(Printer& printer) {
   remembered_ = -1;
   // With no printer installed the printer object has no current printer to name.
   if (!names.empty()) RunGuarded([&] { remembered_ = printer.PrinterIndex(); });
-  default_ = remembered_;
+  // A printer object that names no current printer prints to its first, as a system without
+  // a default does.
+  default_ = names.empty() ? -1 : std::max(remembered_, 0);
   SelectPrinterIndex(remembered_);
 }
 
