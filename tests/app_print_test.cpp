@@ -673,7 +673,17 @@ class PrintTest : public QObject {
       QCOMPARE(errors_.size(), 1);
       refused = errors_.takeFirst();
       QVERIFY(setup->isVisible());
-      setup->PdfFile->setText(QString::fromStdString(temp.Path("schedule.pdf")));
+      // Browse chooses the file in a file dialog of the program's own.
+      WhenModal(
+          [&](QWidget* files) {
+            QCOMPARE(files->objectName(), QString("SetupPdfFileDialog"));
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(temp.Path("schedule.pdf")));
+            static_cast<QDialog*>(files)->accept();
+          },
+          "QFileDialog");
+      setup->PdfBrowse->click();
+      QCOMPARE(QDir::fromNativeSeparators(setup->PdfFile->text()),
+               QDir::fromNativeSeparators(QString::fromStdString(temp.Path("schedule.pdf"))));
       setup->OK->click();
     });
     form->SpinFontDblClick();
