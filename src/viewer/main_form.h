@@ -199,36 +199,50 @@ class TMainForm : public QMainWindow, private StartupHost {
   bool screenWatched_ = false;
 
  public:
-  // Components, named by role. Where the name says little, the line says the role.
-  QLabel* RaceDate = nullptr;             // the day's race date, "Race Date" without a day
-  QListWidget* ReportListBox = nullptr;   // the reports; check marks choose what prints
-  QPushButton* checkALL = nullptr;        // "Check ALL": checks every report
-  QPushButton* clearALL = nullptr;        // "Clear ALL": clears every check mark
-  QListWidget* ListBox1 = nullptr;        // an always empty list; a press on it rewrites the desktop shortcut
-  QPushButton* PrintButton = nullptr;     // "PRINT": the checked reports in the print mode
-  ClickLabel* SpinFont = nullptr;         // the print mode's caption; a click opens the printer choice
-  UpDown* FontSelect = nullptr;           // the print mode's up-down: steps through the eight modes
-  QFrame* PrintBevel = nullptr;           // the line under the print controls
-  QPushButton* PrintDezo = nullptr;       // "Print Dezo Schedule": the post-time schedule
-  QPushButton* options = nullptr;         // "line spacing options": the schedule's page options
-  QPlainTextEdit* MainMemo = nullptr;     // the read-only viewer of reports and help texts
-  QPushButton* SaveButton = nullptr;      // hidden; runs archive Save as the menu does
-  QPushButton* LoadButton = nullptr;      // hidden; runs archive Load as the menu does
-  QPushButton* UpdateButton = nullptr;    // hidden and without a handler
-  QScrollArea* ClientScroller = nullptr;  // scrolls the client area on a screen too small for it
-  FindBar* MainFind = nullptr;            // find in the viewer
-  ViewerZoomer* Zoom = nullptr;           // the viewer's zoom
-  QMenu* FileMenu = nullptr;              // the "Archive" menu
-  QAction* FileMenuSave = nullptr;        // "Archive > Save": the checked reports into an archive
-  QAction* FileMenuLoad = nullptr;        // "Archive > Load": an archive as the day
-  QAction* MenuEdit = nullptr;            // "ScratchX": the scratch editor on the shown report
-  QAction* OptionsMenu = nullptr;         // "Options": which track groups and report types the list shows
-  QMenu* N1 = nullptr;                    // the "?" menu: help texts and About
-  QAction* AReport = nullptr;             // "? > A-Report": the A report's help text
-  QAction* EReport = nullptr;             // "? > E-Report": the E report's help text
-  QAction* test1 = nullptr;               // "PRINT Current View Only": prints what the viewer shows
-  QAction* PrintPreview = nullptr;        // "Preview": the checked reports' sheets in a WIN mode
-  QAction* About = nullptr;               // "? > About Rozurazi"
+  // Components, named by role.
+  QLabel* RaceDate = nullptr;
+  QListWidget* ReportListBox = nullptr;
+  QPushButton* checkALL = nullptr;
+  QPushButton* clearALL = nullptr;
+  // Always empty; a mouse press on it writes the desktop shortcut again
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* PrintButton = nullptr;
+  // The print mode's caption; a click opens the printer choice, its tooltip says where PRINT goes
+  ClickLabel* SpinFont = nullptr;
+  // The print mode's up-down: steps through the eight print modes
+  UpDown* FontSelect = nullptr;
+  // The line under the print controls
+  QFrame* PrintBevel = nullptr;
+  // "Print Dezo Schedule": the post-time schedule of the checked reports' tracks
+  QPushButton* PrintDezo = nullptr;
+  // "line spacing options": the schedule's page options
+  QPushButton* options = nullptr;
+  QPlainTextEdit* MainMemo = nullptr;
+  // Hidden: archive Save, as its menu entry
+  QPushButton* SaveButton = nullptr;
+  // Hidden: archive Load, as its menu entry
+  QPushButton* LoadButton = nullptr;
+  // Hidden, and without a handler
+  QPushButton* UpdateButton = nullptr;
+  QScrollArea* ClientScroller = nullptr;
+  FindBar* MainFind = nullptr;
+  ViewerZoomer* Zoom = nullptr;
+  // The "Archive" menu
+  QMenu* FileMenu = nullptr;
+  QAction* FileMenuSave = nullptr;
+  QAction* FileMenuLoad = nullptr;
+  // "ScratchX": the scratch editor on the shown report
+  QAction* MenuEdit = nullptr;
+  // "Options": which track groups and report types the list shows
+  QAction* OptionsMenu = nullptr;
+  // The "?" menu: the help texts and About
+  QMenu* N1 = nullptr;
+  QAction* AReport = nullptr;
+  QAction* EReport = nullptr;
+  // "PRINT Current View Only": prints what the viewer shows
+  QAction* test1 = nullptr;
+  QAction* PrintPreview = nullptr;
+  QAction* About = nullptr;
   // Keys of the window.
   QAction* FindAction = nullptr;
   QAction* FindNextAction = nullptr;
