@@ -204,42 +204,42 @@ class TMainForm : public QMainWindow, private StartupHost {
   QListWidget* ReportListBox = nullptr;
   QPushButton* checkALL = nullptr;
   QPushButton* clearALL = nullptr;
-  // Always empty; a mouse press on it writes the desktop shortcut again
+  // Always empty; a mouse press on it writes the desktop shortcut again.
   QListWidget* ListBox1 = nullptr;
   QPushButton* PrintButton = nullptr;
-  // The print mode's caption; a click opens the printer choice, its tooltip says where PRINT goes
+  // The print mode's caption; a click opens the printer choice, its tooltip says where PRINT goes.
   ClickLabel* SpinFont = nullptr;
-  // The print mode's up-down: steps through the eight print modes
+  // The print mode's up-down: steps through the eight print modes.
   UpDown* FontSelect = nullptr;
-  // The line under the print controls
+  // The line under the print controls.
   QFrame* PrintBevel = nullptr;
-  // "Print Dezo Schedule": the post-time schedule of the checked reports' tracks
+  // "Print Dezo Schedule": the post-time schedule of the checked reports' tracks.
   QPushButton* PrintDezo = nullptr;
-  // "line spacing options": the schedule's page options
+  // "line spacing options": the schedule's page options.
   QPushButton* options = nullptr;
   QPlainTextEdit* MainMemo = nullptr;
-  // Hidden: archive Save, as its menu entry
+  // Hidden: archive Save, as its menu entry.
   QPushButton* SaveButton = nullptr;
-  // Hidden: archive Load, as its menu entry
+  // Hidden: archive Load, as its menu entry.
   QPushButton* LoadButton = nullptr;
-  // Hidden, and without a handler
+  // Hidden, and without a handler.
   QPushButton* UpdateButton = nullptr;
   QScrollArea* ClientScroller = nullptr;
   FindBar* MainFind = nullptr;
   ViewerZoomer* Zoom = nullptr;
-  // The "Archive" menu
+  // The "Archive" menu.
   QMenu* FileMenu = nullptr;
   QAction* FileMenuSave = nullptr;
   QAction* FileMenuLoad = nullptr;
-  // "ScratchX": the scratch editor on the shown report
+  // "ScratchX": the scratch editor on the shown report.
   QAction* MenuEdit = nullptr;
-  // "Options": which track groups and report types the list shows
+  // "Options": which track groups and report types the list shows.
   QAction* OptionsMenu = nullptr;
-  // The "?" menu: the help texts and About
+  // The "?" menu: the help texts and About.
   QMenu* N1 = nullptr;
   QAction* AReport = nullptr;
   QAction* EReport = nullptr;
-  // "PRINT Current View Only": prints what the viewer shows
+  // "PRINT Current View Only": prints what the viewer shows.
   QAction* test1 = nullptr;
   QAction* PrintPreview = nullptr;
   QAction* About = nullptr;
