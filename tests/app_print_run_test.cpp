@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/error_report.h"
 #include "support/recording_printer.h"
@@ -51,7 +52,7 @@ void WhenShown(const char* name, std::function<void(QProgressDialog*)> step) {
   auto* poll = new QTimer(QCoreApplication::instance());
   poll->setObjectName("WhenShown");
   poll->setInterval(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, name, step] {
+  QObject::connect(poll, &QTimer::timeout, [poll, name, step = std::move(step)] {
     auto* modal = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     if (modal == nullptr || !modal->isVisible() || modal->objectName() != name) return;
     poll->stop();
