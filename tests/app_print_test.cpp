@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -182,6 +183,12 @@ void AnswerPdfFile(const std::string& path, QString* preset = nullptr) {
         static_cast<QDialog*>(dialog)->accept();
       },
       "QFileDialog");
+}
+
+// Waits on the print's thread until `condition` holds or 10 s have passed.
+template <typename F>
+void WaitOnPrint(F condition) {
+  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // The options file: its fourth line keeps OptionFlags bits 0-3 and emax, one hex digit each.
@@ -861,6 +868,40 @@ class PrintTest : public QObject {
     QVERIFY(form->PrintButton->isEnabled());
     QVERIFY(!p.Exists("Rozurazi.PRN"));
     QVERIFY(form->findChild<QProgressDialog*>("PrintProgress") == nullptr);
+  }
+
+  // A close asked for while a print runs cancels the print; the window closes once it has
+  // ended, with the day merged back as in every close.
+  void closeDuringAPrintClosesAfterIt() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->CheckAllClick();
+    form->PrintRunner().progressDelayMs = 0;
+    std::map<std::string, std::string> day;
+    for (const std::string& key : SmallDayKeys()) day[key] = p.Read(key);
+    form->PrinterObject();
+    std::atomic<bool> closing{false};
+    bool openMeanwhile = false;
+    printer_->set_on_text_out([&](std::size_t n) {
+      if (n == 1) WaitOnPrint([&] { return closing.load(); });
+    });
+    WhenModal([&](QWidget*) {
+      form->close();
+      openMeanwhile = form->isVisible() && p.Exists("E01Tam");
+      closing = true;
+    });
+    form->PrintButtonClick();
+    printer_->set_on_text_out({});
+    QVERIFY(openMeanwhile);
+    QVERIFY(Has(PaperCalls(*printer_), "abort"));
+    QVERIFY(!Has(PaperCalls(*printer_), "end"));
+    QTRY_VERIFY(!form->isVisible());
+    const std::string merged = p.Read("Rozurazi.TXT");
+    for (const auto& [key, text] : day) {
+      QVERIFY2(!text.empty() && merged.find(text) != std::string::npos, key.c_str());
+      QVERIFY2(!p.Exists(key), key.c_str());
+    }
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
   }
 
   // A quick print shows no dialog.
