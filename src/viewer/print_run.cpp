@@ -156,6 +156,8 @@ void PrintRun::Cancel() {
   progress_->RequestCancel();
   delay_->stop();
   cancelDelay_->start(cancellingDelayMs);
+  // The progress dialog took itself away: the input waits again.
+  Requeue();
 }
 
 void PrintRun::CloseWhenEnded() {
