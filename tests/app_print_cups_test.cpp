@@ -152,7 +152,8 @@ class PrintCupsTest : public QObject {
     }
     QVERIFY(!p.Exists("Rozurazi.PRN"));
   }
-#else
+#endif
+
   // The print setup in a WIN mode lists the queues and a PDF file: the file chosen there on A4,
   // PRINT writes it and sends nothing to the queue, also after another queue was applied in
   // the PCL options meanwhile, which the PCL modes then print to.
@@ -205,7 +206,9 @@ class PrintCupsTest : public QObject {
 
     const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
     std::filesystem::remove(queue);
+#ifndef _WIN32
     const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
+#endif
     form->CheckAllClick();
     // PRINT asks which file it writes, offering the folder of the one chosen.
     QString preset;
@@ -222,6 +225,8 @@ class PrintCupsTest : public QObject {
     QVERIFY(std::filesystem::exists(pdf));
     const std::string text = TempDir::ReadFile(pdf);
     QVERIFY(text.rfind("%PDF", 0) == 0);
+#ifndef _WIN32
+    // The words read back (poppler's pdftotext, which Windows programs lack).
     std::string words;
     if (FILE* pipe = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
       char buffer[4096];
@@ -230,8 +235,11 @@ class PrintCupsTest : public QObject {
       pclose(pipe);
     }
     for (const std::string& key : SmallDayKeys()) QVERIFY2(words.find(key) != std::string::npos, key.c_str());
+#endif
+#ifndef _WIN32
     // A job is in the scheduler's list once PRINT has sent it: the list holds none new.
     QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
+#endif
     QVERIFY(!std::filesystem::exists(queue));
     // On the paper chosen: A4 is 595 x 842 points.
     QVERIFY2(text.find("/MediaBox [0 0 595") != std::string::npos, "not A4");
@@ -246,7 +254,6 @@ class PrintCupsTest : public QObject {
     QVERIFY(quick.has_value());
     QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
   }
-#endif
 
   // WIN mode 0 into a queue: Qt draws a queue's pages at 1200 units per inch, and the pages
   // are those of 600: lines of a short page 0.2 inch apart, never closer than 8 pt at 9 pt.
