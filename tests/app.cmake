@@ -2,7 +2,7 @@
 # Linux is a 1920 x 1080 display at 96 dpi (the platform's own default is smaller than the
 # window).
 set(_rz_offscreen "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/offscreen-1920x1080.json")
-set(_rz_app_tests app_main_form_test app_print_test app_dialogs_test)
+set(_rz_app_tests app_main_form_test app_print_test app_dialogs_test app_print_run_test)
 if(NOT WIN32)
   list(APPEND _rz_app_tests app_platform_test app_process_test app_window_test)
 endif()

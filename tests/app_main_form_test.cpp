@@ -855,7 +855,8 @@ class MainFormTest : public QObject {
     }
     QCOMPARE(form->checkALL->text(), QString("Chec&k ALL"));
     QCOMPARE(form->clearALL->text(), QString("Clea&r ALL"));
-    QCOMPARE(form->SpinFont->toolTip(), QString("CLICK for  More Options"));
+    // What a click opens, and where PRINT goes (the printers are not listed yet).
+    QCOMPARE(form->SpinFont->toolTip(), QString("CLICK for  More Options\nPRINT goes to the system's default printer"));
 
     // The menu bar, left to right, blank entries included.
     QStringList texts;

@@ -31,10 +31,12 @@
 #include "platform/qt_printer.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
+#include "viewer/controls.h"
 #include "viewer/edit_form.h"
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/print_run.h"
 
 using namespace rozurazi;
 using namespace rozurazi::test;
@@ -150,10 +152,12 @@ class PrintCupsTest : public QObject {
     }
     QVERIFY(!p.Exists("Rozurazi.PRN"));
   }
-#else
-  // Qt's print dialog in a WIN mode: "Print to File (PDF)" chosen there, PRINT writes that
-  // file and sends nothing to the queue.
-  void winPrintIntoThePdfChosenInTheDialog() {
+#endif
+
+  // The print setup in a WIN mode lists the queues and a PDF file: the file chosen there on A4,
+  // PRINT writes it and sends nothing to the queue, also after another queue was applied in
+  // the PCL options meanwhile, which the PCL modes then print to.
+  void winPrintIntoThePdfChosenInTheSetup() {
     TempDir temp;
     const std::string pdf = temp.Path("chosen.pdf");
     Profile p;
@@ -163,26 +167,48 @@ class PrintCupsTest : public QObject {
     form->show();
     bool chosen = false;
     QTimer::singleShot(200, form.get(), [&] {
-      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      QVERIFY(dialog != nullptr);
-      auto* printers = dialog->findChild<QComboBox*>("printers");
-      auto* file = dialog->findChild<QLineEdit*>("filename");
-      QVERIFY(printers != nullptr && file != nullptr);
-      const int pdfItem = printers->findText("PDF", Qt::MatchContains);
-      QVERIFY(pdfItem >= 0);
-      printers->setCurrentIndex(pdfItem);
-      file->setText(QString::fromStdString(pdf));
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
-      QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString("OK"));
+      auto* setup = qobject_cast<TPrintSetupForm*>(QApplication::activeModalWidget());
+      QVERIFY(setup != nullptr);
+      QVERIFY(setup->PrinterChoice->findText(cups_test::kRawQueue) >= 0);
+      QVERIFY(setup->PrinterChoice->findText(cups_test::kSecondQueue) >= 0);
+      QVERIFY(setup->PdfItem() >= 0);
+      QVERIFY(!setup->PdfFile->isEnabled());  // a queue is current
+      setup->PrinterChoice->setCurrentIndex(setup->PdfItem());
+      QVERIFY(setup->PdfFile->isEnabled());
+      setup->PdfFile->setText(QString::fromStdString(pdf));
+      const int a4 = setup->PaperSize->findText("A4");
+      QVERIFY(a4 >= 0);
+      setup->PaperSize->setCurrentIndex(a4);
       chosen = true;
-      buttons->button(QDialogButtonBox::Ok)->click();
+      setup->OK->click();
     });
     form->SpinFontDblClick();
     QVERIFY(chosen);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+
+    // The PCL options in a PCL mode: the second queue, applied with OK.
+    const auto selectMode = [&](int mode) {
+      form->FontSelect->setPosition(7 - mode);
+      form->FontSelectClick(true);
+    };
+    selectMode(6);
+    TPrinterXForm& pcl = form->PclOptions();
+    QTimer::singleShot(0, &pcl, [&] {
+      for (QRadioButton* b : pcl.PrinterList->findChildren<QRadioButton*>())
+        if (b->text() == cups_test::kSecondQueue) b->click();
+      pcl.SelectOKClick();
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(form->SpinFont->toolTip(),
+             QString("CLICK for  More Options\nPRINT goes to the raw PCL queue \"%1\"").arg(cups_test::kSecondQueue));
+    selectMode(0);
+    QVERIFY2(form->SpinFont->toolTip().contains("PRINT goes to a PDF file in"), qPrintable(form->SpinFont->toolTip()));
 
     const auto queue = cups_test::CaptureOf(scheduler_, cups_test::kRawQueue);
     std::filesystem::remove(queue);
+#ifndef _WIN32
     const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
+#endif
     form->CheckAllClick();
     // PRINT asks which file it writes, offering the folder of the one chosen.
     QString preset;
@@ -199,6 +225,8 @@ class PrintCupsTest : public QObject {
     QVERIFY(std::filesystem::exists(pdf));
     const std::string text = TempDir::ReadFile(pdf);
     QVERIFY(text.rfind("%PDF", 0) == 0);
+#ifndef _WIN32
+    // The words read back (poppler's pdftotext, which Windows programs lack).
     std::string words;
     if (FILE* pipe = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
       char buffer[4096];
@@ -207,11 +235,25 @@ class PrintCupsTest : public QObject {
       pclose(pipe);
     }
     for (const std::string& key : SmallDayKeys()) QVERIFY2(words.find(key) != std::string::npos, key.c_str());
+#endif
+#ifndef _WIN32
     // A job is in the scheduler's list once PRINT has sent it: the list holds none new.
     QCOMPARE(cups_test::NewestJobId(cups_test::kRawQueue), jobsBefore);
-    QVERIFY(!std::filesystem::exists(queue));
-  }
 #endif
+    QVERIFY(!std::filesystem::exists(queue));
+    // On the paper chosen: A4 is 595 x 842 points.
+    QVERIFY2(text.find("/MediaBox [0 0 595") != std::string::npos, "not A4");
+
+    // The PCL modes print to their own queue.
+    selectMode(6);
+    const auto second = cups_test::CaptureOf(scheduler_, cups_test::kSecondQueue);
+    std::filesystem::remove(second);
+    form->Quickie();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const auto quick = cups_test::WaitForCapture(second);
+    QVERIFY(quick.has_value());
+    QVERIFY(*quick == ExpectedPcl({form->CurrentReportPath()}, 'H'));
+  }
 
   // WIN mode 0 into a queue: Qt draws a queue's pages at 1200 units per inch, and the pages
   // are those of 600: lines of a short page 0.2 inch apart, never closer than 8 pt at 9 pt.
@@ -285,7 +327,7 @@ class PrintCupsTest : public QObject {
       form->show();
       form->CheckAllClick();
       if (!c.firstUse) form->PrinterObject();  // the printers as listed while the server answered
-      form->progressDelayMs = 100;
+      form->PrintRunner().progressDelayMs = 100;
       std::map<std::string, std::string> day;
       for (const std::string& key : SmallDayKeys()) day[key] = p.Read(key);
       const int jobsBefore = cups_test::NewestJobId(cups_test::kRawQueue);
@@ -443,7 +485,9 @@ class PrintCupsTest : public QObject {
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == "rozurazi-refusing") refusing = static_cast<int>(i);
     QVERIFY(refusing >= 0);
-    form->PrinterObject().SetPrinterIndex(refusing);
+    // The PCL modes' queue is the one applied in their options.
+    form->PclOptions().SelectPrinterIndex(refusing);
+    form->PclOptions().SelectOKClick();
     form->Quickie();
     std::system("lpadmin -x rozurazi-refusing >/dev/null 2>&1");
     QCOMPARE(errors_.size(), 1);

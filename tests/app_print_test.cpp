@@ -8,12 +8,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -21,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -50,6 +55,7 @@
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/print_run.h"
 
 using namespace rozurazi;
 using namespace rozurazi::test;
@@ -117,14 +123,13 @@ int PdfFilePages(const std::string& pdf) {
     QCOMPARE(PdfFilePages(pdf), pages);                                           \
     QSKIP("the words are read back with pdftotext, which Windows programs lack"); \
   } while (0)
-// Qt's print dialog on Windows is the system's own, not a widget a test can drive.
-#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() QSKIP("the Windows print dialog is the system's")
+#define ROZURAZI_SKIP_WITHOUT_PDFTOTEXT() QSKIP("the words are read back with pdftotext, which Windows programs lack")
 #else
 #define ROZURAZI_PAGES_ONLY_ON_WINDOWS(pdf, pages) \
   do {                                             \
   } while (0)
-#define ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS() \
-  do {                                             \
+#define ROZURAZI_SKIP_WITHOUT_PDFTOTEXT() \
+  do {                                    \
   } while (0)
 #endif
 
@@ -178,6 +183,12 @@ void AnswerPdfFile(const std::string& path, QString* preset = nullptr) {
         static_cast<QDialog*>(dialog)->accept();
       },
       "QFileDialog");
+}
+
+// Waits on the print's thread until `condition` holds or 10 s have passed.
+template <typename F>
+void WaitOnPrint(F condition) {
+  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // The options file: its fourth line keeps OptionFlags bits 0-3 and emax, one hex digit each.
@@ -412,7 +423,7 @@ class PrintTest : public QObject {
   }
 
   // Checked rows print in list order; unchecked ones, padding rows and vanished files are
-  // left out; nothing checked prints nothing and makes nothing.
+  // left out; nothing checked prints nothing, makes nothing and says so.
   void printTakesTheCheckedRows() {
     Profile p;
     auto form = Start(p, SmallDay(), 4);
@@ -420,6 +431,9 @@ class PrintTest : public QObject {
     std::vector<CatalogueRow> rows = form->Rows();
     form->ClearAllClick();
     form->PrintButtonClick();
+    QCOMPARE(errors_,
+             QStringList{"Nothing to print: no report is checked.\nCheck the reports to print in the list first."});
+    errors_.clear();
     QCOMPARE(devicesMade_, 0);
     QVERIFY(form->PrintButton->isEnabled());
     QVERIFY(!p.Exists("Rozurazi.PRN"));
@@ -599,10 +613,108 @@ class PrintTest : public QObject {
     QVERIFY(form->PrintButton->isEnabled());
   }
 
-  // With no printer installed, Qt's print dialog still offers a PDF file, and PRINT in a WIN
+  // The print setup of the WIN modes: the installed printers, the current one shown; OK makes
+  // the printer and orientation chosen the printer object's, Cancel keeps them, and the PCL
+  // modes' queue stays where it was.
+  void printSetupChoosesThePrinterAndOrientation() {
+    printerNames_ = {"Alpha", "Bravo", "Charlie"};
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->PrinterObject();
+    printer_->SetPrinterIndex(1);
+    QStringList items;
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QVERIFY(setup != nullptr);
+      for (int i = 0; i < setup->PrinterChoice->count(); ++i) items << setup->PrinterChoice->itemText(i);
+      QCOMPARE(setup->PrinterChoice->currentText(), QString("Bravo"));
+      QVERIFY(setup->Portrait->isChecked());
+      QVERIFY(!setup->NoPrinterLabel->isVisible());
+      setup->PrinterChoice->setCurrentIndex(2);
+      setup->Landscape->click();
+      setup->OK->click();
+    });
+    form->SpinFontDblClick();
+    // A printer object that is not Qt's writes no PDF file, and keeps its own paper.
+    QCOMPARE(items, (QStringList{"Alpha", "Bravo", "Charlie"}));
+    QCOMPARE(printer_->PrinterIndex(), 2);
+    QCOMPARE(printer_->Orientation(), PageOrientation::Landscape);
+    QVERIFY2(form->SpinFont->toolTip().endsWith("PRINT goes to the printer \"Charlie\""),
+             qPrintable(form->SpinFont->toolTip()));
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QCOMPARE(setup->PrinterChoice->currentText(), QString("Charlie"));
+      QVERIFY(setup->Landscape->isChecked());
+      QVERIFY(!setup->PaperSize->isEnabled());
+      setup->PrinterChoice->setCurrentIndex(0);
+      setup->Portrait->click();
+      setup->CancelButton->click();
+    });
+    form->SpinFontDblClick();
+    QCOMPARE(printer_->PrinterIndex(), 2);
+    QCOMPARE(printer_->Orientation(), PageOrientation::Landscape);
+    // The PCL jobs still go to the printer current when the printers were listed.
+    QCOMPARE(pclOptions_->QueueName(), std::string("Alpha"));
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+  }
+
+  // Into a PDF file on the paper and in the orientation chosen: the file must be named before
+  // OK takes it, and the schedule, which the print setup turns, prints on legal paper across.
+  void printSetupPdfFileOnItsPaper() {
+    SetPrintDeviceFactory({});
+    TempDir temp;
+    Profile p;
+    auto form = Start(p, ScheduleDay(), 0);
+    Printer& printer = form->PrinterObject();
+    if (!printer.PrinterNames().empty()) QSKIP("this system has printers of its own");
+    QString refused;
+    WhenModal([&](QWidget* modal) {
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QVERIFY(setup != nullptr);
+      setup->PdfFile->clear();
+      const int legal = setup->PaperSize->findText(QPageSize(QPageSize::Legal).name());
+      QVERIFY(legal >= 0);
+      setup->PaperSize->setCurrentIndex(legal);
+      setup->Landscape->click();
+      setup->OK->click();  // no file named: it says so and stays
+      QCOMPARE(errors_.size(), 1);
+      refused = errors_.takeFirst();
+      QVERIFY(setup->isVisible());
+      // Browse chooses the file in a file dialog of the program's own.
+      WhenModal(
+          [&](QWidget* files) {
+            QCOMPARE(files->objectName(), QString("SetupPdfFileDialog"));
+            files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(temp.Path("schedule.pdf")));
+            static_cast<QDialog*>(files)->accept();
+          },
+          "QFileDialog");
+      setup->PdfBrowse->click();
+      QCOMPARE(QDir::fromNativeSeparators(setup->PdfFile->text()),
+               QDir::fromNativeSeparators(QString::fromStdString(temp.Path("schedule.pdf"))));
+      setup->OK->click();
+    });
+    form->SpinFontDblClick();
+    QVERIFY2(refused.startsWith("Choose the PDF file first"), qPrintable(refused));
+    QVERIFY(PrintsToChosenPdfFile(printer));
+    const QPageLayout layout = QtPrinterOf(printer)->pageLayout();
+    QCOMPARE(layout.pageSize().id(), QPageSize::Legal);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+
+    const std::string pdf = temp.Path("Rozurazi Thu 26-Nov-2015 schedule.pdf");
+    AnswerPdfFile(pdf);
+    form->PrintDezoClick();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    // Legal across: 14 x 8.5 inches.
+    const std::string bytes = TempDir::ReadFile(pdf);
+    QVERIFY2(bytes.find("/MediaBox [0 0 1008.0") != std::string::npos &&
+                 bytes.find("612.0", bytes.find("/MediaBox")) != std::string::npos,
+             bytes.substr(bytes.find("/MediaBox"), 40).c_str());
+  }
+
+  // With no printer installed, the print setup still offers a PDF file, and PRINT in a WIN
   // mode writes it.
   void pdfFileWithoutAnyPrinter() {
-    ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
+    ROZURAZI_SKIP_WITHOUT_PDFTOTEXT();
     SetPrintDeviceFactory({});
     TempDir temp;
     const std::string pdf = temp.Path("no-printer.pdf");
@@ -614,20 +726,28 @@ class PrintTest : public QObject {
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_[0].contains("no printer is installed") && errors_[0].contains("PDF"), qPrintable(errors_[0]));
     errors_.clear();
-    QString title;
+    QVERIFY2(form->SpinFont->toolTip().endsWith("nowhere: no printer is installed (click here to choose a PDF file)"),
+             qPrintable(form->SpinFont->toolTip()));
+    bool offered = false;
     WhenModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QPrintDialog*>(modal);
-      QVERIFY(dialog != nullptr);
-      title = dialog->windowTitle();
-      auto* printers = dialog->findChild<QComboBox*>("printers");
-      auto* file = dialog->findChild<QLineEdit*>("filename");
-      QVERIFY(printers != nullptr && file != nullptr);
-      printers->setCurrentIndex(printers->findText("PDF", Qt::MatchContains));
-      file->setText(QString::fromStdString(pdf));
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      auto* setup = qobject_cast<TPrintSetupForm*>(modal);
+      QVERIFY(setup != nullptr);
+      // The PDF file is the one entry, chosen already, and the dialog says why.
+      QCOMPARE(setup->PrinterChoice->count(), 1);
+      QCOMPARE(setup->PrinterChoice->currentIndex(), setup->PdfItem());
+      QVERIFY(setup->NoPrinterLabel->isVisible());
+      QVERIFY(setup->PdfFile->isEnabled());
+      offered = true;
+      setup->PdfFile->setText(QString::fromStdString(pdf));
+      setup->OK->click();
     });
     form->SpinFontDblClick();
-    QVERIFY2(title.contains("no printer is installed"), qPrintable(title));
+    QVERIFY(offered);
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(temp.Path("")).chopped(1));
+    QCOMPARE(form->SpinFont->toolTip(),
+             QString("CLICK for  More Options\nPRINT goes to a PDF file in \"%1\" (each print asks for its name)")
+                 .arg(folder));
 
     // Each print into a PDF file asks for its file, in the folder of the last one, under a
     // name made from the day and what it prints.
@@ -706,7 +826,7 @@ class PrintTest : public QObject {
     Profile p;
     auto form = Start(p, SmallDay(), 0);
     form->CheckAllClick();
-    form->progressDelayMs = 0;
+    form->PrintRunner().progressDelayMs = 0;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> released{false};
     form->PrinterObject();
@@ -739,7 +859,7 @@ class PrintTest : public QObject {
     QVERIFY(released);
     QCOMPARE(cancelling, QString("PrintCancelling: Cancelling the print ..."));
     QVERIFY(disabledMeanwhile);
-    QCOMPARE(label, QString("Printing to \"Recorder\" ..."));
+    QCOMPARE(label, QString("Printing ...\nTo the printer \"Recorder\""));
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));  // a cancel is no error
     const std::vector<std::string> drawn = PaperCalls(*printer_);
     QVERIFY(Has(drawn, "abort"));
@@ -750,11 +870,45 @@ class PrintTest : public QObject {
     QVERIFY(form->findChild<QProgressDialog*>("PrintProgress") == nullptr);
   }
 
+  // A close asked for while a print runs cancels the print; the window closes once it has
+  // ended, with the day merged back as in every close.
+  void closeDuringAPrintClosesAfterIt() {
+    Profile p;
+    auto form = Start(p, SmallDay(), 0);
+    form->CheckAllClick();
+    form->PrintRunner().progressDelayMs = 0;
+    std::map<std::string, std::string> day;
+    for (const std::string& key : SmallDayKeys()) day[key] = p.Read(key);
+    form->PrinterObject();
+    std::atomic<bool> closing{false};
+    bool openMeanwhile = false;
+    printer_->set_on_text_out([&](std::size_t n) {
+      if (n == 1) WaitOnPrint([&] { return closing.load(); });
+    });
+    WhenModal([&](QWidget*) {
+      form->close();
+      openMeanwhile = form->isVisible() && p.Exists("E01Tam");
+      closing = true;
+    });
+    form->PrintButtonClick();
+    printer_->set_on_text_out({});
+    QVERIFY(openMeanwhile);
+    QVERIFY(Has(PaperCalls(*printer_), "abort"));
+    QVERIFY(!Has(PaperCalls(*printer_), "end"));
+    QTRY_VERIFY(!form->isVisible());
+    const std::string merged = p.Read("Rozurazi.TXT");
+    for (const auto& [key, text] : day) {
+      QVERIFY2(!text.empty() && merged.find(text) != std::string::npos, key.c_str());
+      QVERIFY2(!p.Exists(key), key.c_str());
+    }
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+  }
+
   // A quick print shows no dialog.
   void quickPrintShowsNoProgress() {
     Profile p;
     auto form = Start(p, SmallDay(), 0);
-    form->progressDelayMs = 60000;
+    form->PrintRunner().progressDelayMs = 60000;
     form->PrintButtonClick();
     QVERIFY(Has(PaperCalls(*printer_), "end"));
     QVERIFY(form->findChild<QProgressDialog*>() == nullptr);
@@ -762,6 +916,9 @@ class PrintTest : public QObject {
 
   // --- the printer dialogs --------------------------------------------------------------
 
+  // The PCL options choose the queue of the PCL jobs only: the printer object, which the WIN
+  // modes and the schedule draw through, keeps its own choice (a driver's job on a raw PCL
+  // queue would print garbage), and the caption's tooltip names each mode's destination.
   void pclDialogRemembersTheAppliedPrinter() {
     // Bravo is current when the printer object is made (the system default).
     SetPrintDeviceFactory([this] {
@@ -769,11 +926,15 @@ class PrintTest : public QObject {
       printer->set_printer_names({"Alpha", "Bravo", "Charlie"});
       printer->SetPrinterIndex(1);
       printer_ = printer.get();
-      return PrintDevices{std::move(printer), std::make_unique<RecordingSpooler>()};
+      auto spooler = std::make_unique<RecordingSpooler>();
+      spooler_ = spooler.get();
+      return PrintDevices{std::move(printer), std::move(spooler)};
     });
     Profile p;
     auto form = Start(p, SmallDay(), 4);
     QVERIFY(!pclOptions_->Filled());
+    QVERIFY2(form->SpinFont->toolTip().endsWith("PRINT goes to the system's default printer, as a raw PCL job"),
+             qPrintable(form->SpinFont->toolTip()));
     auto& dialog = *pclOptions_;
 
     // Open: Bravo shown; pick Charlie and close without OK.
@@ -794,11 +955,24 @@ class PrintTest : public QObject {
       QTest::mouseClick(dialog.SelectOK, Qt::LeftButton);
     });
     form->SpinFontDblClick();
-    QCOMPARE(printer_->PrinterIndex(), 2);
     QCOMPARE(dialog.RememberedPrinterIndex(), 2);
+    QCOMPARE(dialog.QueueName(), std::string("Charlie"));
+    QCOMPARE(printer_->PrinterIndex(), 1);  // the WIN modes' printer stays
+    QVERIFY2(form->SpinFont->toolTip().endsWith("PRINT goes to the raw PCL queue \"Charlie\""),
+             qPrintable(form->SpinFont->toolTip()));
+    form->Quickie();
+    QCOMPARE(JobCount(), std::size_t{1});
+    QCOMPARE(spooler_->jobs.back().printer, std::string("Charlie"));
+    SelectMode(*form, 2);
+    QVERIFY2(form->SpinFont->toolTip().endsWith("PRINT goes to the printer \"Bravo\""),
+             qPrintable(form->SpinFont->toolTip()));
+    form->Quickie();
+    QVERIFY(Has(PaperCalls(*printer_), "end"));
+    QCOMPARE(JobCount(), std::size_t{1});  // drawn by the printer object, not spooled
+    SelectMode(*form, 4);
 
-    // Another printer made current elsewhere; picking Alpha and Escape keeps it, and the
-    // dialog shows Charlie again.
+    // Another printer made current for the WIN modes; picking Alpha and Escape keeps it,
+    // the dialog shows Charlie again, and the PCL jobs still go there.
     printer_->SetPrinterIndex(0);
     WhenModal([&](QWidget*) {
       QVERIFY(PrinterItem(dialog, "Charlie")->isChecked());
@@ -808,17 +982,18 @@ class PrintTest : public QObject {
     form->SpinFontDblClick();
     QCOMPARE(printer_->PrinterIndex(), 0);
     QCOMPARE(dialog.SelectedPrinterIndex(), 2);
+    form->Quickie();
+    QCOMPARE(spooler_->jobs.back().printer, std::string("Charlie"));
 
-    // OK with nothing selected: the default printer.
+    // OK with nothing selected: the system default, as it was when the printers were listed.
     WhenModal([&](QWidget*) {
       dialog.SelectPrinterIndex(-1);
       dialog.SelectOKClick();
     });
     form->SpinFontDblClick();
     QCOMPARE(dialog.RememberedPrinterIndex(), -1);
-    const auto& calls = printer_->calls();
-    QCOMPARE(calls.back().kind, PrinterCall::Kind::SetPrinterIndex);
-    QCOMPARE(calls.back().x, -1);
+    QCOMPARE(dialog.QueueName(), std::string("Bravo"));
+    QCOMPARE(printer_->PrinterIndex(), 0);
 
     // The list was filled once: a printer installed meanwhile shows at the next start.
     printer_->set_printer_names({"Alpha", "Bravo", "Charlie", "Delta"});
@@ -827,10 +1002,11 @@ class PrintTest : public QObject {
     QCOMPARE(dialog.PrinterList->findChildren<QRadioButton*>().size(), 3);
   }
 
-  // A WIN mode opens Qt's print dialog on the current printer, a PCL mode the program's own.
+  // A WIN mode opens the print setup on the printer object, a PCL mode the PCL options: each
+  // the program's own, and a setup is no print dialog (no copies, no range, no Print button).
   void eachFamilyOpensItsDialog_data() {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("qtDialog");
+    QTest::addColumn<bool>("setupDialog");
     QTest::addColumn<bool>("doubleClick");
     QTest::newRow("WIN click") << 0 << true << false;
     QTest::newRow("WIN double click") << 3 << true << true;
@@ -839,9 +1015,8 @@ class PrintTest : public QObject {
   }
   void eachFamilyOpensItsDialog() {
     QFETCH(int, mode);
-    QFETCH(bool, qtDialog);
+    QFETCH(bool, setupDialog);
     QFETCH(bool, doubleClick);
-    if (qtDialog) ROZURAZI_SKIP_QT_PRINT_DIALOG_ON_WINDOWS();
     TempDir temp;
     const std::string pdf = temp.Path("setup.pdf");
     SetPrintDeviceFactory([&] {
@@ -854,8 +1029,15 @@ class PrintTest : public QObject {
     WhenModal([&](QWidget* modal) {
       ++opened;
       kind = modal->metaObject()->className();
-      if (auto* setup = qobject_cast<QPrintDialog*>(modal))
-        QCOMPARE(setup->printer(), QtPrinterOf(form->PrinterObject()));
+      if (auto* setup = qobject_cast<TPrintSetupForm*>(modal)) {
+        QCOMPARE(setup->windowTitle(), QString("WIN Printer Setup"));
+        QCOMPARE(setup->PrinterChoice->currentText(), QString::fromStdString(pdf));
+        QVERIFY(setup->findChildren<QSpinBox*>().isEmpty());
+        QStringList buttons;
+        for (QPushButton* b : setup->findChildren<QPushButton*>()) buttons << b->text().remove('&');
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Browse...", "Cancel", "OK"}));
+      }
       QTimer::singleShot(50, modal, [modal] { modal->close(); });
     });
     if (doubleClick)
@@ -863,7 +1045,7 @@ class PrintTest : public QObject {
     else
       emit form->SpinFont->clicked();
     QCOMPARE(opened, 1);
-    QCOMPARE(kind, qtDialog ? QString("QPrintDialog") : QString("rozurazi::TPrinterXForm"));
+    QCOMPARE(kind, setupDialog ? QString("rozurazi::TPrintSetupForm") : QString("rozurazi::TPrinterXForm"));
   }
 
   void darknessTravelsWithPclJobs() {

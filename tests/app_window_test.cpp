@@ -496,9 +496,13 @@ class WindowTest : public QObject {
     Key(form->ReportListBox, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(pressed.count(), 1);
     QTRY_VERIFY(printer_ != nullptr || spooler_ != nullptr);
-    QTRY_VERIFY((printer_ != nullptr && printer_->Kinds().size() > 0 &&
-                 printer_->Kinds().back() == PrinterCall::Kind::EndDoc) ||
-                (spooler_ != nullptr && !spooler_->jobs.empty()));
+    // A document ended (the caption's tooltip then asks for the printer's name).
+    const auto documentEnded = [&] {
+      if (printer_ == nullptr) return false;
+      const std::vector<PrinterCall::Kind> kinds = printer_->Kinds();
+      return std::find(kinds.begin(), kinds.end(), PrinterCall::Kind::EndDoc) != kinds.end();
+    };
+    QTRY_VERIFY(documentEnded() || (spooler_ != nullptr && !spooler_->jobs.empty()));
     QTRY_VERIFY(form->PrintButton->isEnabled());
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
     // While PRINT is disabled, Ctrl+P does nothing either.

@@ -160,13 +160,22 @@ TEST_F(PrintRequestTest, WinModesReturnTheLongPaperTest) {
   }
 }
 
+// To the printer object's current printer, or to the raw queue the request names.
 TEST_F(PrintRequestTest, PclModesSpoolTheComposedStreamToTheCurrentPrinter) {
   struct Case {
     int mode;
     bool legal;
     bool duplex;
+    const char* rawQueue = "";
+    const char* spooledTo = "Back Office";
   };
-  const Case cases[] = {{4, false, false}, {5, false, true}, {6, true, false}, {7, true, true}};
+  const Case cases[] = {
+      {4, false, false},
+      {5, false, true},
+      {6, true, false},
+      {7, true, true},
+      {6, false, false, "Front Desk", "Front Desk"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     RecordingPrinter printer;
@@ -176,9 +185,10 @@ TEST_F(PrintRequestTest, PclModesSpoolTheComposedStreamToTheCurrentPrinter) {
     PrintRequest r = Request(c.mode);
     r.legal = c.legal;
     r.duplex = c.duplex;
+    r.rawQueue = c.rawQueue;
     EXPECT_EQ(RunPrintRequest(r, printer, spooler), c.legal);
     ASSERT_EQ(spooler.jobs.size(), 1u);
-    EXPECT_EQ(spooler.jobs[0].printer, "Back Office");
+    EXPECT_EQ(spooler.jobs[0].printer, c.spooledTo);
     EXPECT_EQ(spooler.jobs[0].title, "Rozurazi");
     EXPECT_TRUE(spooler.jobs[0].finished);
     const std::string expected = ExpectedPcl(r);

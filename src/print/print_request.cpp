@@ -132,7 +132,7 @@ bool PrintPrintFile(const PrintRequest& request, const std::string& printFilePat
   }
   try {
     // The destination first: without a printer there is nothing to compose for.
-    const std::string device = printer.DeviceName();
+    const std::string device = request.rawQueue.empty() ? printer.DeviceName() : request.rawQueue;
     StartedAhead job(spooler, device);
     PclCompose(printFilePath, pclFilePath, letter, request.legal, request.duplex);
     if (request.darkness) {

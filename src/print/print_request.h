@@ -33,12 +33,15 @@ struct PrintRequest {
   // "ESC %-12345X" (Light 1, Medium 3, Dark 4, ExtraDark 5). The WIN modes ignore it: the
   // printer driver has its own settings.
   std::optional<PrintDarkness> darkness;
+  // PCL modes only: the queue the stream goes to; empty for the printer object's current
+  // printer. The WIN modes draw through the printer object whatever it names.
+  std::string rawQueue;
 };
 
 // Writes WorkFolder + Rozurazi.PRN from the sources (lines copied whole, CR LF), composes it
 // by mode (DriverCompose through `printer`; or PclCompose into WorkFolder + Rozurazi.PCL,
-// then SpoolRaw to printer.DeviceName() through `spooler`), and deletes both temporary files
-// however it ends. Returns the LegalFlag after the request (a WIN mode sets it to its
+// then SpoolRaw to request.rawQueue, else to printer.DeviceName(), through `spooler`), and
+// deletes both temporary files however it ends. Returns the LegalFlag after the request (a WIN mode sets it to its
 // long-paper test). Errors (SpoolError naming the printer and the reason, IoError,
 // PrinterError, PrintCancelled) propagate after the temporary files are deleted.
 bool RunPrintRequest(const PrintRequest& request, Printer& printer, RawSpooler& spooler,

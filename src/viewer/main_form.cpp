@@ -32,6 +32,7 @@
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/print_run.h"
 #include "viewer/zoom.h"
 
 namespace rozurazi {
@@ -353,6 +354,7 @@ void TMainForm::ApplyPrintMode(int printMode) {
   PrintButton->setEnabled(true);
   FontSelect->setPosition(SelectorPositionOf(printMode));
   SpinFont->setText(FromUtf8(settings_.PrintModeTable[static_cast<std::size_t>(printMode)].str()));
+  ShowPrintDestination();
 }
 
 void TMainForm::SetArchiveButtonsEnabled(bool enabled) {
@@ -383,11 +385,10 @@ void TMainForm::ShowFirstRowReport() {
 void TMainForm::ShowNotice(const std::string& text) { MainMemo->setPlainText(NativePaths(FromUtf8(text))); }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (printing_) {
+  if (Printing()) {
     // The print is cancelled and the window closes once it has ended: the report files stay
     // until then, and the day is merged back as in every close.
-    closeAfterPrint_ = true;
-    RequestPrintCancel();
+    PrintRunner().CloseWhenEnded();
     event->ignore();
     return;
   }
@@ -437,9 +438,10 @@ void TMainForm::CloseAtProcessEnd() noexcept {
 }
 
 void TMainForm::CloseAtSignal(std::function<void()> end) {
-  if (printing_) {
+  if (Printing()) {
+    // The print stops first; the end comes once its request has ended.
     endAfterPrint_ = std::move(end);
-    RequestPrintCancel();
+    PrintRunner().Cancel();
     return;
   }
   CloseAtProcessEnd();

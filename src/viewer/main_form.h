@@ -29,13 +29,14 @@ class TOptionsForm;
 class TEditForm;
 class ClickLabel;
 class TPrinterXForm;
+class TPrintSetupForm;
 class TDezoOpts;
 class FindBar;
 class FindResults;
 class ViewerZoomer;
 class TUserGuide;
 struct PrintRequest;
-class PrintProgress;
+class PrintRun;
 struct ReportHit;
 
 // The client area's design size.
@@ -76,15 +77,19 @@ class TMainForm : public QMainWindow, private StartupHost {
   // The window's settings: read from the options file at start, written back at close.
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
-  // The window's four dialogs, each made on first use and kept.
+  // The window's dialogs, each made on first use and kept.
   TPrinterXForm& PclOptions();
+  TPrintSetupForm& PrintSetup();
   TDezoOpts& ScheduleOptions();
   TOptionsForm& OptionsDialog();
   TEditForm& EditDialog();
+  // The window's prints: the printer object's thread rule, the progress and cancel dialogs.
+  PrintRun& PrintRunner();
   // True while a print request or a schedule print runs.
-  bool Printing() const { return printing_; }
-  // How long a print runs before its progress dialog shows.
-  int progressDelayMs = 400;
+  bool Printing() const;
+  // Where PRINT goes in the current print mode (the printer, the raw PCL queue or a PDF
+  // file), as the print mode caption's tooltip says it.
+  QString PrintDestination();
 
   // The close sequence's file work for a process that ends with the window still open: the
   // window system ends the process from under the event loop when the display goes away.
@@ -155,12 +160,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   void ApplyRebuiltList(Catalogue catalogue, const std::vector<CatalogueRow>& saved, const std::string& selected);
   void ReportListBoxKeyPress();
   void ListBox1MouseDown();
-  void RunPrint(const PrintRequest& request, const QString& subject);
-  // Runs a print's `job` on a thread of its own while the window repaints and answers: after
-  // progressDelayMs a modal progress dialog with Cancel shows, saying `waiting` until a sheet
-  // is done. Cancel (or the dialog's close) asks the job to stop; a wait on the print server
-  // then ends at once. Returns once the job has ended, with its error, if any, thrown here.
-  void RunOffTheWindow(const QString& waiting, const std::function<void(PrintProgress&)>& job);
+  void RunPrint(PrintRequest request, const QString& subject);
   // Qt's calls to the print server wait without a limit: before the printer object is first
   // made, the print server is asked off the window's thread whether it answers. Throws its
   // error, or PrintCancelled.
@@ -168,10 +168,8 @@ class TMainForm : public QMainWindow, private StartupHost {
   // The same before a printer dialog opens, with its error shown: false when the dialog
   // must not open (no answer, a cancel, or a close asked for meanwhile).
   bool PrintServerAnswersForADialog();
-  // The end of a print: the controls come back, and a close asked for meanwhile happens.
-  void EndPrint();
-  // Asks the print that runs, if any, to stop.
-  void RequestPrintCancel();
+  // The print mode caption's tooltip: what a click opens and where PRINT goes.
+  void ShowPrintDestination();
   // For a print into a PDF file chosen in the print setup: asks which file this print
   // writes. False when the user cancels; true at once for every other printer.
   bool ChoosePdfFile(Printer& printer, const QString& subject);
@@ -210,13 +208,11 @@ class TMainForm : public QMainWindow, private StartupHost {
   int rowShownBySelection_ = -1;
   TOptionsForm* optionsForm_ = nullptr;  // children of the window
   TEditForm* editForm_ = nullptr;
-  PrintDevices devices_;
+  PrintRun* printRun_ = nullptr;  // a child of the window, ended after the dialogs below
   // Ended before the printer object they show.
   std::unique_ptr<TPrinterXForm> pclOptions_;
+  std::unique_ptr<TPrintSetupForm> printSetup_;
   std::unique_ptr<TDezoOpts> scheduleOptions_;
-  bool printing_ = false;
-  bool closeAfterPrint_ = false;         // a close was asked for while a print ran
-  std::function<void()> printCancel_;    // cancels the print that runs
   bool closeBegun_ = false;              // from the close box's merge-back on, unless the window stays
   std::function<void()> endAfterPrint_;  // a signal's end, waiting for the print to stop
   std::string editedPath_;               // the report the scratch editor is open on
@@ -234,30 +230,44 @@ class TMainForm : public QMainWindow, private StartupHost {
   QListWidget* ReportListBox = nullptr;
   QPushButton* checkALL = nullptr;
   QPushButton* clearALL = nullptr;
+  // Always empty; a mouse press on it writes the desktop shortcut again.
   QListWidget* ListBox1 = nullptr;
   QPushButton* PrintButton = nullptr;
+  // The print mode's caption; a click opens the printer choice, its tooltip says where PRINT goes.
   ClickLabel* SpinFont = nullptr;
+  // The print mode's up-down: steps through the eight print modes.
   UpDown* FontSelect = nullptr;
+  // The line under the print controls.
   QFrame* PrintBevel = nullptr;
+  // "Print Dezo Schedule": the post-time schedule of the checked reports' tracks.
   QPushButton* PrintDezo = nullptr;
+  // "line spacing options": the schedule's page options.
   QPushButton* options = nullptr;
   QPlainTextEdit* MainMemo = nullptr;
+  // Hidden: archive Save, as its menu entry.
   QPushButton* SaveButton = nullptr;
+  // Hidden: archive Load, as its menu entry.
   QPushButton* LoadButton = nullptr;
+  // Hidden, and without a handler.
   QPushButton* UpdateButton = nullptr;
   QScrollArea* ClientScroller = nullptr;
   FindBar* MainFind = nullptr;
   ViewerZoomer* Zoom = nullptr;
+  // The "Archive" menu.
   QMenu* FileMenu = nullptr;
   QAction* FileMenuOpen = nullptr;
   QAction* FileMenuSave = nullptr;
   QAction* FileMenuLoad = nullptr;
+  // "ScratchX": the scratch editor on the shown report.
   QAction* MenuEdit = nullptr;
+  // "Options": which track groups and report types the list shows.
   QAction* OptionsMenu = nullptr;
+  // The "?" menu: the help texts and About.
   QMenu* N1 = nullptr;
   QAction* AReport = nullptr;
   QAction* EReport = nullptr;
   QAction* HowToUse = nullptr;
+  // "PRINT Current View Only": prints what the viewer shows.
   QAction* test1 = nullptr;
   QAction* PrintPreview = nullptr;
   QAction* About = nullptr;

@@ -173,7 +173,7 @@ void TMainForm::OpenDayFileClick() {
 }
 
 void TMainForm::OpenDayFileAt(const QString& path) {
-  if (printing_) {
+  if (Printing()) {
     ShowWarningBox("A print is running. Open the day's file once it has ended.");
     return;
   }

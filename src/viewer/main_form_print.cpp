@@ -7,24 +7,19 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +41,7 @@
 #include "viewer/main_form.h"
 #include "viewer/options_form.h"
 #include "viewer/print_dialogs.h"
+#include "viewer/print_run.h"
 
 namespace rozurazi {
 
@@ -58,7 +54,7 @@ PrintDeviceFactory& Factory() {
 
 QString Caption(int printMode) { return QString::fromLatin1(kPrintModeCaptions[static_cast<std::size_t>(printMode)]); }
 
-// True when the printer object writes a PDF file chosen in Qt's print dialog.
+// True when the printer object writes a PDF file chosen in the print setup.
 bool PrintsToFile(Printer& printer) {
   QPrinter* qprinter = QtPrinterOf(printer);
   return qprinter != nullptr && qprinter->outputFormat() == QPrinter::PdfFormat &&
@@ -67,7 +63,7 @@ bool PrintsToFile(Printer& printer) {
 
 // Says plainly that there is nothing to print on, before any file is written. A PCL job
 // needs a printer; a drawn print (a WIN mode, or the schedule in any mode) can still go into
-// a PDF file chosen in the print dialog, which the label opens in the WIN modes only.
+// a PDF file chosen in the print setup, which the label opens in the WIN modes only.
 void RequirePrinter(Printer& printer, bool pclJob, bool pclModeSelected) {
   if (!printer.PrinterNames().empty()) return;
   if (!pclJob && PrintsToFile(printer)) return;
@@ -80,30 +76,6 @@ void RequirePrinter(Printer& printer, bool pclJob, bool pclModeSelected) {
   throw PrinterError(
       "Cannot print: no printer is installed.\n"
       "Click the print mode label to print into a PDF file instead.");
-}
-
-// The progress of a print that runs on a thread of its own: the sheets done, told by the
-// print, and the user's Cancel, asked by the print while it draws or waits on the server.
-// Both sides may touch it from their own threads.
-class JobProgress final : public PrintProgress {
- public:
-  bool SheetDone(int sheetsDone) override {
-    sheets_ = sheetsDone;
-    return !cancel_;
-  }
-  bool CancelRequested() const noexcept override { return cancel_; }
-  void RequestCancel() noexcept { cancel_ = true; }
-  int Sheets() const noexcept { return sheets_; }
-
- private:
-  std::atomic<bool> cancel_{false};
-  std::atomic<int> sheets_{0};
-};
-
-// The progress dialog's text: `waiting` until a sheet is done, then the sheets done.
-QString ProgressText(int sheets, const QString& waiting) {
-  if (sheets == 0) return waiting;
-  return sheets == 1 ? QString("Printing: 1 sheet done") : QString("Printing: %1 sheets done").arg(sheets);
 }
 
 // Deletes a temporary file when the scope ends, however it ends.
@@ -144,13 +116,16 @@ std::string ServerPrinterOf(Printer& printer) {
 
 void RequirePrintServerOf(PrintProgress& progress) { RequirePrintServer({}, &progress); }
 
-// Where a print goes, as its progress names it.
-QString DestinationOf(Printer& printer) {
-  if (PrintsToFile(printer)) return QString("\"%1\"").arg(QFileInfo(QtPrinterOf(printer)->outputFileName()).fileName());
+// The progress dialog's line of where a print goes: the raw PCL queue `queue` of a PCL job,
+// else the printer object's PDF file or printer.
+QString DestinationLine(Printer& printer, bool pcl, const std::string& queue) {
+  if (pcl) return QString("To the raw PCL queue \"%1\"").arg(FromUtf8(queue));
+  if (PrintsToFile(printer))
+    return QString("Into the PDF file \"%1\"").arg(QDir::toNativeSeparators(QtPrinterOf(printer)->outputFileName()));
   try {
-    return QString("\"%1\"").arg(FromUtf8(printer.DeviceName()));
+    return QString("To the printer \"%1\"").arg(FromUtf8(printer.DeviceName()));
   } catch (const Error&) {
-    return QString("the printer");
+    return QString("To the printer");
   }
 }
 
@@ -167,20 +142,44 @@ PrintDevices MakePrintDevices() {
 
 // --- devices and dialogs ----------------------------------------------------------------
 
-Printer& TMainForm::PrinterObject() {
-  if (!devices_.printer) {
-    PrintDevices made = MakePrintDevices();
-    if (!made.printer || !made.spooler) throw PrinterError("Cannot print: the printer could not be set up.");
-    devices_ = std::move(made);
-    // The PCL options list the printers once, and remember the printer current at first use.
-    PclOptions().FormCreate(*devices_.printer);
+PrintRun& TMainForm::PrintRunner() {
+  if (printRun_ == nullptr) {
+    printRun_ = new PrintRun(this);
+    // The end of a print: the controls come back, and a close asked for meanwhile happens,
+    // with the day merged back as always.
+    connect(printRun_, &PrintRun::ended, this, [this] {
+      PrintButton->setEnabled(true);
+      // A signal's end of the run waited for the print: it happens now.
+      if (endAfterPrint_) {
+        QTimer::singleShot(0, this, [this] { CloseAtSignal(std::exchange(endAfterPrint_, nullptr)); });
+      }
+    });
+    connect(printRun_, &PrintRun::closeAsked, this, &QWidget::close, Qt::QueuedConnection);
   }
-  return *devices_.printer;
+  return *printRun_;
+}
+
+bool TMainForm::Printing() const { return printRun_ != nullptr && printRun_->Busy(); }
+
+Printer& TMainForm::PrinterObject() {
+  const bool first = !PrintRunner().DevicesMade();
+  Printer& printer = PrintRunner().PrinterObject();
+  if (first) {
+    // The PCL options list the printers once, and remember the printer current at first use.
+    PclOptions().FormCreate(printer);
+    ShowPrintDestination();
+  }
+  return printer;
 }
 
 RawSpooler& TMainForm::Spooler() {
   PrinterObject();
-  return *devices_.spooler;
+  return PrintRunner().Spooler();
+}
+
+TPrintSetupForm& TMainForm::PrintSetup() {
+  if (!printSetup_) printSetup_ = std::make_unique<TPrintSetupForm>(this);
+  return *printSetup_;
 }
 
 TPrinterXForm& TMainForm::PclOptions() {
@@ -205,6 +204,38 @@ void TMainForm::FontSelectClick(bool) {
   settings_.OptionFlags = OptionFlagsFor(state_.PrintMode, legal, duplex);
   settings_.LegalFlag = legal;
   settings_.DuplexFlag = duplex;
+  ShowPrintDestination();
+}
+
+// --- where PRINT goes -------------------------------------------------------------------
+
+QString TMainForm::PrintDestination() {
+  const bool pcl = IsPclMode(state_.PrintMode);
+  // The printers are listed at the first print or printer dialog, not before: until then
+  // the print goes to the system's default.
+  if (printRun_ == nullptr || !printRun_->DevicesMade() || printRun_->JobRunning())
+    return pcl ? "the system's default printer, as a raw PCL job" : "the system's default printer";
+  Printer& printer = PrinterObject();
+  if (pcl) {
+    const std::string queue = PclOptions().QueueName();
+    if (queue.empty()) return "nowhere: no printer is installed for the PCL modes";
+    return QString("the raw PCL queue \"%1\"").arg(FromUtf8(queue));
+  }
+  if (PrintsToFile(printer)) {
+    const QString folder =
+        lastPdfFolder_.isEmpty() ? QFileInfo(QtPrinterOf(printer)->outputFileName()).absolutePath() : lastPdfFolder_;
+    return QString("a PDF file in \"%1\" (each print asks for its name)").arg(QDir::toNativeSeparators(folder));
+  }
+  if (printer.PrinterNames().empty()) return "nowhere: no printer is installed (click here to choose a PDF file)";
+  try {
+    return QString("the printer \"%1\"").arg(FromUtf8(printer.DeviceName()));
+  } catch (const Error&) {
+    return "the current printer";
+  }
+}
+
+void TMainForm::ShowPrintDestination() {
+  SpinFont->setToolTip("CLICK for  More Options\nPRINT goes to " + PrintDestination());
 }
 
 // --- PRINT and the current view ---------------------------------------------------------
@@ -230,168 +261,70 @@ bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
   return true;
 }
 
-void TMainForm::RequestPrintCancel() {
-  if (printCancel_) printCancel_();
-}
-
-void TMainForm::RunOffTheWindow(const QString& waiting, const std::function<void(PrintProgress&)>& job) {
-  JobProgress progress;
-  // The printer object and spooler are the job's until it ends: nothing on this thread uses
-  // them meanwhile (the print controls refuse while printing_ is set, and the progress
-  // dialog, once shown, holds the input).
-  Printer* printer = devices_.printer.get();
-  RawSpooler* spooler = devices_.spooler.get();
-  if (printer != nullptr) printer->WatchForCancel(&progress);
-  if (spooler != nullptr) spooler->WatchForCancel(&progress);
-  printCancel_ = [&progress] { progress.RequestCancel(); };
-  if (closeAfterPrint_) progress.RequestCancel();  // the window closes: nothing more prints
-
-  std::exception_ptr failure;
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    try {
-      job(progress);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-    // Wakes the window's wait below.
-    QMetaObject::invokeMethod(
-        qApp, [] {}, Qt::QueuedConnection);
-  });
-
-  // The window repaints and its timers run while the job does. Until the progress dialog
-  // shows, and after it went, the input waits; while it shows, it holds the input itself.
-  // Once the user cancelled, and if dropping what the job began takes more than a moment, a
-  // dialog says so.
-  const auto makeDialog = [this](const QString& text, const QString& cancel, const char* name) {
-    auto made = std::make_unique<QProgressDialog>(text, cancel, 0, 0, this);
-    made->setObjectName(name);
-    made->setWindowTitle("Printing");
-    made->setWindowModality(Qt::ApplicationModal);
-    made->setMinimumDuration(0);
-    made->setAutoClose(false);
-    made->setAutoReset(false);
-    made->setMinimumWidth(320);
-    made->show();
-    return made;
-  };
-  std::unique_ptr<QProgressDialog> dialog;
-  bool cancelling = false;
-  QElapsedTimer clock;
-  clock.start();
-  QElapsedTimer sinceCancel;
-  QTimer tick;
-  tick.start(50);
-  while (!done) {
-    if (!dialog && !progress.CancelRequested() && clock.elapsed() >= progressDelayMs) {
-      dialog = makeDialog(waiting, "Cancel", "PrintProgress");
-      connect(dialog.get(), &QProgressDialog::canceled, this, [&progress] { progress.RequestCancel(); });
-    }
-    bool shown = dialog && dialog->isVisible();
-    if (dialog && !cancelling) {
-      // Cancel, the close box or Escape: whichever took the dialog away cancels the print.
-      if (!shown || dialog->wasCanceled()) {
-        progress.RequestCancel();
-      } else {
-        dialog->setLabelText(ProgressText(progress.Sheets(), waiting));
-      }
-    }
-    if (progress.CancelRequested() && !cancelling) {
-      cancelling = true;
-      sinceCancel.start();
-    }
-    if (cancelling && !shown && sinceCancel.elapsed() >= 300) {
-      dialog = makeDialog("Cancelling the print ...", QString(), "PrintCancelling");
-      shown = true;
-    }
-    QCoreApplication::processEvents(shown ? QEventLoop::WaitForMoreEvents
-                                          : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-  }
-  worker.join();
-  printCancel_ = nullptr;
-  if (printer != nullptr) printer->WatchForCancel(nullptr);
-  if (spooler != nullptr) spooler->WatchForCancel(nullptr);
-  dialog.reset();
-  if (failure) std::rethrow_exception(failure);
-}
-
 void TMainForm::AskPrintServerFirst() {
-  if (devices_.printer || !PrintsThroughTheSystem()) return;
-  RunOffTheWindow("Asking the print server ...", RequirePrintServerOf);
+  if (PrintRunner().DevicesMade() || !PrintsThroughTheSystem()) return;
+  PrintRunner().Job({"Asking the print server ...", {}}, RequirePrintServerOf);
 }
 
 bool TMainForm::PrintServerAnswersForADialog() {
-  if (devices_.printer || !PrintsThroughTheSystem()) return true;
-  printing_ = true;
+  if (PrintRunner().DevicesMade() || !PrintsThroughTheSystem()) return true;
   PrintButton->setEnabled(false);
   bool answered = false;
   RunGuarded([&] {
-    try {
-      AskPrintServerFirst();
-      answered = true;
-    } catch (const PrintCancelled&) {
-      // Cancelled: the dialog does not open.
-    }
+    PrintRunner().Request([&] {
+      try {
+        AskPrintServerFirst();
+        // A close asked for meanwhile comes first.
+        answered = !PrintRunner().CloseAsked();
+      } catch (const PrintCancelled&) {
+        // Cancelled: the dialog does not open.
+      }
+    });
   });
-  // A close asked for meanwhile comes first.
-  answered = answered && !closeAfterPrint_;
-  EndPrint();
   return answered;
 }
 
-void TMainForm::EndPrint() {
-  printing_ = false;
-  PrintButton->setEnabled(true);
-  // A signal's end of the run waited for the print: it happens now.
-  if (endAfterPrint_) {
-    QTimer::singleShot(0, this, [this] { CloseAtSignal(std::exchange(endAfterPrint_, nullptr)); });
-    return;
-  }
-  // A close asked for during the print happens now, with the day merged back as always.
-  if (closeAfterPrint_) {
-    closeAfterPrint_ = false;
-    QTimer::singleShot(0, this, &QWidget::close);
-  }
-}
-
-void TMainForm::RunPrint(const PrintRequest& request, const QString& subject) {
+void TMainForm::RunPrint(PrintRequest request, const QString& subject) {
   PrintButton->setEnabled(false);
-  printing_ = true;
   RunGuarded([&] {
-    try {
-      // Qt's calls to the print server wait without a limit: before the first of them, the
-      // server is asked, with one, whether it answers.
-      AskPrintServerFirst();
-      Printer& printer = PrinterObject();
-      RequirePrinter(printer, IsPclMode(request.printMode), IsPclMode(request.printMode));
-      // A PCL job goes to a printer, never into a file.
-      if (!IsPclMode(request.printMode) && !ChoosePdfFile(printer, subject)) return;
-      RawSpooler& spooler = Spooler();
-      const std::string server = ServerPrinterOf(printer);
-      bool legal = settings_.LegalFlag;
-      RunOffTheWindow(QString("Printing to %1 ...").arg(DestinationOf(printer)), [&](PrintProgress& progress) {
-        if (!server.empty()) RequirePrintServer(server, &progress);
-        legal = RunPrintRequest(request, printer, spooler, &progress);
-      });
-      settings_.LegalFlag = legal;
-    } catch (const PrintCancelled&) {
-      // Stopped by the user: the document was dropped, nothing more to say.
-    }
+    PrintRunner().Request([&] {
+      try {
+        // Qt's calls to the print server wait without a limit: before the first of them, the
+        // server is asked, with one, whether it answers.
+        AskPrintServerFirst();
+        Printer& printer = PrinterObject();
+        const bool pcl = IsPclMode(request.printMode);
+        RequirePrinter(printer, pcl, pcl);
+        // A PCL job goes to the queue chosen in its own options, never into a file.
+        if (pcl) request.rawQueue = PclOptions().QueueName();
+        if (!pcl && !ChoosePdfFile(printer, subject)) return;
+        RawSpooler& spooler = Spooler();
+        std::string server = ServerPrinterOf(printer);
+        if (pcl && !server.empty()) server = request.rawQueue;
+        bool legal = settings_.LegalFlag;
+        const PrintRun::Text text{"Printing ...", DestinationLine(printer, pcl, request.rawQueue)};
+        PrintRunner().Job(text, [&](PrintProgress& progress) {
+          if (!server.empty()) RequirePrintServer(server, &progress);
+          legal = RunPrintRequest(request, printer, spooler, &progress);
+        });
+        settings_.LegalFlag = legal;
+      } catch (const PrintCancelled&) {
+        // Stopped by the user: the document was dropped, nothing more to say.
+      }
+    });
   });
-  EndPrint();
+  ShowPrintDestination();
 }
 
 void TMainForm::PrintButtonClick() {
-  if (printing_) return;
-  PrintButton->setEnabled(false);
+  if (Printing()) return;
   const std::vector<CatalogueRow> rows = Rows();
-  PrintRequest request;
-  request.sources = CheckedReportPaths(state_.Keys, rows);
   if (!AnyChecked(rows)) {
-    PrintButton->setEnabled(true);
+    ShowWarningBox("Nothing to print: no report is checked.\nCheck the reports to print in the list first.");
     return;
   }
+  PrintRequest request;
+  request.sources = CheckedReportPaths(state_.Keys, rows);
   const TPrinterXForm& pcl = PclOptions();
   settings_.LegalFlag = pcl.LegalBox->isChecked();
   settings_.DuplexFlag = pcl.DuplexBox->isChecked();
@@ -404,7 +337,7 @@ void TMainForm::PrintButtonClick() {
 }
 
 void TMainForm::Quickie() {
-  if (printing_) return;
+  if (Printing()) return;
   if (currentReportPath_.empty()) {
     ShowWarningBox("Nothing to print: no report is shown in the viewer.");
     return;
@@ -424,43 +357,31 @@ void TMainForm::Quickie() {
 
 void TMainForm::SpinFontDblClick() {
   // A double click follows a click: one dialog opens, not two.
-  if (printing_ || QApplication::activeModalWidget() != nullptr) return;
+  if (Printing() || QApplication::activeModalWidget() != nullptr) return;
   if (!PrintServerAnswersForADialog()) return;
   if (!IsPclMode(state_.PrintMode)) {
     OpenPrintSetup();
-    return;
+  } else {
+    TPrinterXForm& pcl = PclOptions();
+    RunGuarded([&] { pcl.FormCreate(PrinterObject()); });
+    pcl.exec();
   }
-  TPrinterXForm& pcl = PclOptions();
-  RunGuarded([&] { pcl.FormCreate(PrinterObject()); });
-  pcl.exec();
+  ShowPrintDestination();
 }
 
 void TMainForm::OpenPrintSetup() {
   RunGuarded([&] {
     Printer& printer = PrinterObject();
-    QPrinter* qprinter = QtPrinterOf(printer);
-    if (qprinter == nullptr) throw PrinterError("This printer has no settings to choose.");
-    const bool none = printer.PrinterNames().empty();
-    // Laying out a page points the QPrinter at the current printer, so the dialog opens on it.
-    if (!none) printer.PageWidth();
-    QPrintDialog dialog(qprinter, this);
-    dialog.setObjectName("PrinterSetupDialog1");
-    dialog.setWindowTitle(none ? "Print Setup: no printer is installed; a PDF file can be chosen" : "Print Setup");
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    // It chooses the printer; printing is PRINT's.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
-    }
-    // A printer or PDF file chosen there is the printer object's from now on; the outcome
-    // itself is not looked at.
-    dialog.exec();
+    // A printer or PDF file chosen there is the printer object's from now on, for the WIN
+    // modes and the schedule; the PCL modes keep the queue of their own options.
+    PrintSetup().Open(printer);
   });
 }
 
 // --- print preview ----------------------------------------------------------------------
 
 void TMainForm::PreviewClick() {
-  if (printing_) return;
+  if (Printing()) return;
   if (IsPclMode(state_.PrintMode)) {
     ShowWarningBox("The print preview shows the WIN print modes.\nChoose one with the print mode selector first.");
     return;
@@ -522,7 +443,7 @@ void TMainForm::ReloadCurrentView() {
 }
 
 void TMainForm::PrintDezoClick() {
-  if (printing_) return;
+  if (Printing()) return;
   // Nothing kept: nothing prints, it says so, and the view stays as it is.
   if (FilterScheduleLines(state_.Schedule.Lines, Rows()).empty()) {
     ShowWarningBox("Nothing to print: no checked report's track has a line in the post-time schedule.");
@@ -537,28 +458,31 @@ void TMainForm::PrintDezoClick() {
   });
   if (!shown || prepared.lines.empty()) return;
 
-  printing_ = true;
   PrintButton->setEnabled(false);
   MainMemo->repaint();
   RunGuarded([&] {
-    try {
-      AskPrintServerFirst();
-      Printer& printer = PrinterObject();
-      RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
-      if (!ChoosePdfFile(printer, "schedule")) return;
-      // The 2-up box as it stands now, whether or not its dialog was closed with OK.
-      const bool twoUp = ScheduleOptions().x2->isChecked();
-      const std::string header = RaceDate->text().toLatin1().toStdString();
-      const std::string server = ServerPrinterOf(printer);
-      RunOffTheWindow(QString("Printing to %1 ...").arg(DestinationOf(printer)), [&](PrintProgress& progress) {
-        if (!server.empty()) RequirePrintServer(server, &progress);
-        PrintPreparedSchedule(prepared, header, twoUp, printer);
-      });
-    } catch (const PrintCancelled&) {
-      // Stopped by the user: nothing of the schedule was printed.
-    }
+    PrintRunner().Request([&] {
+      try {
+        AskPrintServerFirst();
+        Printer& printer = PrinterObject();
+        RequirePrinter(printer, false, IsPclMode(state_.PrintMode));
+        if (!ChoosePdfFile(printer, "schedule")) return;
+        // The 2-up box as it stands now, whether or not its dialog was closed with OK.
+        const bool twoUp = ScheduleOptions().x2->isChecked();
+        const std::string header = RaceDate->text().toLatin1().toStdString();
+        const std::string server = ServerPrinterOf(printer);
+        // The schedule is drawn, in every print mode: it goes where the WIN modes print.
+        const PrintRun::Text text{"Printing the schedule ...", DestinationLine(printer, false, {})};
+        PrintRunner().Job(text, [&](PrintProgress& progress) {
+          if (!server.empty()) RequirePrintServer(server, &progress);
+          PrintPreparedSchedule(prepared, header, twoUp, printer);
+        });
+      } catch (const PrintCancelled&) {
+        // Stopped by the user: nothing of the schedule was printed.
+      }
+    });
   });
-  EndPrint();
+  ShowPrintDestination();
   ReloadCurrentView();
 }
 

@@ -3,18 +3,31 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/error_report.h"
+#include "platform/qt_printer.h"
 #include "platform/qt_text.h"
 #include "print/printer.h"
 #include "viewer/controls.h"
@@ -54,7 +67,192 @@ QLabel* Panel(QWidget* parent, const char* name, QRect geometry) {
   return panel;
 }
 
+// The papers offered for a PDF file, and for a printer that names none of its own.
+constexpr std::array<QPageSize::PageSizeId, 5> kStandardPapers = {QPageSize::Letter, QPageSize::Legal, QPageSize::A4,
+                                                                  QPageSize::A5, QPageSize::Executive};
+
 }  // namespace
+
+// --- WIN Printer Setup ------------------------------------------------------------------
+
+TPrintSetupForm::TPrintSetupForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("PrintSetupForm");
+  setWindowTitle("WIN Printer Setup");
+  setFont(NamedFont("MS Sans Serif", 12, false, QFont::SansSerif));
+  setMinimumWidth(460);
+
+  auto* form = new QFormLayout;
+  PrinterChoice = new QComboBox(this);
+  PrinterChoice->setObjectName("PrinterChoice");
+  PrinterChoice->setToolTip("Where PRINT goes in the WIN print modes, and where the schedule prints.");
+  form->addRow("&Printer:", PrinterChoice);
+  NoPrinterLabel = new QLabel("No printer is installed: the WIN modes can print into a PDF file.", this);
+  NoPrinterLabel->setObjectName("NoPrinterLabel");
+  NoPrinterLabel->setWordWrap(true);
+  form->addRow(QString(), NoPrinterLabel);
+
+  auto* fileRow = new QHBoxLayout;
+  PdfFile = new QLineEdit(this);
+  PdfFile->setObjectName("PdfFile");
+  PdfFile->setToolTip("Each print asks for its file's name, in this file's folder at first.");
+  PdfBrowse = new QPushButton("&Browse...", this);
+  PdfBrowse->setObjectName("PdfBrowse");
+  fileRow->addWidget(PdfFile, 1);
+  fileRow->addWidget(PdfBrowse);
+  PdfFileLabel = new QLabel("PDF &file:", this);
+  PdfFileLabel->setBuddy(PdfFile);
+  form->addRow(PdfFileLabel, fileRow);
+
+  PaperSize = new QComboBox(this);
+  PaperSize->setObjectName("PaperSize");
+  form->addRow("P&aper:", PaperSize);
+
+  auto* turns = new QHBoxLayout;
+  Portrait = new QRadioButton("P&ortrait", this);
+  Portrait->setObjectName("Portrait");
+  Landscape = new QRadioButton("&Landscape", this);
+  Landscape->setObjectName("Landscape");
+  turns->addWidget(Portrait);
+  turns->addWidget(Landscape);
+  turns->addStretch(1);
+  form->addRow("Orientation:", turns);
+  auto* note =
+      new QLabel("The WIN print modes turn the page as their layout needs; the schedule prints as chosen here.", this);
+  note->setObjectName("OrientationNote");
+  note->setWordWrap(true);
+  form->addRow(QString(), note);
+
+  auto* buttons = new QDialogButtonBox(this);
+  OK = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  OK->setObjectName("OK");
+  OK->setDefault(true);
+  CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  CancelButton->setObjectName("Cancel");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addStretch(1);
+  layout->addWidget(buttons);
+
+  connect(PrinterChoice, &QComboBox::currentIndexChanged, this, &TPrintSetupForm::PrinterChanged);
+  connect(PdfBrowse, &QPushButton::clicked, this, &TPrintSetupForm::BrowseClick);
+  connect(OK, &QPushButton::clicked, this, [this] { RunGuarded([this] { OKClick(); }); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TPrintSetupForm::Open(Printer& printer) {
+  Load(printer);
+  return exec();
+}
+
+void TPrintSetupForm::Load(Printer& printer) {
+  printer_ = &printer;
+  qprinter_ = QtPrinterOf(printer);
+  const QSignalBlocker quiet(PrinterChoice);
+  PrinterChoice->clear();
+  const std::vector<std::string> names = printer.PrinterNames();
+  for (const std::string& name : names) PrinterChoice->addItem(FromUtf8(name));
+  // A PDF file is written by Qt's own printer, with or without a printer installed.
+  pdfItem_ = qprinter_ != nullptr ? PrinterChoice->count() : -1;
+  if (pdfItem_ >= 0) PrinterChoice->addItem("PDF file");
+  NoPrinterLabel->setVisible(names.empty());
+
+  int current = -1;
+  QString file;
+  if (PrintsToChosenPdfFile(printer)) {
+    current = pdfItem_;
+    file = qprinter_->outputFileName();
+  } else if (!names.empty()) {
+    current = printer.PrinterIndex();
+  } else {
+    current = pdfItem_;
+  }
+  if (file.isEmpty()) file = QDir(QDir::homePath()).filePath("Rozurazi.pdf");
+  PdfFile->setText(QDir::toNativeSeparators(file));
+  PrinterChoice->setCurrentIndex(current);
+  const bool landscape = printer.Orientation() == PageOrientation::Landscape;
+  Portrait->setChecked(!landscape);
+  Landscape->setChecked(landscape);
+  shownItem_ = -1;
+  PrinterChanged(current);
+}
+
+void TPrintSetupForm::PrinterChanged(int item) {
+  const bool pdf = item >= 0 && item == pdfItem_;
+  PdfFileLabel->setEnabled(pdf);
+  PdfFile->setEnabled(pdf);
+  PdfBrowse->setEnabled(pdf);
+  // The paper as it stands on the printer object, else the one chosen before in the dialog.
+  QString paper = PaperSize->currentData().value<QPageSize>().key();
+  if (shownItem_ == -1 && qprinter_ != nullptr) paper = qprinter_->pageLayout().pageSize().key();
+  shownItem_ = item;
+  FillPapers(paper);
+}
+
+void TPrintSetupForm::FillPapers(const QString& selected) {
+  PaperSize->clear();
+  QList<QPageSize> sizes;
+  const int item = PrinterChoice->currentIndex();
+  if (item >= 0 && item != pdfItem_) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterChoice->currentText());
+    if (!info.isNull()) sizes = info.supportedPageSizes();
+  }
+  if (sizes.isEmpty())
+    for (QPageSize::PageSizeId id : kStandardPapers) sizes.append(QPageSize(id));
+  int at = -1;
+  int letter = 0;
+  for (const QPageSize& size : sizes) {
+    if (size.key() == selected) at = PaperSize->count();
+    if (size.id() == QPageSize::Letter) letter = PaperSize->count();
+    PaperSize->addItem(size.name(), QVariant::fromValue(size));
+  }
+  PaperSize->setCurrentIndex(at >= 0 ? at : letter);
+  // The paper is set on Qt's printer; another printer object keeps its own.
+  PaperSize->setEnabled(qprinter_ != nullptr);
+}
+
+void TPrintSetupForm::BrowseClick() {
+  QFileDialog dialog(this, "PDF file of the WIN print modes");
+  dialog.setObjectName("SetupPdfFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("PDF files (*.pdf)");
+  dialog.setDefaultSuffix("pdf");
+  // The print itself asks before it replaces a file; here only the place is chosen.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QFileInfo shown(QDir::fromNativeSeparators(PdfFile->text()));
+  dialog.setDirectory(shown.absolutePath());
+  dialog.selectFile(shown.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  PdfFile->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+}
+
+void TPrintSetupForm::OKClick() {
+  if (printer_ == nullptr) return;
+  const int item = PrinterChoice->currentIndex();
+  const bool pdf = item >= 0 && item == pdfItem_;
+  const QString file = QDir::fromNativeSeparators(PdfFile->text().trimmed());
+  if (pdf && (file.isEmpty() || QFileInfo(file).fileName().isEmpty())) {
+    ShowWarningBox("Choose the PDF file first: its folder is where the WIN modes print.");
+    return;
+  }
+  if (pdf) {
+    qprinter_->setOutputFormat(QPrinter::PdfFormat);
+    qprinter_->setOutputFileName(QFileInfo(file).absoluteFilePath());
+  } else if (item >= 0) {
+    printer_->SetPrinterIndex(item);
+    // Points Qt's printer at the printer chosen, which brings its own paper, before the
+    // paper chosen here replaces it.
+    printer_->PageWidth();
+  }
+  if (qprinter_ != nullptr && PaperSize->currentIndex() >= 0) {
+    const QPageSize paper = PaperSize->currentData().value<QPageSize>();
+    if (paper.isValid()) qprinter_->setPageSize(paper);
+  }
+  printer_->SetOrientation(Landscape->isChecked() ? PageOrientation::Landscape : PageOrientation::Portrait);
+  accept();
+}
 
 // --- PCL Printer Options ----------------------------------------------------------------
 
@@ -147,10 +345,20 @@ void TPrinterXForm::FormCreate(Printer& printer) {
     printerItems_->insertWidget(static_cast<int>(i), item);
   }
   NoPrinterLabel->setVisible(names.empty());
+  names_ = names;
   remembered_ = -1;
   // With no printer installed the printer object has no current printer to name.
   if (!names.empty()) RunGuarded([&] { remembered_ = printer.PrinterIndex(); });
+  // A printer object that names no current printer prints to its first, as a system without
+  // a default does.
+  default_ = names.empty() ? -1 : std::max(remembered_, 0);
   SelectPrinterIndex(remembered_);
+}
+
+std::string TPrinterXForm::QueueName() const {
+  const int index = remembered_ >= 0 ? remembered_ : default_;
+  if (index < 0 || index >= static_cast<int>(names_.size())) return {};
+  return names_[static_cast<std::size_t>(index)];
 }
 
 int TPrinterXForm::SelectedPrinterIndex() const { return printerButtons_->checkedId(); }
@@ -171,12 +379,9 @@ std::optional<PrintDarkness> TPrinterXForm::DarknessChoice() const {
 }
 
 void TPrinterXForm::SelectOKClick() {
+  // -1 (nothing selected) sends the PCL jobs to the system's default printer. The printer
+  // object's own choice, the WIN modes' printer or PDF file, stays as it is.
   remembered_ = SelectedPrinterIndex();
-  // -1 (nothing selected) makes the system's default printer current. With no printer
-  // installed there is nothing to make current, and a PDF file chosen in the print-setup
-  // dialog stays the printer object's.
-  if (printer_ != nullptr && !printerButtons_->buttons().isEmpty())
-    RunGuarded([&] { printer_->SetPrinterIndex(remembered_); });
   accept();
 }
 

@@ -1,12 +1,15 @@
-// The two dialogs of printing: "PCL Printer Options" (the printer of the program run, the
+// The dialogs of printing: "WIN Printer Setup" (the printer or PDF file, the paper and the
+// orientation of the WIN modes and the schedule), "PCL Printer Options" (the raw queue, the
 // paper and duplex choices and the print density of the PCL modes) and the schedule's page
-// options. Both are created once and reused.
+// options. Each is created once and reused.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/settings.h"
 #include "print/print_request.h"
@@ -14,6 +17,10 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+class QRadioButton;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -24,7 +31,54 @@ namespace rozurazi {
 class Printer;
 class UpDown;
 
-// Printer choice for the PCL print modes.
+// Printer choice for the WIN print modes and the schedule, which draw through the printer
+// object: one of the installed printers or a PDF file, its paper and orientation. A PDF file
+// can be chosen with no printer installed. The choice is the printer object's, apart from
+// the raw queue the PCL modes send to.
+class TPrintSetupForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TPrintSetupForm(QWidget* parent = nullptr);
+
+  // Shows the choices of `printer` as they stand and, modally, lets the user change them;
+  // OK makes them the printer object's. Returns the dialog's result.
+  int Open(Printer& printer);
+  // The first half of Open: the controls from `printer`.
+  void Load(Printer& printer);
+  // The PDF entry's index in PrinterChoice (after the printers); -1 when the printer object
+  // cannot write one.
+  int PdfItem() const { return pdfItem_; }
+
+ public slots:
+  void OKClick();
+  void BrowseClick();
+
+ private:
+  void PrinterChanged(int item);
+  void FillPapers(const QString& selected);
+
+  Printer* printer_ = nullptr;
+  QPrinter* qprinter_ = nullptr;
+  int pdfItem_ = -1;
+  int shownItem_ = -1;
+
+ public:
+  QComboBox* PrinterChoice = nullptr;
+  QLabel* NoPrinterLabel = nullptr;
+  QLabel* PdfFileLabel = nullptr;
+  QLineEdit* PdfFile = nullptr;
+  QPushButton* PdfBrowse = nullptr;
+  QComboBox* PaperSize = nullptr;
+  QRadioButton* Portrait = nullptr;
+  QRadioButton* Landscape = nullptr;
+  QPushButton* OK = nullptr;
+  QPushButton* CancelButton = nullptr;
+};
+
+// Printer choice for the PCL print modes: the queue their raw stream goes to, kept apart from
+// the printer object's choice for the WIN modes (a driver's job on a raw PCL queue prints as
+// garbage, and a PCL stream needs a printer, never a file).
 class TPrinterXForm : public QDialog {
   Q_OBJECT
 
@@ -41,6 +95,9 @@ class TPrinterXForm : public QDialog {
   // The printer last applied with OK (at first the one current when the list was filled);
   // -1 for none.
   int RememberedPrinterIndex() const { return remembered_; }
+  // The queue a PCL job goes to: the remembered printer's, the system default's for none;
+  // empty with no printer installed or before the list was filled.
+  std::string QueueName() const;
   int SelectedPrinterIndex() const;
   void SelectPrinterIndex(int index);  // -1 selects none
 
@@ -61,7 +118,9 @@ class TPrinterXForm : public QDialog {
   QButtonGroup* darknessButtons_ = nullptr;
   QVBoxLayout* printerItems_ = nullptr;
   Printer* printer_ = nullptr;
+  std::vector<std::string> names_;
   int remembered_ = -1;
+  int default_ = -1;  // the printer current when the list was filled: the system default
 
  public:
   QGroupBox* PrinterList = nullptr;
