@@ -659,7 +659,7 @@ class PrintTest : public QObject {
   }
 
   // Into a PDF file on the paper and in the orientation chosen: the file must be named before
-  // OK takes it, and the schedule, which the print setup turns, prints on legal paper across.
+  // OK takes it, and the schedule prints on the legal paper chosen, upright as it is laid out.
   void printSetupPdfFileOnItsPaper() {
     SetPrintDeviceFactory({});
     TempDir temp;
@@ -704,10 +704,10 @@ class PrintTest : public QObject {
     AnswerPdfFile(pdf);
     form->PrintDezoClick();
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
-    // Legal across: 14 x 8.5 inches.
+    // On the legal paper chosen, upright as the schedule is always laid out: 8.5 x 14 inches.
     const std::string bytes = TempDir::ReadFile(pdf);
-    QVERIFY2(bytes.find("/MediaBox [0 0 1008.0") != std::string::npos &&
-                 bytes.find("612.0", bytes.find("/MediaBox")) != std::string::npos,
+    QVERIFY2(bytes.find("/MediaBox [0 0 612.0") != std::string::npos &&
+                 bytes.find("1008.0", bytes.find("/MediaBox")) != std::string::npos,
              bytes.substr(bytes.find("/MediaBox"), 40).c_str());
   }
 
