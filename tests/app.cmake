@@ -57,9 +57,14 @@ if(NOT WIN32)
   set(_rz_program_check ${CMAKE_CURRENT_LIST_DIR}/run/program-check.sh)
   add_test(NAME app_installed_start COMMAND sh ${_rz_program_check} install ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   add_test(NAME run.scripts_run COMMAND sh ${_rz_program_check} run ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  set_tests_properties(app_installed_start run.scripts_run PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  add_test(NAME run.scripts_run_under_xvfb_run
+           COMMAND sh ${_rz_program_check} xvfb-run ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  set_tests_properties(app_installed_start run.scripts_run run.scripts_run_under_xvfb_run PROPERTIES
+                       SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # scripts/run writes the demo profile in the build folder: one run at a time.
+  set_tests_properties(run.scripts_run run.scripts_run_under_xvfb_run PROPERTIES RESOURCE_LOCK demo_profile)
   rozurazi_label(gui app_installed_start)
-  rozurazi_label(run run.scripts_run)
+  rozurazi_label(run run.scripts_run run.scripts_run_under_xvfb_run)
   # The window's fit in the style a Windows machine draws with (its menu bar is taller than
   # its size hint), at 96 and at 144 dpi (150 %).
   foreach(_rz_scale 1 1.5)

@@ -4,15 +4,20 @@
 #            from its Exec/ shows its window on the sample day, closes on Ctrl+Q, and the
 #            day is merged back (no report file left, no split journal);
 #   run      scripts/run, the README's first command, against the suite's build folder:
-#            it builds nothing, shows the window on the demo day, and closes the same way.
-#   program-check.sh install|run SOURCE_DIR BUILD_DIR
+#            it builds nothing, shows the window on the demo day, and closes the same way;
+#   xvfb-run the README's line for a machine without a display, as written
+#            (xvfb-run -a -s '-screen 0 1280x800x24' scripts/run), the same checks on the
+#            display xvfb-run makes.
+#   program-check.sh install|run|xvfb-run SOURCE_DIR BUILD_DIR
 set -u
 mode=${1:?install or run}
 source_dir=$(realpath "${2:?source folder}")
 build=$(realpath "${3:?build folder}")
 export LC_ALL=C.UTF-8
 
-for tool in Xvfb xdotool; do
+tools="Xvfb xdotool"
+[ "$mode" = xvfb-run ] && tools="$tools xvfb-run xauth"
+for tool in $tools; do
   if ! command -v "$tool" > /dev/null 2>&1; then
     echo "SKIP: $tool is not installed (scripts/setup installs it)"
     exit 77
@@ -56,10 +61,14 @@ report_files() {
     ! -name Rozurazi.STP | wc -l
 }
 
-# A private display: Xvfb picks a free number and writes it to fd 5.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5> "$tmp/display" 2> "$tmp/xvfb.log" &
-xvfb=$!
-wait_until 100 test -s "$tmp/display" || fail "Xvfb did not start"
+# A private display: Xvfb picks a free number and writes it to fd 5 (xvfb-run makes its own).
+if [ "$mode" != xvfb-run ]; then
+  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5> "$tmp/display" 2> "$tmp/xvfb.log" &
+  xvfb=$!
+  wait_until 100 test -s "$tmp/display" || fail "Xvfb did not start"
+else
+  echo 0 > "$tmp/display"
+fi
 
 # A session of its own: its home (the desktop launcher goes there), its runtime folder.
 mkdir -p "$tmp/home/Desktop" "$tmp/runtime"
@@ -83,6 +92,20 @@ run)
   (cd "$tmp" && ROZURAZI_BUILD_DIR="$build" exec bash "$source_dir/scripts/run") > "$tmp/out" 2>&1 &
   program=$!
   ;;
+xvfb-run)
+  work="$build/demo-profile/BrindlefieldData/Rozurazi"
+  # As the README has it, from the clone's folder, with no display of the caller's.
+  (unset DISPLAY && cd "$source_dir" && ROZURAZI_BUILD_DIR="$build" \
+    exec xvfb-run -a -s '-screen 0 1280x800x24' scripts/run) > "$tmp/out" 2>&1 &
+  program=$!
+  # The display and its key are those of the Xvfb that xvfb-run started.
+  server_args() { ps -o args= --ppid "$program" | grep '^Xvfb :'; }
+  wait_until 300 server_args || fail "xvfb-run started no Xvfb"
+  args=$(server_args | head -n 1)
+  DISPLAY=$(echo "$args" | sed -n 's/^Xvfb \(:[0-9]*\).*/\1/p')
+  XAUTHORITY=$(echo "$args" | sed -n 's/.*-auth \([^ ]*\).*/\1/p')
+  export DISPLAY XAUTHORITY
+  ;;
 *)
   echo "unknown mode $mode"
   exit 2
@@ -104,7 +127,7 @@ case "$name" in
 *) fail "the window is named \"$name\", not after $work/Exec/Rozurazi" ;;
 esac
 [ "$(report_files "$work")" -gt 0 ] || fail "the day was not split"
-if [ "$mode" = run ]; then
+if [ "$mode" != install ]; then
   grep -q "no work to do" "$tmp/out" || fail "scripts/run built something in the suite's build folder"
 fi
 
