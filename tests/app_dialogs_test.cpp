@@ -615,7 +615,7 @@ class DialogsTest : public QObject {
       form->OpenDayFileAt(Q(path));
       QCOMPARE(errors_.size(), 1);
       // The file is named by its full path, with "/" between its parts on every system.
-      QVERIFY2(errors_[0].contains(c.says) && errors_[0].contains(QDir::fromNativeSeparators(Q(path))),
+      QVERIFY2(errors_[0].contains(c.says) && errors_[0].contains(QDir::toNativeSeparators(Q(path))),
                qPrintable(errors_[0]));
       QCOMPARE(form->RaceDate->text(), date);
       QCOMPARE(Reports(form->ReportListBox), listed);

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: start-up, the report list, the help menu,
 // the close sequence and the layout.
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -273,7 +274,8 @@ class MainFormTest : public QObject {
     auto form = Start(p);
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_[0].startsWith("This file is not a day's data file from the service: "), qPrintable(errors_[0]));
-    QVERIFY2(errors_[0].contains(QString::fromStdString(p.Path("Data/Rozurazi.DAT"))), qPrintable(errors_[0]));
+    QVERIFY2(errors_[0].contains(QDir::toNativeSeparators(QString::fromStdString(p.Path("Data/Rozurazi.DAT")))),
+             qPrintable(errors_[0]));
     QVERIFY2(errors_[0].contains("get a fresh copy"), qPrintable(errors_[0]));
     QCOMPARE(form->RaceDate->text(), QString("Race Date"));
     QVERIFY(RowOf(form->ReportListBox, "A01Tam") >= 0);
