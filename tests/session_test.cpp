@@ -27,6 +27,7 @@ class RecordingHost : public StartupHost {
  public:
   std::vector<std::string> calls;
   std::vector<CatalogueRow> rows;
+  bool decodeAgain = false;  // the answer to the question before a decode over a changed day
 
   void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
@@ -54,6 +55,10 @@ class RecordingHost : public StartupHost {
     if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
   void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
+  bool AskDecodeAgain(const std::string& question) override {
+    calls.push_back("question " + question);
+    return decodeAgain;
+  }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {

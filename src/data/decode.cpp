@@ -112,6 +112,8 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   const PageBuffer in = NewPageBuffer(kPieceSize);
   const PageBuffer out = NewPageBuffer(kPieceSize);
   DecodeResult result;
+  TextStamper dataStamper;
+  if (stampText) dataStamper.Add(header, kDataBlockSize);
   result.AnnouncedBlocks = ReadLe16(header);
   result.DayNumber = static_cast<std::uint16_t>(ReadLe16(header + 2));
   result.RaceDate = FormatDayNumber(result.DayNumber);
@@ -134,6 +136,7 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
     if (pos == have) {
       if (ended) break;
       have = data.Read(in.get(), kPieceSize);
+      if (stampText) dataStamper.Add(in.get(), have);
       ended = have < kPieceSize;
       pos = 0;
       if (have == 0) break;
@@ -152,6 +155,15 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
     if (stampText) stamper.Add(out.get(), decoded);
     if (result.CutBlockBytes != 0) break;
   }
+  if (stampText) {
+    // Bytes past the blocks the header announces are part of the file all the same.
+    while (!ended) {
+      have = data.Read(in.get(), kPieceSize);
+      dataStamper.Add(in.get(), have);
+      ended = have < kPieceSize;
+    }
+    result.Data = dataStamper.Stamp();
+  }
   data.Close();
   text.Commit();
   if (stampText) result.Text = stamper.Stamp();
@@ -162,6 +174,19 @@ DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& 
   return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile),
                         settings.WorkFolder + std::string(names::kCombinedText), settings.SubscriberTag.str(),
                         onRaceDate, true);
+}
+
+DecodeResult ReadDataFileHeader(const std::string& dataPath) {
+  File data = File::OpenForReading(dataPath);
+  unsigned char header[4];
+  if (data.Read(header, sizeof header) < sizeof header || FileSize(dataPath) < kDataBlockSize)
+    throw IoError("Cannot read file", dataPath, "shorter than one 4096-byte block");
+  data.Close();
+  DecodeResult result;
+  result.AnnouncedBlocks = ReadLe16(header);
+  result.DayNumber = static_cast<std::uint16_t>(ReadLe16(header + 2));
+  result.RaceDate = FormatDayNumber(result.DayNumber);
+  return result;
 }
 
 std::string IncompleteDataWarning(const DecodeResult& result) {

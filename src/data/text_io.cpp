@@ -120,6 +120,7 @@ void LineWriter::Flush() {
   if (len_ == 0) return;
   if (!file_.IsOpen()) ThrowIoError("Cannot write file", path_, EBADF);
   const std::size_t n = std::exchange(len_, 0);
+  if (stamper_) stamper_->Add(buffer_.get(), n);
   file_.Write(buffer_.get(), n);
 }
 
@@ -128,6 +129,7 @@ void LineWriter::Write(std::string_view bytes) {
   if (len_ + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() > kBufferSize) {
+      if (stamper_) stamper_->Add(bytes.data(), bytes.size());
       file_.Write(bytes.data(), bytes.size());
       return;
     }

@@ -9,6 +9,7 @@
 
 #include "data/error.h"
 #include "data/file.h"
+#include "data/text_stamp.h"
 
 namespace rozurazi {
 
@@ -63,6 +64,9 @@ class LineWriter {
   void WriteLine(std::string_view line);  // the line, then CR LF
   void Write(std::string_view bytes);     // bytes as they are
   void Close();                           // flushes and closes; IoError on failure
+  // Every byte written from here on is added to `stamper` as it goes to the file, so the
+  // file's stamp is known without reading it again.
+  void StampInto(TextStamper& stamper) { stamper_ = &stamper; }
 
   const std::string& path() const { return path_; }  // the file asked for
 
@@ -76,6 +80,7 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
   File file_;
   std::size_t len_ = 0;
+  TextStamper* stamper_ = nullptr;
 };
 
 // How a replaced file is put in place. Durable: the new file is on the disk before the

@@ -30,7 +30,27 @@ constexpr std::uint64_t kHashStart = 0xcbf29ce484222325u;
 TextStamper::TextStamper() { stamp_.hash = kHashStart; }
 
 void TextStamper::Add(const void* bytes, std::size_t size) {
-  Mix(stamp_, static_cast<const unsigned char*>(bytes), size);
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  if (carried_ > 0) {
+    const std::size_t take = std::min(size, sizeof carry_ - carried_);
+    std::memcpy(carry_ + carried_, in, take);
+    carried_ += take;
+    in += take;
+    size -= take;
+    if (carried_ < sizeof carry_) return;
+    Mix(stamp_, carry_, sizeof carry_);
+    carried_ = 0;
+  }
+  const std::size_t whole = size - size % sizeof carry_;
+  Mix(stamp_, in, whole);
+  carried_ = size - whole;
+  std::memcpy(carry_, in + whole, carried_);
+}
+
+TextStamp TextStamper::Stamp() const {
+  TextStamp stamp = stamp_;
+  Mix(stamp, carry_, carried_);
+  return stamp;
 }
 
 TextStamp StampOfBytes(std::string_view bytes) {

@@ -16,16 +16,19 @@ struct TextStamp {
   bool operator==(const TextStamp&) const = default;
 };
 
-// A stamp taken piece by piece, as the bytes are written: every piece but the last must hold
-// a multiple of 8 bytes.
+// A stamp taken piece by piece, as the bytes are written, in pieces of any size: the stamp
+// is the one of all the pieces' bytes in a row.
 class TextStamper {
  public:
   TextStamper();
   void Add(const void* bytes, std::size_t size);
-  const TextStamp& Stamp() const { return stamp_; }
+  // The stamp of the bytes added so far.
+  TextStamp Stamp() const;
 
  private:
   TextStamp stamp_;
+  unsigned char carry_[8] = {};  // the bytes of a word not yet whole
+  std::size_t carried_ = 0;
 };
 
 // The stamp of `bytes`, as StampOf gives it for a file holding them.
