@@ -80,8 +80,8 @@ TEST(DayRecord, AnUnchangedTextIsNotKept) {
 }
 
 // A split that stopped part way leaves a table that says so: the next start removes the
-// files a split of the text names and leaves the text, the whole day, as it is; a table whose text is gone leaves the
-// files, which are then all there is of the day.
+// files a split of the text names and leaves the text, the whole day, as it is; a table whose
+// text is gone keeps the files, which are then all there is of the day, as an archive.
 TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   TempDir dir;
   dir.Write(std::string(names::kCombinedText), kDay);
@@ -103,9 +103,12 @@ TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
   EXPECT_TRUE(dir.Exists("A01Tam"));
   DeleteFile(dir.Path(std::string(names::kCombinedText)));
-  RecoverInterruptedRun(dir.Folder());
-  EXPECT_TRUE(dir.Exists("A01Tam"));
-  EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
+  const std::string said = RecoverInterruptedRun(dir.Folder());
+  EXPECT_NE(said.find("is gone"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"Kept0001\""), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("Archive/Kept0001"), kDay);
+  EXPECT_FALSE(dir.Exists("A01Tam"));
+  EXPECT_FALSE(dir.Exists("Rozurazi.RUN"));
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ struct MemoryFolder : TempDir {
   MemoryFolder() : TempDir(Base()) {}
 };
 
-// What the next start does first: the run's report files go back into the text (or, when
-// the split never finished or the text was already in place, away). Then the text is one
+// What the next start does first: the run's changed report files go back into the text (or,
+// when nothing was changed, the split never finished or the text was already in place, away). Then the text is one
 // of `texts` and no report file or file table is left; only the schedule and temporaries,
 // which the next write of their file replaces, remain beside it.
 void ExpectRecoveredTo(const TempDir& dir, const std::vector<std::string>& texts) {
@@ -189,15 +189,16 @@ TEST_F(KillTest, MergeBackLeavesTheOldTextWithEveryReportOrTheNewText) {
       for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == splitFiles.at(name)) << name;
       ++(files.size() > 1 ? freshPartWay : fresh);
     }
-    ExpectRecoveredTo(dir, {newText});
+    // No report was changed: a merge-back cut off before its text was in place leaves the
+    // day as it was, byte for byte; after that the new text stays.
+    ExpectRecoveredTo(dir, {text});
   }
   std::printf("merge-back killed: %d before, %d while writing, %d while deleting, %d after (one takes %lld us)\n", old,
               oldPartWay, freshPartWay, fresh, static_cast<long long>(longest.count()));
 }
 
-// A run killed at any moment of its split or after it: the next start merges the reports
-// of a finished split back (the text a merge-back makes) or, when the split never finished,
-// removes what it wrote and keeps the text as it was.
+// A run killed at any moment of its split or after it, with no report changed: the next
+// start removes what it wrote and keeps the text as it was, byte for byte.
 TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
   const std::string oldText = DayText();
   const std::string newText = oldText.substr(oldText.find(kFF));
@@ -218,7 +219,7 @@ TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
     MemoryFolder dir;
     prepare(dir);
     RunHelper("split", dir.Folder(), Delay(longest + longest / 2));
-    ExpectRecoveredTo(dir, {oldText, newText});
+    ExpectRecoveredTo(dir, {oldText});
     merged += dir.Read(std::string(names::kCombinedText)) == newText;
   }
   std::printf("split killed: %d merged back, %d removed\n", merged, kRounds - merged);

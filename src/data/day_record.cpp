@@ -156,9 +156,10 @@ std::string LetGoSentence(const Kept& kept) {
          std::to_string(kKeptArchives) + ".";
 }
 
-std::string KeptSentence(const Kept& kept) {
-  const std::string said = kept.written ? "they are kept as the archive \"" + kept.name + "\", which Load offers."
-                                        : "they are the archive \"" + kept.name + "\" already, which Load offers.";
+// "`subject` are kept as the archive ...", or "are that archive already".
+std::string KeptSentence(const Kept& kept, const std::string& subject = "they") {
+  const std::string said = subject + (kept.written ? " are kept as the archive \"" + kept.name + "\", which Load offers."
+                                                   : " are the archive \"" + kept.name + "\" already, which Load offers.");
   return Joined(said, LetGoSentence(kept));
 }
 
@@ -390,8 +391,8 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
   // beside it, before their files go.
   const Kept kept = KeepAsArchive(workFolder, sources);
   std::string said = "Rozurazi did not close at its last run, and " + std::string(names::kCombinedText) +
-                     (text ? " was replaced since" : " is gone") + ": the reports of that run, as it left them, " +
-                     KeptSentence(kept);
+                     (text ? " was replaced since" : " is gone") + ": " +
+                     KeptSentence(kept, "the reports of that run, as it left them,");
   if (!missing.empty())
     said += " The file(s) of " + std::to_string(missing.size()) + " of its report(s) (" + KeyList(missing) +
             ") were missing and are not in it.";
