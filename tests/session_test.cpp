@@ -683,3 +683,100 @@ TEST_F(Recovery, KeptArchivesAreNotRepeatedAndStayWithinTheirBound) {
 
 }  // namespace
 }  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// A close whose step fails leaves a window that agrees with the files: nothing the window
+// lists is deleted, the question says what was done, and whichever way the run ends (the
+// close tried again, the process killed) the change made in the run is found once.
+TEST_F(Recovery, AFailedCloseLeavesTheWindowOnItsReportFilesAndSaysWhatWasDone) {
+  struct Case {
+    const char* name;
+    std::function<void(FailingFiles&)> fail;
+    bool merged;  // the merge-back was done before the failing step
+  };
+  const std::vector<Case> cases = {
+      {"the disk fills while the text is written", [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.TXT", 10); },
+       false},
+      {"the options cannot be written", [](FailingFiles& f) { f.FailCreate("Rozurazi.OPT"); }, true},
+  };
+  for (const Case& c : cases) {
+    for (bool killedAfter : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (killedAfter ? ", then killed" : ", then closed again"));
+      std::filesystem::remove_all(TempDir::FsPath(work));
+      for (const char* sub : {"Exec", "Data", "Help", "Archive"}) profile.MakeDir(Rel(sub));
+      Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+      StartAgain(false);
+      TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+      state.TextUnchanged = false;
+      std::string error;
+      {
+        FailingFiles faults;
+        c.fail(faults);
+        try {
+          CleanUp(settings, state);
+        } catch (const IoError& e) {
+          error = e.what();
+        }
+      }
+      ASSERT_FALSE(error.empty());
+      // The window still lists the day's reports, and their files are there.
+      ASSERT_TRUE(state.Keys.Complete());
+      ASSERT_EQ(state.Keys.Count(), 3u);
+      for (std::size_t i = 0; i < state.Keys.Count(); ++i) EXPECT_TRUE(FileExists(state.Keys.ReportPathAt(i)));
+      EXPECT_EQ(Count("scratched a"), c.merged ? 1 : 0);  // in the text, or in the report file alone
+      const std::string question = CloseAnywayQuestion(error, settings, state);
+      EXPECT_EQ(question.find("not kept"), std::string::npos) << question;
+      EXPECT_NE(question.find(c.merged ? "The reports are merged back into Rozurazi.TXT"
+                                       : "the next start merges the reports changed in this run back"),
+                std::string::npos)
+          << question;
+      // Work goes on in the window: a second change of the same report.
+      TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched twice\r\n");
+      if (killedAfter) {
+        StartAgain(false);
+      } else {
+        EXPECT_EQ(CleanUp(settings, state), "");
+      }
+      EXPECT_EQ(Count("scratched twice"), 1);
+      EXPECT_EQ(Count("scratched a"), 0);
+      EXPECT_TRUE(Kept().empty());
+    }
+  }
+}
+
+// After a split that stopped on a full disk, the close frees the space its files took before
+// it writes anything.
+TEST_F(Recovery, AfterASplitCutShortByAFullDiskTheCloseFreesItsFilesFirst) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  {
+    FailingFiles full;
+    full.FailWriteAfter("BR~Tam1128", 5);
+    EXPECT_THROW(Start(), IoError);
+  }
+  ASSERT_FALSE(state.Keys.Complete());
+  // Every file operation of the close, in order.
+  struct Log : FileFaults {
+    std::vector<std::string> seen;
+    int Check(const FileRequest& r, std::size_t&) override {
+      if (r.operation == FileOperation::Delete) seen.push_back("delete " + r.shownPath);
+      if (r.operation == FileOperation::Create) seen.push_back("create " + r.shownPath);
+      return 0;
+    }
+  } log;
+  FileFaults* before = InstallFileFaults(&log);
+  CleanUp(settings, state);
+  InstallFileFaults(before);
+  int lastDelete = -1, firstCreate = static_cast<int>(log.seen.size());
+  for (std::size_t i = 0; i < log.seen.size(); ++i) {
+    if (log.seen[i].rfind("delete", 0) == 0) lastDelete = static_cast<int>(i);
+    if (log.seen[i].rfind("create", 0) == 0) firstCreate = std::min(firstCreate, static_cast<int>(i));
+  }
+  EXPECT_GT(lastDelete, -1);
+  EXPECT_LT(lastDelete, firstCreate) << ::testing::PrintToString(log.seen);
+  EXPECT_FALSE(Exists("ARATam1128") || Exists("Rozurazi.RUN"));
+}
+
+}  // namespace
+}  // namespace rozurazi
