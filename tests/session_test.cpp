@@ -780,3 +780,48 @@ TEST_F(Recovery, AfterASplitCutShortByAFullDiskTheCloseFreesItsFilesFirst) {
 
 }  // namespace
 }  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// Run ahead of its window, the start asks its question through the window, which shows what
+// came before it first; the sequence waits for the answer and goes on by it. A run nobody
+// takes over keeps the changed day and ends.
+TEST_F(Recovery, RunAheadAsksThroughTheWindowAndWaitsForTheAnswer) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  Start();
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+  for (bool decodeAgain : {false, true}) {
+    SCOPED_TRACE(decodeAgain ? "decoded again" : "kept");
+    SettingsRecord runSettings;
+    MainState runState;
+    RecordingHost files, window;
+    window.decodeAgain = decodeAgain;
+    {
+      StartupRun startup(runSettings, inputs, files);
+      startup.TakeOver(runSettings, runState, window);
+    }
+    EXPECT_TRUE(files.Of("question").empty());
+    ASSERT_EQ(window.Of("question").size(), 1u);
+    // The recovery's message was shown before the question, the list after it.
+    EXPECT_LT(window.IndexOf("print mode"), window.IndexOf("question"));
+    EXPECT_LT(window.IndexOf("question"), window.IndexOf("catalogue"));
+    EXPECT_EQ(runState.TextUnchanged, decodeAgain);
+    EXPECT_EQ(Count("scratched a"), 1);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")).find("scratched a") != std::string::npos, !decodeAgain);
+    // The changed day kept, the next round starts from it.
+    CleanUp(runSettings, runState);
+  }
+  Write("Rozurazi.TXT", "\x0c@ARATam1128 A report\r\nchanged by hand\r\n");
+  {
+    SettingsRecord runSettings;
+    RecordingHost files;
+    StartupRun abandoned(runSettings, inputs, files);
+  }  // returns: the question answered as nobody there would
+  EXPECT_EQ(Kept().size(), 1u);  // from the round decoded again only
+  EXPECT_EQ(Count("changed by hand"), 1);
+  EXPECT_NE(profile.Read(Rel("Rozurazi.TXT")).find("changed by hand"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rozurazi
