@@ -232,33 +232,38 @@ void StartupRun::WaitForEnvironment() {
 }
 
 void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {
+  auto replay = [&host](std::vector<std::function<void(StartupHost&)>>& shown) {
+    for (const auto& call : shown) call(host);
+    shown.clear();
+  };
   for (;;) {
     std::vector<std::function<void(StartupHost&)>> shown;
     std::optional<std::string> question;
-    bool finished = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return finished_ || question_.has_value(); });
+      if (!question_) break;  // finished
       shown = std::move(shown_);
       shown_.clear();
       question = std::exchange(question_, std::nullopt);
-      finished = finished_;
+      // The sequence waits for the answer: what it set so far is the window's while it asks.
+      settings = settings_;
+      state = state_;
     }
-    for (const auto& call : shown) call(host);
-    if (question) {
-      const bool answer = host.AskDecodeAgain(*question);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answer_ = answer;
-      }
-      changed_.notify_all();
-      continue;
+    replay(shown);
+    const bool answer = host.AskDecodeAgain(*question);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      answer_ = answer;
     }
-    if (finished) break;
+    changed_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
   settings = settings_;
   state = std::move(state_);
+  std::vector<std::function<void(StartupHost&)>> shown = std::move(shown_);
+  shown_.clear();
+  replay(shown);
   if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
