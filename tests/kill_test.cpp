@@ -1,6 +1,7 @@
-// The process killed at a random moment of a merge-back, a decode or an options write, a
-// hundred times each: the next start finds a whole combined text (the old one or the new
-// one), a whole options file, and every report either in the text or in its files.
+// The process killed at a random moment of a merge-back, a decode, an options write or a whole
+// start, a hundred times each: the next start finds a whole combined text (the old one or the
+// new one), a whole options file, every report either in the text or in its files, and no
+// archive kept where nothing changed.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -223,6 +224,35 @@ TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
     merged += dir.Read(std::string(names::kCombinedText)) == newText;
   }
   std::printf("split killed: %d merged back, %d removed\n", merged, kRounds - merged);
+}
+
+// A start killed at any moment (the recovery, the decode, the split, the list) with nothing
+// changed, a hundred times over: the next start finds the day as the data file decodes it,
+// byte for byte, asks nothing and keeps no archive.
+TEST_F(KillTest, StartsKilledWithNoChangeKeepNoArchive) {
+  MemoryFolder profile;
+  const std::string work = profile.Folder() + "BrindlefieldData/Rozurazi/";
+  for (const char* sub : {"Exec", "Data", "Help", "Archive"})
+    std::filesystem::create_directories(TempDir::FsPath(work + sub));
+  TempDir::WriteFile(work + std::string(names::kDataFile), EncodeDataFile(DayText(), 15338));
+  // The text as the program decodes it, beside the profile.
+  DecodeDataFile(work + std::string(names::kDataFile), profile.Path("decoded"), SettingsRecord().SubscriberTag.str());
+  const std::string decoded = profile.Read("decoded");
+  std::chrono::microseconds longest{0};
+  for (int i = 0; i < 3; ++i) longest = std::max(longest, RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)));
+  ASSERT_GT(longest.count(), 0);
+  const auto start = Clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunHelper("start", profile.Folder(), Delay(longest + longest / 2));
+    ASSERT_GT(RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)).count(), 0);
+    EXPECT_FALSE(profile.Exists("asked"));
+    ASSERT_TRUE(std::filesystem::is_empty(TempDir::FsPath(work + "Archive")));
+    ASSERT_EQ(TempDir::ReadFile(work + std::string(names::kCombinedText)), decoded);
+  }
+  std::printf("start killed %d times with no change: no archive kept (one start takes %lld us, all %lld ms)\n",
+              kRounds, static_cast<long long>(longest.count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
 }
 
 TEST_F(KillTest, DecodeLeavesAWholeText) {
