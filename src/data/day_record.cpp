@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "data/archive.h"
+#include "data/decode.h"
 #include "data/reports.h"
 #include "data/work_folder.h"
 
@@ -410,13 +411,18 @@ void StampCombinedText(const std::string& workFolder) {
   StampCombinedText(workFolder, *stamp);
 }
 
-void StampCombinedText(const std::string& workFolder, const TextStamp& stamp, const std::optional<TextStamp>& dataFile) {
+std::string DataStampText(const DataFileStamp& data) {
+  return std::to_string(data.size) + " " + std::to_string(data.day) + " " + StampText(data.text);
+}
+
+void StampCombinedText(const std::string& workFolder, const TextStamp& stamp,
+                       const std::optional<DataFileStamp>& dataFile) {
   Record record = ReadRecord(workFolder);
   record.day = StampText(stamp);
   // The file as it stands now is the one stamped: its size and time tell it at the next start.
   record.textFacts = FileSizeAndTime(TextPath(workFolder), record.textSize, record.textTime) &&
                      record.textSize == stamp.size;
-  if (dataFile) record.data = StampText(*dataFile);
+  if (dataFile) record.data = DataStampText(*dataFile);
   WriteRecord(workFolder, record);
 }
 
@@ -433,11 +439,21 @@ bool CombinedTextAsStamped(const std::string& workFolder) {
 
 bool DayRecorded(const std::string& workFolder) { return !ReadRecord(workFolder).day.empty(); }
 
-bool DataFileAsDecoded(const std::string& workFolder) {
+bool DataFileAsDecoded(const std::string& workFolder, std::string_view tag) {
   const Record record = ReadRecord(workFolder);
   if (record.data.empty()) return false;
-  const std::optional<TextStamp> data = StampOf(workFolder + std::string(names::kDataFile));
-  return data && StampText(*data) == record.data;
+  const std::string dataPath = workFolder + std::string(names::kDataFile);
+  DataFileStamp data;
+  try {
+    data.size = FileSize(dataPath);
+    data.day = ReadDataFileHeader(dataPath).DayNumber;
+    if (record.data.rfind(std::to_string(data.size) + " " + std::to_string(data.day) + " ", 0) != 0) return false;
+    // Size and day agree: what the file decodes to tells the rest.
+    data.text = DecodeDataFile(dataPath, std::string(), tag, {}, true).Text.value();
+  } catch (const IoError&) {
+    return false;  // a file that cannot be read is decoded as a new one, and says why
+  }
+  return DataStampText(data) == record.data;
 }
 
 std::string DecodeAgainQuestion(const std::string& workFolder) {

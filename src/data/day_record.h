@@ -57,21 +57,30 @@ void RemoveSplitJournal(const std::string& workFolder);
 // Returns what the user is told of what was done, empty when nothing of the user's moved.
 std::string RecoverInterruptedRun(const std::string& workFolder);
 
+// What tells the data file a day was decoded from: its size, its day number and the stamp of
+// the text it decodes to (so a copy of the same file, or one differing only where the
+// decode writes the subscriber's tag, is the same day's file).
+struct DataFileStamp {
+  std::uint64_t size = 0;
+  std::uint16_t day = 0;
+  TextStamp text;
+};
+
 // Records Rozurazi.TXT as it is now as the day as decoded (no record when there is no text).
 void StampCombinedText(const std::string& workFolder);
 // The same for a text whose stamp is known (taken as it was written). With `dataFile`, the
-// stamp of the data file it was decoded from is recorded too; without, the one recorded
-// before stays.
+// data file it was decoded from is recorded too; without, the one recorded before stays.
 void StampCombinedText(const std::string& workFolder, const TextStamp& stamp,
-                       const std::optional<TextStamp>& dataFile = std::nullopt);
+                       const std::optional<DataFileStamp>& dataFile = std::nullopt);
 // True when Rozurazi.TXT is the text last stamped (false without a text or a stamp). A text
 // whose size and time are those recorded with the stamp is not read.
 bool CombinedTextAsStamped(const std::string& workFolder);
 // True when the work folder holds a record of the day (a text without one was never decoded
 // or merged back by this program, as far as it can tell).
 bool DayRecorded(const std::string& workFolder);
-// True when Data/Rozurazi.DAT is the data file the recorded day was decoded from.
-bool DataFileAsDecoded(const std::string& workFolder);
+// True when Data/Rozurazi.DAT is the data file the recorded day was decoded from, with the
+// subscriber tag `tag` (it is decoded without writing a text when its size and day match).
+bool DataFileAsDecoded(const std::string& workFolder, std::string_view tag);
 
 // The question a start asks when Rozurazi.TXT holds changes made since it was decoded from
 // the data file that is still there: Yes decodes the data file again (the changed text kept

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "data/text_io.h"
@@ -112,8 +113,6 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
   const PageBuffer in = NewPageBuffer(kPieceSize);
   const PageBuffer out = NewPageBuffer(kPieceSize);
   DecodeResult result;
-  TextStamper dataStamper;
-  if (stampText) dataStamper.Add(header, kDataBlockSize);
   result.AnnouncedBlocks = ReadLe16(header);
   result.DayNumber = static_cast<std::uint16_t>(ReadLe16(header + 2));
   result.RaceDate = FormatDayNumber(result.DayNumber);
@@ -124,8 +123,9 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
     tag[i] = static_cast<std::size_t>(i) < subscriberTag.size() ? subscriberTag[static_cast<std::size_t>(i)] : '0';
 
   // Written beside the old text and renamed over it at the end, so a failure part way
-  // leaves the previous text whole.
-  ReplacingWriter text(textPath);
+  // leaves the previous text whole; no text at all for a decode that only stamps it.
+  std::optional<ReplacingWriter> text;
+  if (!textPath.empty()) text.emplace(textPath);
   // Every piece but a cut last one is whole blocks, so the stamp can be taken piece by piece.
   TextStamper stamper;
   int tagIndex = 0;
@@ -136,7 +136,6 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
     if (pos == have) {
       if (ended) break;
       have = data.Read(in.get(), kPieceSize);
-      if (stampText) dataStamper.Add(in.get(), have);
       ended = have < kPieceSize;
       pos = 0;
       if (have == 0) break;
@@ -151,21 +150,12 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
       // A short last block is text cut off by a broken transfer: keep it, and say so.
       if (n < kDataBlockSize) result.CutBlockBytes = n;
     }
-    text.Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
+    if (text) text->Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
     if (stampText) stamper.Add(out.get(), decoded);
     if (result.CutBlockBytes != 0) break;
   }
-  if (stampText) {
-    // Bytes past the blocks the header announces are part of the file all the same.
-    while (!ended) {
-      have = data.Read(in.get(), kPieceSize);
-      dataStamper.Add(in.get(), have);
-      ended = have < kPieceSize;
-    }
-    result.Data = dataStamper.Stamp();
-  }
   data.Close();
-  text.Commit();
+  if (text) text->Commit();
   if (stampText) result.Text = stamper.Stamp();
   return result;
 }

@@ -23,7 +23,6 @@ struct DecodeResult {
   std::uint32_t FoundBlocks = 0;      // text blocks present in the file and written, a cut one included
   std::size_t CutBlockBytes = 0;      // the bytes of the last block when the file ends inside it, else 0
   std::optional<TextStamp> Text;      // the stamp of the text written, when asked for
-  std::optional<TextStamp> Data;      // the stamp of the whole data file, when the text's is asked for
   bool Complete() const { return FoundBlocks >= AnnouncedBlocks && CutBlockBytes == 0; }
 };
 
@@ -45,13 +44,12 @@ std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
 // `onRaceDate`, when given, receives the race date as soon as the header is read, before any
 // text is written, so the date shows even when writing the text fails.
 // With `stampText`, the result holds the stamp of the text, taken as it is written (a pass
-// over the text that a plain decode does without), and that of the data file, taken as it is
-// read.
+// over the text that a plain decode does without). An empty `textPath` writes no text: the
+// decode then only tells what the text would be (with `stampText`, its stamp).
 using RaceDateSink = std::function<void(const std::string&)>;
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
                             const RaceDateSink& onRaceDate = {}, bool stampText = false);
-// WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT", the text and the data
-// file stamped.
+// WorkFolder + "Data/Rozurazi.DAT" into WorkFolder + "Rozurazi.TXT", the text stamped.
 DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& onRaceDate = {});
 
 // The warning shown when a data file holds fewer text blocks than its header announces

@@ -82,7 +82,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   std::optional<TextStamp> decodedText;  // the stamp of the text this start decoded
   bool decode = dataFile;
   if (dataFile && FileExists(textPath) && !CombinedTextAsStamped(settings.WorkFolder) &&
-      DataFileAsDecoded(settings.WorkFolder)) {
+      DataFileAsDecoded(settings.WorkFolder, settings.SubscriberTag.str())) {
     // The day was changed since it was decoded from this very file (a scratch, an archive
     // loaded): a decode would only put the changes away. The user says which day to go on with.
     decode = host.AskDecodeAgain(DecodeAgainQuestion(settings.WorkFolder));
@@ -93,7 +93,8 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     if (!kept.empty()) host.WarnIncompleteData(kept);
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
-    StampCombinedText(settings.WorkFolder, decoded.Text.value(), decoded.Data);
+    StampCombinedText(settings.WorkFolder, decoded.Text.value(),
+                      DataFileStamp{FileSize(dataPath), decoded.DayNumber, decoded.Text.value()});
     decodedText = decoded.Text;
     state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
