@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -622,6 +623,9 @@ TEST_F(Recovery, TheStartSaysWhatItMergedBackAndWhatItTookFromTheText) {
   Start();
   TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
   TempDir::WriteFile(Twin("EPFTam1128"), "");
+  // Emptied by the user, a while after the split.
+  const auto split = std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN"));
+  std::filesystem::last_write_time(TempDir::FsPath(Twin("EPFTam1128")), split + std::chrono::seconds(2));
   std::filesystem::remove(TempDir::FsPath(Report("BRATam1128")));
   StartAgain(false);
   const std::vector<std::string> said = host.Of("warning");
@@ -632,6 +636,21 @@ TEST_F(Recovery, TheStartSaysWhatItMergedBackAndWhatItTookFromTheText) {
       << said[0];
   const std::string day = profile.Read(Rel("Rozurazi.TXT"));
   EXPECT_EQ(day, "\x0c@ARATam1128 A report\r\nscratched a\r\n\x0c@BRATam1128 B report\r\nline b\r\n");
+
+  // A power cut leaves files empty that were written before the split ended: not emptied by
+  // the user, so their reports come from the text.
+  CleanUp(settings, state);
+  StartAgain(false);
+  TempDir::WriteFile(Report("BRATam1128"), "");
+  std::filesystem::last_write_time(TempDir::FsPath(Report("BRATam1128")),
+                                   std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN")) -
+                                       std::chrono::seconds(1));
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched again\r\n");
+  StartAgain(false);
+  const std::string cut = host.Of("warning").at(0);
+  EXPECT_NE(cut.find("(BRATam1128) were empty"), std::string::npos) << cut;
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")),
+            "\x0c@ARATam1128 A report\r\nscratched again\r\n\x0c@BRATam1128 B report\r\nline b\r\n");
 }
 
 // A new data file decodes without a question; the changed day is kept first. A text of which

@@ -1,7 +1,7 @@
 #include "data/day_record.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -190,13 +190,16 @@ Record ReadRecord(const std::string& workFolder) {
   if (in.ReadLine(line)) record.day = line;
   while (in.ReadLine(line)) {
     if (line.rfind("text ", 0) == 0) {
-      unsigned long long size = 0;
-      long long time = 0;
-      if (std::sscanf(line.c_str() + 5, "%llu %lld", &size, &time) == 2) {
-        record.textSize = size;
-        record.textTime = time;
-        record.textFacts = true;
-      }
+      const char* at = line.c_str() + 5;
+      char* end = nullptr;
+      const unsigned long long size = std::strtoull(at, &end, 10);
+      if (end == at || *end != ' ') continue;
+      at = end + 1;
+      const long long time = std::strtoll(at, &end, 10);
+      if (end == at || *end != '\0') continue;
+      record.textSize = size;
+      record.textTime = time;
+      record.textFacts = true;
     } else if (line.rfind("data ", 0) == 0) {
       record.data = line.substr(5);
     }
@@ -341,6 +344,22 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
   const std::optional<TextStamp> text = StampOf(textPath);
   if (text && StampText(*text) == splitText) {
     // The text is the day as that run split it: each report is compared with its section.
+    // An empty file that was not written after the split ended is one a power cut left
+    // before its bytes reached the disk, not one the user emptied: its report comes from
+    // the text, as a missing one does.
+    std::uint64_t size = 0;
+    std::int64_t journalTime = 0;
+    const bool journalTimed = FileSizeAndTime(path, size, journalTime);
+    std::vector<std::string> lost;
+    for (std::size_t i : pairs) {
+      const std::string& key = keys.FullKeys()[i];
+      std::int64_t time = 0;
+      if (missingSet.count(key) == 0 && FileSizeAndTime(keys.MergeSourcePathAt(i), size, time) && size == 0 &&
+          (!journalTimed || time <= journalTime)) {
+        lost.push_back(key);
+        missingSet.insert(key);
+      }
+    }
     Sections sections = ScanSections(textPath, missingSet);
     if (sections.fullKeys == fullKeys) {
       std::vector<std::string> changed;
@@ -350,6 +369,8 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
         const std::optional<TextStamp> now = StampOf(keys.MergeSourcePathAt(i));
         if (!now || *now != sections.stamps[key]) changed.push_back(key);
       }
+      // A lost file whose section was empty too is no loss.
+      std::erase_if(lost, [&](const std::string& key) { return sections.stamps[key].size == 0; });
       if (changed.empty()) {
         // Nothing of that run changed a report: the text is the day already, byte for byte.
         return RemoveRunFiles(workFolder, keys);
@@ -378,6 +399,10 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
       if (!missing.empty())
         said += " The file(s) of " + std::to_string(missing.size()) + " report(s) (" + KeyList(missing) +
                 ") were missing: they are taken from the text as it was before that run.";
+      if (!lost.empty())
+        said += " The file(s) of " + std::to_string(lost.size()) + " report(s) (" + KeyList(lost) +
+                ") were empty, as the end of that run left them before they were written out: they are taken "
+                "from the text as it was before that run.";
       return Joined(said, RemoveRunFiles(workFolder, keys));
     }
   }
