@@ -450,16 +450,19 @@ std::optional<std::string> Output(const std::string& command) {
   return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
-// The floor of the close: the day's data file decoded and split by the tool into `folder`
+// The floor of the close: the day's data file in the work folder `work` decoded and split by
+// the tool into `folder`
 // (the program's start makes the same files), then the report files merged back as a
 // program that does nothing else writes them durably. Its time in milliseconds, or nothing.
-std::optional<double> DurableMergeMs(const std::string& dataFile, const std::string& folder) {
+std::optional<double> DurableMergeMs(const std::string& work, const std::string& folder) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(work + "DezoDump.LST", folder + "DezoDump.LST", ec);  // the split reads the schedule
   const std::string text = folder + "Rozurazi.TXT";
-  if (std::system(("'" + std::string(ROZURAZI_TOOL) + "' decode '" + dataFile + "' '" + text + "'").c_str()) != 0)
-    return std::nullopt;
+  const std::string decode =
+      "'" + std::string(ROZURAZI_TOOL) + "' decode '" + work + "Data/Rozurazi.DAT' '" + text + "' >/dev/null";
+  if (ec || std::system(decode.c_str()) != 0) return std::nullopt;
   const std::optional<std::string> split = Output("'" + std::string(ROZURAZI_TOOL) + "' split '" + folder + "'");
   if (!split) return std::nullopt;
   std::vector<std::string> keys;
@@ -522,7 +525,6 @@ void BM_WholeProcessCloseOfTheLargestDayVsDurableMerge(benchmark::State& state) 
   const char* baselineProgram = std::getenv("ROZURAZI_BENCH_BASELINE");
   const bool withBaseline = baselineProgram != nullptr && *baselineProgram != '\0';
   const std::vector<std::string> baseline = {withBaseline ? baselineProgram : ""};
-  const std::string dataFile = profile.Work() + "Data/Rozurazi.DAT";
   const std::string floorFolder = profile.Root() + "floor/";
   watcher.Measure(program, env);  // the caches filled, the day's text left by a close
   std::vector<Figures> ours, earlier;
@@ -535,7 +537,7 @@ void BM_WholeProcessCloseOfTheLargestDayVsDurableMerge(benchmark::State& state) 
     std::rotate(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(turn++ % runs.size()), runs.end());
     for (int run : runs) {
       if (run == 1) {
-        const std::optional<double> ms = DurableMergeMs(dataFile, floorFolder);
+        const std::optional<double> ms = DurableMergeMs(profile.Work(), floorFolder);
         if (!ms) {
           state.SkipWithError("the durable merge of the tool's split failed");
           return;

@@ -379,16 +379,13 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
       // whose file is gone is taken from the text as it was.
       {
         ReplacingWriter out(textPath);
-        std::string line;
         for (std::size_t i : pairs) {
           const std::string& key = keys.FullKeys()[i];
           if (missingSet.count(key) > 0) {
             out.Write(sections.texts[key]);
             continue;
           }
-          LineReader in(keys.MergeSourcePathAt(i));
-          while (in.ReadLine(line)) out.WriteLine(line);
-          in.Close();
+          CopyLines(keys.MergeSourcePathAt(i), out);
         }
         out.Commit();
       }

@@ -427,7 +427,6 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
   if (written) out.StampInto(stamper);
   std::vector<std::string> merged;  // sources and companions, in turn
   std::unordered_set<std::string> seen;
-  std::string line;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
     const ReportFiles& files = keys.FilesAt(i);
     // A key found twice names one pair of files, which holds the later section.
@@ -436,9 +435,7 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
     std::string companion = workFolder + files.Twin;
     if (MergesFromTwin(keys.Keys[i])) std::swap(source, companion);
     if (!FileExists(source)) continue;
-    LineReader in(source);
-    while (in.ReadLine(line)) out.WriteLine(line);
-    in.Close();
+    CopyLines(source, out);
     merged.push_back(std::move(source));
     merged.push_back(std::move(companion));
   }

@@ -81,16 +81,20 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
   bool listed = false;
   std::optional<TextStamp> decodedText;  // the stamp of the text this start decoded
   bool decode = dataFile;
-  if (dataFile && FileExists(textPath) && !CombinedTextAsStamped(settings.WorkFolder) &&
-      DataFileAsDecoded(settings.WorkFolder, settings.SubscriberTag.str())) {
+  // Known without reading the text when the text file is the one the record was taken of.
+  const bool asStamped = CombinedTextAsStamped(settings.WorkFolder);
+  const bool changed = !asStamped && FileExists(textPath);
+  if (dataFile && changed && DataFileAsDecoded(settings.WorkFolder, settings.SubscriberTag.str())) {
     // The day was changed since it was decoded from this very file (a scratch, an archive
     // loaded): a decode would only put the changes away. The user says which day to go on with.
     decode = host.AskDecodeAgain(DecodeAgainQuestion(settings.WorkFolder));
   }
   if (decode) {
     // A text holding the user's changes is kept before the decode replaces it.
-    const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
-    if (!kept.empty()) host.WarnIncompleteData(kept);
+    if (changed) {
+      const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
+      if (!kept.empty()) host.WarnIncompleteData(kept);
+    }
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
     StampCombinedText(settings.WorkFolder, decoded.Text.value(),
@@ -104,7 +108,7 @@ void DirtyUp(SettingsRecord& settings, MainState& state, const StartupInputs& in
     host.SetRaceDate(ReadDataFileHeader(dataPath).RaceDate);
     state.TextUnchanged = false;
   } else {
-    state.TextUnchanged = CombinedTextAsStamped(settings.WorkFolder);
+    state.TextUnchanged = asStamped;
   }
 
   if (FileExists(textPath)) {

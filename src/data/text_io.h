@@ -83,6 +83,11 @@ class LineWriter {
   TextStamper* stamper_ = nullptr;
 };
 
+// Writes the text at `path` to `out` line by line, each line ended by CR LF: the bytes a
+// LineReader of it (0x1A ending the text) and a WriteLine of each line would give, at the
+// speed of a copy where the text's lines already end in CR LF.
+void CopyLines(const std::string& path, LineWriter& out);
+
 // How a replaced file is put in place. Durable: the new file is on the disk before the
 // rename and the rename is on the disk after it, so a power cut leaves the old file or the
 // new one. Atomic: the rename alone, for a file the program can make again from another
