@@ -15,7 +15,9 @@
 // largest day the header can announce (65,535 blocks, 256 MiB of text) and sets its close
 // beside its floor, measured in the same iterations: a durable merge of the same report files
 // (each merge-back source read and written into a new file, put on the disk, renamed over the
-// text, the folder put on the disk) by a program that does nothing else.
+// text, the folder put on the disk) by a program that does nothing else. Before the close
+// request and before the floor's merge everything written so far is put on the disk, so that
+// each starts on an idle disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -146,7 +149,9 @@ class Watcher {
   bool ok() const { return ok_; }
 
   // Starts `argv` and measures it; nothing when it did not get as far as a drawn window.
-  std::optional<Figures> Measure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  // `beforeClose`, when given, runs between the settling and the close request.
+  std::optional<Figures> Measure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                                 const std::function<void()>& beforeClose = {}) {
     mapped_.clear();
     main_ = XCB_NONE;
     const Clock::time_point start = Clock::now();
@@ -158,6 +163,7 @@ class Watcher {
       f.startMs = Ms(Clock::now() - start);
       // Let the start settle, then ask the window to close as a window manager would.
       usleep(300 * 1000);
+      if (beforeClose) beforeClose();
       Drain();
       xcb_client_message_event_t close{};
       close.response_type = XCB_CLIENT_MESSAGE;
@@ -476,6 +482,7 @@ std::optional<double> DurableMergeMs(const std::string& work, const std::string&
   for (std::size_t i = 0; i < store.Count(); ++i)
     if (seen.insert(store.FilesAt(i).Report).second) sources.push_back(store.MergeSourcePathAt(i));
   std::vector<char> buffer(std::size_t{1} << 20);
+  ::sync();  // as before the program's close: what the split wrote is on the disk
   const Clock::time_point start = Clock::now();
   const std::string fresh = text + ".new";
   const int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -545,7 +552,9 @@ void BM_WholeProcessCloseOfTheLargestDayVsDurableMerge(benchmark::State& state) 
         merges.push_back(*ms);
         continue;
       }
-      const std::optional<Figures> f = watcher.Measure(run == 0 ? program : baseline, env);
+      // The start's files go to the disk before the close is asked for, as before the floor's
+      // merge: neither waits for the other's writing.
+      const std::optional<Figures> f = watcher.Measure(run == 0 ? program : baseline, env, [] { ::sync(); });
       if (!f) {
         state.SkipWithError("the program did not start and close");
         return;

@@ -20,6 +20,8 @@ constexpr std::string_view kSplitting = "split";
 constexpr std::string_view kComplete = "complete";
 constexpr std::string_view kMerged = "merged";
 constexpr int kKeptNames = 9999;
+// Marks a record whose stamps are taken in four lanes; earlier records took them word by word.
+constexpr std::string_view kStampVersion = "stamp 4";
 
 std::string JournalPath(const std::string& workFolder) { return workFolder + std::string(names::kSplitJournal); }
 std::string StampPath(const std::string& workFolder) { return workFolder + std::string(names::kTextStamp); }
@@ -179,7 +181,8 @@ struct Record {
   std::uint64_t textSize = 0;
   std::int64_t textTime = 0;
   bool textFacts = false;
-  std::string data;  // "size hash", empty when there is none
+  std::string data;  // "size day size hash", empty when there is none
+  bool current = false;  // the stamps are this version's (else the earlier one-word hash)
 };
 
 Record ReadRecord(const std::string& workFolder) {
@@ -202,6 +205,8 @@ Record ReadRecord(const std::string& workFolder) {
       record.textFacts = true;
     } else if (line.rfind("data ", 0) == 0) {
       record.data = line.substr(5);
+    } else if (line == kStampVersion) {
+      record.current = true;
     }
   }
   in.Close();
@@ -211,6 +216,7 @@ Record ReadRecord(const std::string& workFolder) {
 void WriteRecord(const std::string& workFolder, const Record& record) {
   ReplacingWriter out(StampPath(workFolder), Replacement::Atomic);
   out.WriteLine(record.day);
+  out.WriteLine(kStampVersion);
   if (record.textFacts) out.WriteLine("text " + std::to_string(record.textSize) + " " + std::to_string(record.textTime));
   if (!record.data.empty()) out.WriteLine("data " + record.data);
   out.Commit();
@@ -342,7 +348,14 @@ std::string RecoverInterruptedRun(const std::string& workFolder) {
     }
   }
   const std::optional<TextStamp> text = StampOf(textPath);
-  if (text && StampText(*text) == splitText) {
+  // A table an earlier version wrote holds the stamp as that version took it.
+  auto asSplit = [&] {
+    if (!text) return false;
+    if (StampText(*text) == splitText) return true;
+    const std::optional<TextStamp> legacy = LegacyStampOf(textPath);
+    return legacy && StampText(*legacy) == splitText;
+  };
+  if (asSplit()) {
     // The text is the day as that run split it: each report is compared with its section.
     // An empty file that was not written after the split ended is one a power cut left
     // before its bytes reached the disk, not one the user emptied: its report comes from
@@ -454,8 +467,8 @@ bool CombinedTextAsStamped(const std::string& workFolder) {
   std::uint64_t size = 0;
   std::int64_t time = 0;
   if (!FileSizeAndTime(TextPath(workFolder), size, time)) return false;
-  if (record.textFacts && size == record.textSize && time == record.textTime) return true;
-  const std::optional<TextStamp> text = StampOf(TextPath(workFolder));
+  if (record.current && record.textFacts && size == record.textSize && time == record.textTime) return true;
+  const std::optional<TextStamp> text = record.current ? StampOf(TextPath(workFolder)) : LegacyStampOf(TextPath(workFolder));
   return text && StampText(*text) == record.day;
 }
 

@@ -26,8 +26,13 @@ class TextStamper {
   TextStamp Stamp() const;
 
  private:
-  TextStamp stamp_;
-  unsigned char carry_[8] = {};  // the bytes of a word not yet whole
+  static constexpr std::size_t kLanes = 4;
+  static constexpr std::size_t kBlock = kLanes * 8;
+  void Mix(const unsigned char* bytes, std::size_t blocks);
+
+  std::uint64_t lanes_[kLanes];
+  std::uint64_t size_ = 0;
+  unsigned char carry_[kBlock] = {};  // the bytes of a block not yet whole
   std::size_t carried_ = 0;
 };
 
@@ -35,5 +40,8 @@ class TextStamper {
 TextStamp StampOfBytes(std::string_view bytes);
 // The stamp of the file at `path`; nothing when there is no such file.
 std::optional<TextStamp> StampOf(const std::string& path);
+// The stamp of the file at `path` as the program's earlier versions took it (one word after
+// the other), for the records they left; nothing when there is no such file.
+std::optional<TextStamp> LegacyStampOf(const std::string& path);
 
 }  // namespace rozurazi
