@@ -39,7 +39,8 @@ bool LineEndsPlain(const char* bytes, std::size_t n, char before) {
 void CopyLines(const std::string& path, LineWriter& out) {
   File in = File::OpenForReading(path);
   constexpr std::size_t kPiece = std::size_t{1} << 20;
-  const std::unique_ptr<char[]> buffer(new char[kPiece]);
+  // One piece for every copy of the thread: a merge-back copies a thousand files or more.
+  thread_local const std::unique_ptr<char[]> buffer(new char[kPiece]);
   char last = '\n';  // the last byte written: a line end before the first line
   std::string mended;
   for (;;) {
