@@ -733,7 +733,8 @@ class MainFormTest : public QObject {
       QVERIFY(form->isVisible());
       QCOMPARE(static_cast<int>(questions_.size()), asked + 1);
       QVERIFY2(questions_.back().contains("Rozurazi.OPT"), qPrintable(questions_.back()));
-      QVERIFY2(questions_.back().contains("The reports are merged back into Rozurazi.TXT"), qPrintable(questions_.back()));
+      QVERIFY2(questions_.back().contains("The reports are merged back into Rozurazi.TXT"),
+               qPrintable(questions_.back()));
       // Merged back, and the files the window lists are still there: nothing is deleted before
       // the options are written.
       QVERIFY(!ReportAndTwinFiles(p).empty());

@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "data/decode.h"
 #include "data/reports.h"

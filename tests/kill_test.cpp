@@ -239,7 +239,8 @@ TEST_F(KillTest, StartsKilledWithNoChangeKeepNoArchive) {
   DecodeDataFile(work + std::string(names::kDataFile), profile.Path("decoded"), SettingsRecord().SubscriberTag.str());
   const std::string decoded = profile.Read("decoded");
   std::chrono::microseconds longest{0};
-  for (int i = 0; i < 3; ++i) longest = std::max(longest, RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)));
+  for (int i = 0; i < 3; ++i)
+    longest = std::max(longest, RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)));
   ASSERT_GT(longest.count(), 0);
   const auto start = Clock::now();
   for (int round = 0; round < kRounds; ++round) {
@@ -250,9 +251,10 @@ TEST_F(KillTest, StartsKilledWithNoChangeKeepNoArchive) {
     ASSERT_TRUE(std::filesystem::is_empty(TempDir::FsPath(work + "Archive")));
     ASSERT_EQ(TempDir::ReadFile(work + std::string(names::kCombinedText)), decoded);
   }
-  std::printf("start killed %d times with no change: no archive kept (one start takes %lld us, all %lld ms)\n",
-              kRounds, static_cast<long long>(longest.count()),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+  std::printf(
+      "start killed %d times with no change: no archive kept (one start takes %lld us, all %lld ms)\n", kRounds,
+      static_cast<long long>(longest.count()),
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
 }
 
 TEST_F(KillTest, DecodeLeavesAWholeText) {

@@ -642,9 +642,9 @@ TEST_F(Recovery, TheStartSaysWhatItMergedBackAndWhatItTookFromTheText) {
   CleanUp(settings, state);
   StartAgain(false);
   TempDir::WriteFile(Report("BRATam1128"), "");
-  std::filesystem::last_write_time(TempDir::FsPath(Report("BRATam1128")),
-                                   std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN")) -
-                                       std::chrono::seconds(1));
+  std::filesystem::last_write_time(
+      TempDir::FsPath(Report("BRATam1128")),
+      std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN")) - std::chrono::seconds(1));
   TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched again\r\n");
   StartAgain(false);
   const std::string cut = host.Of("warning").at(0);
@@ -836,7 +836,7 @@ TEST_F(Recovery, RunAheadAsksThroughTheWindowAndWaitsForTheAnswer) {
     SettingsRecord runSettings;
     RecordingHost files;
     StartupRun abandoned(runSettings, inputs, files);
-  }  // returns: the question answered as nobody there would
+  }                              // returns: the question answered as nobody there would
   EXPECT_EQ(Kept().size(), 1u);  // from the round decoded again only
   EXPECT_EQ(Count("changed by hand"), 1);
   EXPECT_NE(profile.Read(Rel("Rozurazi.TXT")).find("changed by hand"), std::string::npos);

@@ -103,7 +103,8 @@ TEST(LineReader, MissingFileIsAnIoErrorNamingThePath) {
 // end falls, and across the pieces it reads (a CR LF split between two).
 TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
   std::string big;
-  while (big.size() < (std::size_t{1} << 20) - 1) big += "a line of eighty characters or so, as a report holds them .......\r\n";
+  while (big.size() < (std::size_t{1} << 20) - 1)
+    big += "a line of eighty characters or so, as a report holds them .......\r\n";
   big.resize((std::size_t{1} << 20) - 1);  // the piece ends between a CR and its LF
   big += "\r\nafter the piece\r\n";
   const std::vector<std::pair<const char*, std::string>> cases = {

@@ -296,7 +296,7 @@ TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   EXPECT_FALSE(work_.Exists("EAAx") || work_.Exists("EA~x") || work_.Exists("BBBx") || work_.Exists("ECCx") ||
                work_.Exists("EC~x"));
   EXPECT_TRUE(std::filesystem::is_directory(work_.Path("BB~x")));  // not the split's
-  EXPECT_FALSE(work_.Exists("Rozurazi.RUN"));  // the split's file table goes with its files
+  EXPECT_FALSE(work_.Exists("Rozurazi.RUN"));                      // the split's file table goes with its files
 
   // `: | merge DIR` on the day's text: refused, unless asked for.
   Result empty = Run({"merge", work_.Folder()});

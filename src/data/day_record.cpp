@@ -161,8 +161,9 @@ std::string LetGoSentence(const Kept& kept) {
 
 // "`subject` are kept as the archive ...", or "are that archive already".
 std::string KeptSentence(const Kept& kept, const std::string& subject = "they") {
-  const std::string said = subject + (kept.written ? " are kept as the archive \"" + kept.name + "\", which Load offers."
-                                                   : " are the archive \"" + kept.name + "\" already, which Load offers.");
+  const std::string said =
+      subject + (kept.written ? " are kept as the archive \"" + kept.name + "\", which Load offers."
+                              : " are the archive \"" + kept.name + "\" already, which Load offers.");
   return Joined(said, LetGoSentence(kept));
 }
 
@@ -181,7 +182,7 @@ struct Record {
   std::uint64_t textSize = 0;
   std::int64_t textTime = 0;
   bool textFacts = false;
-  std::string data;  // "size day size hash", empty when there is none
+  std::string data;      // "size day size hash", empty when there is none
   bool current = false;  // the stamps are this version's (else the earlier one-word hash)
 };
 
@@ -217,7 +218,8 @@ void WriteRecord(const std::string& workFolder, const Record& record) {
   ReplacingWriter out(StampPath(workFolder), Replacement::Atomic);
   out.WriteLine(record.day);
   out.WriteLine(kStampVersion);
-  if (record.textFacts) out.WriteLine("text " + std::to_string(record.textSize) + " " + std::to_string(record.textTime));
+  if (record.textFacts)
+    out.WriteLine("text " + std::to_string(record.textSize) + " " + std::to_string(record.textTime));
   if (!record.data.empty()) out.WriteLine("data " + record.data);
   out.Commit();
 }
@@ -289,7 +291,6 @@ std::string RemoveRunFiles(const std::string& workFolder, const ReportStore& key
   if (deleted.Clean()) RemoveSplitJournal(workFolder);
   return MergeWarning(deleted);
 }
-
 
 }  // namespace
 
@@ -455,8 +456,8 @@ void StampCombinedText(const std::string& workFolder, const TextStamp& stamp,
   Record record = ReadRecord(workFolder);
   record.day = StampText(stamp);
   // The file as it stands now is the one stamped: its size and time tell it at the next start.
-  record.textFacts = FileSizeAndTime(TextPath(workFolder), record.textSize, record.textTime) &&
-                     record.textSize == stamp.size;
+  record.textFacts =
+      FileSizeAndTime(TextPath(workFolder), record.textSize, record.textTime) && record.textSize == stamp.size;
   if (dataFile) record.data = DataStampText(*dataFile);
   WriteRecord(workFolder, record);
 }
@@ -468,7 +469,8 @@ bool CombinedTextAsStamped(const std::string& workFolder) {
   std::int64_t time = 0;
   if (!FileSizeAndTime(TextPath(workFolder), size, time)) return false;
   if (record.current && record.textFacts && size == record.textSize && time == record.textTime) return true;
-  const std::optional<TextStamp> text = record.current ? StampOf(TextPath(workFolder)) : LegacyStampOf(TextPath(workFolder));
+  const std::optional<TextStamp> text =
+      record.current ? StampOf(TextPath(workFolder)) : LegacyStampOf(TextPath(workFolder));
   return text && StampText(*text) == record.day;
 }
 
