@@ -176,7 +176,7 @@ class StartupRun::Recorder : public StartupHost {
   // The window asks, with what came before shown; the sequence waits for the answer.
   bool AskDecodeAgain(const std::string& question) override {
     std::unique_lock<std::mutex> lock(run_.mutex_);
-    if (run_.abandoned_ || !run_.thread_.joinable()) return false;
+    if (run_.abandoned_ || !run_.windowAnswers_) return false;
     run_.question_ = question;
     run_.changed_.notify_all();
     run_.changed_.wait(lock, [this] { return run_.answer_.has_value() || run_.abandoned_; });
@@ -197,9 +197,13 @@ class StartupRun::Recorder : public StartupHost {
 StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files)
     : files_(files), buildText_(inputs.buildText), settings_(settings) {
   try {
+    windowAnswers_ = true;
     thread_ = std::thread(&StartupRun::Run, this, inputs);
   } catch (const std::system_error&) {
-    Run(inputs);  // no thread to be had: the sequence runs here, before the window takes it
+    // No thread to be had: the sequence runs here, before the window takes it, and a
+    // question it asks gets the answer given when nobody is there.
+    windowAnswers_ = false;
+    Run(inputs);
   }
 }
 

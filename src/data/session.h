@@ -137,7 +137,8 @@ class StartupRun {
   std::optional<std::string> question_;
   std::optional<bool> answer_;
   bool finished_ = false;
-  bool abandoned_ = false;  // nobody takes the run over: questions get their default answer
+  bool abandoned_ = false;      // nobody takes the run over: questions get their default answer
+  bool windowAnswers_ = false;  // the sequence runs on its own thread, so the window can answer
   std::mutex environmentMutex_;
   std::condition_variable environmentRead_;
   bool environmentDone_ = false;
