@@ -288,7 +288,8 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
   ReportStore before = state.Keys;
   std::optional<TextStamp> written;
   MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles, &written);
-  state.TextMerged = written.has_value();
+  // The merge-back forgets the store once the new text is in place.
+  state.TextMerged = before.Complete() && !state.Keys.Complete();
   if (state.TextMerged) state.MergedKeys = std::move(before);
   state.MergedBeforeFailure = false;
   // Merged back unchanged, the text still counts as decoded, whatever the round trip did to
