@@ -10,6 +10,14 @@
 // on a work folder without a day, in the same iterations: what the window part costs on its
 // own (the splash, the main window built, an empty list and viewer drawn), the part of the
 // start that no file work can take away (no_day_*).
+//
+// BM_WholeProcessCloseOfTheLargestDayVsDurableMerge starts and closes the program on the
+// largest day the header can announce (65,535 blocks, 256 MiB of text) and sets its close
+// beside its floor, measured in the same iterations: a durable merge of the same report files
+// (each merge-back source read and written into a new file, put on the disk, renamed over the
+// text, the folder put on the disk) by a program that does nothing else. Before the close
+// request and before the floor's merge everything written so far is put on the disk, so that
+// each starts on an idle disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -25,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "data/decode.h"
+#include "data/reports.h"
 #include "data/work_folder.h"
 #include "sample_day.h"
 
@@ -138,7 +149,9 @@ class Watcher {
   bool ok() const { return ok_; }
 
   // Starts `argv` and measures it; nothing when it did not get as far as a drawn window.
-  std::optional<Figures> Measure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  // `beforeClose`, when given, runs between the settling and the close request.
+  std::optional<Figures> Measure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                                 const std::function<void()>& beforeClose = {}) {
     mapped_.clear();
     main_ = XCB_NONE;
     const Clock::time_point start = Clock::now();
@@ -150,6 +163,7 @@ class Watcher {
       f.startMs = Ms(Clock::now() - start);
       // Let the start settle, then ask the window to close as a window manager would.
       usleep(300 * 1000);
+      if (beforeClose) beforeClose();
       Drain();
       xcb_client_message_event_t close{};
       close.response_type = XCB_CLIENT_MESSAGE;
@@ -249,21 +263,51 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
 
-// A profile with the work folder laid out and the 1,000-report day in Data/ (or no day at
-// all), removed at the end.
+// The data file of the largest day: the 1,000-report day's text over and over, in as many
+// blocks as the header can count, written block by block.
+void WriteLargestDataFile(const std::string& path) {
+  const std::string text = rozurazi::sample::MakeSampleDay({.reports = 1000}).text;
+  constexpr std::size_t kBlock = rozurazi::kDataBlockSize;
+  constexpr std::uint16_t kBlocks = 0xFFFF;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::vector<unsigned char> block(kBlock, 0);
+  block[0] = kBlocks & 0xFF;
+  block[1] = kBlocks >> 8;
+  block[2] = 0xEA;  // day 15338
+  block[3] = 0x3B;
+  std::fwrite(block.data(), 1, kBlock, f);
+  std::size_t at = 0;
+  for (std::uint32_t b = 0; b < kBlocks; ++b) {
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      block[i] = rozurazi::SwapAndInvert(static_cast<unsigned char>(text[at]));
+      if (++at == text.size()) at = 0;
+    }
+    std::fwrite(block.data(), 1, kBlock, f);
+  }
+  std::fclose(f);
+}
+
+enum class DayKind { None, Thousand, Largest };
+
+// A profile with the work folder laid out and the 1,000-report day in Data/ (or the largest
+// day, or no day at all), removed at the end.
 class Profile {
  public:
-  explicit Profile(bool withDay = true) {
+  explicit Profile(bool withDay = true) : Profile(withDay ? DayKind::Thousand : DayKind::None) {}
+  explicit Profile(DayKind day) {
     std::random_device rd;
     root_ = std::filesystem::temp_directory_path() / ("rozurazi-bench-start-" + std::to_string(rd()));
     work_ = root_ / "BrindlefieldData" / "Rozurazi";
     for (const char* sub : {"Exec", "Data", "Help", "Archive"}) std::filesystem::create_directories(work_ / sub);
     for (const char* sub : {"home", "runtime", "cache"}) std::filesystem::create_directories(root_ / sub);
     std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
-    if (withDay) {
+    if (day == DayKind::Thousand) {
       rozurazi::sample::Options options;
       options.reports = 1000;
       rozurazi::sample::WriteSampleDay((work_ / "Data").string(), options);
+    } else if (day == DayKind::Largest) {
+      WriteLargestDataFile((work_ / "Data" / "Rozurazi.DAT").string());
     }
     // The trivial program shows a report of the day's size.
     std::string report;
@@ -287,6 +331,10 @@ class Profile {
             {"ROZURAZI_UNATTENDED", "1"}};
   }
   std::string Report() const { return (root_ / "report.txt").string(); }
+  std::string Root() const { return root_.string() + "/"; }
+  std::string Work() const { return work_.string() + "/"; }
+  // Archives the program kept (there should be none: nothing was changed).
+  bool KeptAnything() const { return !std::filesystem::is_empty(work_ / "Archive"); }
   // Report files left behind (there should be none after a close; the program's own files stay).
   std::size_t Leftovers() const {
     std::size_t n = 0;
@@ -397,6 +445,148 @@ void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
   counter("rss_trivial_MiB", Median(rssFloor) / 1024.0);
 }
 BENCHMARK(BM_WholeProcessStartAndCloseVsTrivial)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The output of `command` (a shell line), or nothing when it failed.
+std::optional<std::string> Output(const std::string& command) {
+  std::FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// The floor of the close: the day's data file in the work folder `work` decoded and split by
+// the tool into `folder`
+// (the program's start makes the same files), then the report files merged back as a
+// program that does nothing else writes them durably. Its time in milliseconds, or nothing.
+std::optional<double> DurableMergeMs(const std::string& work, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(work + "DezoDump.LST", folder + "DezoDump.LST", ec);  // the split reads the schedule
+  const std::string text = folder + "Rozurazi.TXT";
+  const std::string decode =
+      "'" + std::string(ROZURAZI_TOOL) + "' decode '" + work + "Data/Rozurazi.DAT' '" + text + "' >/dev/null";
+  if (ec || std::system(decode.c_str()) != 0) return std::nullopt;
+  const std::optional<std::string> split = Output("'" + std::string(ROZURAZI_TOOL) + "' split '" + folder + "'");
+  if (!split) return std::nullopt;
+  std::vector<std::string> keys;
+  for (std::size_t at = 0, end; (end = split->find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = split->substr(at, end - at);
+    if (!line.empty() && line.rfind("schedule ", 0) != 0) keys.push_back(line);
+  }
+  const rozurazi::ReportStore store = rozurazi::ReportStore::Named(folder, keys);
+  std::vector<std::string> sources;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < store.Count(); ++i)
+    if (seen.insert(store.FilesAt(i).Report).second) sources.push_back(store.MergeSourcePathAt(i));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  ::sync();  // as before the program's close: what the split wrote is on the disk
+  const Clock::time_point start = Clock::now();
+  const std::string fresh = text + ".new";
+  const int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = out >= 0;
+  for (const std::string& source : sources) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) continue;
+    for (ssize_t n; ok && (n = read(in, buffer.data(), buffer.size())) > 0;)
+      ok = write(out, buffer.data(), static_cast<std::size_t>(n)) == n;
+    close(in);
+  }
+  ok = ok && fdatasync(out) == 0;
+  if (out >= 0) close(out);
+  ok = ok && rename(fresh.c_str(), text.c_str()) == 0;
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  const double ms = Ms(Clock::now() - start);
+  std::filesystem::remove_all(folder, ec);
+  if (!ok) return std::nullopt;
+  return ms;
+}
+
+// The close of the largest day against its floor, and the program's start of it; with
+// ROZURAZI_BENCH_BASELINE, an earlier build's close beside them.
+void BM_WholeProcessCloseOfTheLargestDayVsDurableMerge(benchmark::State& state) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  VirtualDisplay display;
+  if (display.name().empty()) {
+    state.SkipWithError("no virtual display");
+    return;
+  }
+  Watcher watcher(display.name());
+  if (!watcher.ok()) {
+    state.SkipWithError("the virtual display has no damage extension");
+    return;
+  }
+  Profile profile(DayKind::Largest);
+  const auto env = profile.Env(display.name());
+  const char* other = std::getenv("ROZURAZI_BENCH_PROGRAM");
+  const std::vector<std::string> program = {other != nullptr && *other != '\0' ? other : ROZURAZI_APP};
+  const char* baselineProgram = std::getenv("ROZURAZI_BENCH_BASELINE");
+  const bool withBaseline = baselineProgram != nullptr && *baselineProgram != '\0';
+  const std::vector<std::string> baseline = {withBaseline ? baselineProgram : ""};
+  const std::string floorFolder = profile.Root() + "floor/";
+  watcher.Measure(program, env);  // the caches filled, the day's text left by a close
+  std::vector<Figures> ours, earlier;
+  std::vector<double> merges;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    // The order turns with each iteration, so the machine's load falls on each alike.
+    std::vector<int> runs = {0, 1};
+    if (withBaseline) runs.push_back(2);
+    std::rotate(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(turn++ % runs.size()), runs.end());
+    for (int run : runs) {
+      if (run == 1) {
+        const std::optional<double> ms = DurableMergeMs(profile.Work(), floorFolder);
+        if (!ms) {
+          state.SkipWithError("the durable merge of the tool's split failed");
+          return;
+        }
+        merges.push_back(*ms);
+        continue;
+      }
+      // The start's files go to the disk before the close is asked for, as before the floor's
+      // merge: neither waits for the other's writing.
+      const std::optional<Figures> f = watcher.Measure(run == 0 ? program : baseline, env, [] { ::sync(); });
+      if (!f) {
+        state.SkipWithError("the program did not start and close");
+        return;
+      }
+      if (profile.Leftovers() != 0 || profile.KeptAnything()) {
+        state.SkipWithError("report files left, or an archive kept, after the close");
+        return;
+      }
+      (run == 0 ? ours : earlier).push_back(*f);
+    }
+    state.SetIterationTime(ours.back().closeMs / 1000.0);
+  }
+  auto median = [](const std::vector<Figures>& runs, double Figures::*field) {
+    std::vector<double> v;
+    for (const Figures& f : runs) v.push_back(f.*field);
+    return Median(v);
+  };
+  auto counter = [&](const char* name, double value) { state.counters[name] = benchmark::Counter(value); };
+  counter("start_ms", median(ours, &Figures::startMs));
+  counter("close_ms", median(ours, &Figures::closeMs));
+  counter("durable_merge_ms", Median(merges));
+  counter("close_x_merge", median(ours, &Figures::closeMs) / Median(merges));
+  if (withBaseline) {
+    counter("baseline_start_ms", median(earlier, &Figures::startMs));
+    counter("baseline_close_ms", median(earlier, &Figures::closeMs));
+    counter("baseline_close_x_merge", median(earlier, &Figures::closeMs) / Median(merges));
+  }
+}
+BENCHMARK(BM_WholeProcessCloseOfTheLargestDayVsDurableMerge)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

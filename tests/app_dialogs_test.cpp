@@ -739,6 +739,73 @@ class DialogsTest : public QObject {
              qPrintable(errors_[0]));
   }
 
+  // An E report is edited in full, in its twin, which the close merges back; its limited copy
+  // is made again from the edit, so the change shows and lasts past the close.
+  void editorChangesAnEReportInFull() {
+    Profile p;
+    p.Write("Rozurazi.TXT", Day());
+    auto form = Start(p);
+    const int emax = form->Settings().emax;
+    QVERIFY(emax < 8);
+    Select(*form, "E9XTam");
+    QString inEditor;
+    ModalScript script({[&](QWidget* w) {
+      auto* editor = qobject_cast<TEditForm*>(w);
+      inEditor = editor->EditMemo->toPlainText();
+      QTextCursor cursor = editor->EditMemo->document()->find("Horse heading");
+      cursor.insertText("Edited heading");
+      QTest::mouseClick(editor->EditOK, Qt::LeftButton);
+    }});
+    form->MenuEdit->trigger();
+    QCOMPARE(script.done(), std::size_t{1});
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join("; ")));
+    QCOMPARE(PerformanceLines(inEditor.toStdString()), 8);  // the whole report
+    QVERIFY(p.Read("E9~Tam").find("Edited heading") != std::string::npos);
+    QCOMPARE(PerformanceLines(p.Read("E9~Tam")), 8);
+    QVERIFY(p.Read("E9XTam").find("Edited heading") != std::string::npos);
+    QCOMPARE(PerformanceLines(p.Read("E9XTam")), emax);
+    QVERIFY(form->MainMemo->toPlainText().contains("Edited heading"));
+    QVERIFY(form->close());
+    const std::string day = p.Read("Rozurazi.TXT");
+    QVERIFY(day.find("Edited heading") != std::string::npos);
+    QCOMPARE(PerformanceLines(day.substr(0, day.find("\x0C", 1))), 8);
+  }
+
+  // A restart after a scratch, the data file the same: the start asks first. No, the box's
+  // default, goes on with the scratched day; Yes decodes the file again, the scratched day
+  // kept as an archive first.
+  void restartAfterAScratchAsksBeforeDecodingItAway() {
+    for (bool decodeAgain : {false, true}) {
+      Profile p;
+      p.Write("Data/Rozurazi.DAT", DataFile(Day(), 15338));
+      {
+        auto form = Start(p);
+        Select(*form, "A01Tam");
+        ModalScript script({[&](QWidget* w) {
+          auto* editor = qobject_cast<TEditForm*>(w);
+          editor->EditMemo->moveCursor(QTextCursor::End);
+          editor->EditMemo->insertPlainText("scratched by hand\n");
+          QTest::mouseClick(editor->EditOK, Qt::LeftButton);
+        }});
+        form->MenuEdit->trigger();
+        QCOMPARE(script.done(), std::size_t{1});
+        QVERIFY(form->close());
+      }
+      QStringList asked;
+      AnswerQuestions({decodeAgain}, asked);
+      auto form = Start(p);
+      SetQuestionPresenter({});
+      QCOMPARE(asked.size(), 1);
+      QVERIFY2(asked[0].contains("Decode the data file again?"), qPrintable(asked[0]));
+      QCOMPARE(form->RaceDate->text(), QString("Thu 26-Nov-2015"));
+      Select(*form, "A01Tam");
+      QCOMPARE(p.Read("A01Tam").find("scratched by hand") != std::string::npos, !decodeAgain);
+      QCOMPARE(p.Exists("Archive/Kept0001"), decodeAgain);
+      if (decodeAgain) QVERIFY(p.Read("Archive/Kept0001").find("scratched by hand") != std::string::npos);
+      QVERIFY(form->close());
+    }
+  }
+
   // The close box writes nothing; an empty list or a padding row opens no editor.
   void editorClosedOrNothingToEdit() {
     Profile p;

@@ -617,11 +617,15 @@ class MainFormTest : public QObject {
     QVERIFY(questions_[0].contains("Close Rozurazi anyway?"));
     QVERIFY(errors_.isEmpty());
     QVERIFY(form->isVisible());
+    // The window still lists the day, and the reports it lists are there to show.
+    QVERIFY(!ReportAndTwinFiles(p).empty());
+    ClickRow(form->ReportListBox, RowOf(form->ReportListBox, "A02Bel"));
+    QVERIFY(MemoStartsWith(*form, "\x0C@A02Bel"));
     std::filesystem::rename(p.Path("Exec.away"), p.Path("Exec"));
     QVERIFY(form->close());
     QCOMPARE(questions_.size(), 1);
     QVERIFY(errors_.isEmpty());
-    // The reports went back at the first close: the second left the text as it was.
+    // The reports went back at the first close, and again at the second.
     QVERIFY(p.Read("Rozurazi.TXT").find("@A02Bel") != std::string::npos);
     QVERIFY(ReportAndTwinFiles(p).empty());
   }
@@ -765,7 +769,11 @@ class MainFormTest : public QObject {
       QVERIFY(form->isVisible());
       QCOMPARE(static_cast<int>(questions_.size()), asked + 1);
       QVERIFY2(questions_.back().contains("Rozurazi.OPT"), qPrintable(questions_.back()));
-      QVERIFY(ReportAndTwinFiles(p).empty());
+      QVERIFY2(questions_.back().contains("The reports are merged back into Rozurazi.TXT"),
+               qPrintable(questions_.back()));
+      // Merged back, and the files the window lists are still there: nothing is deleted before
+      // the options are written.
+      QVERIFY(!ReportAndTwinFiles(p).empty());
       QVERIFY(p.Read("Rozurazi.TXT").find(Report("E01Tam", 3)) != std::string::npos);
       QVERIFY(form->close());  // the second close writes the options
       QVERIFY(!form->isVisible());
@@ -792,7 +800,8 @@ class MainFormTest : public QObject {
       QVERIFY2(q.contains(
                    NativePaths(QString::fromStdString("The report files stay in the work folder (" + p.work() + ")"))),
                qPrintable(q));
-      QVERIFY2(q.contains("the data file (Data/Rozurazi.DAT) is decoded again"), qPrintable(q));
+      // The next start merges them back: the run's changes are not lost.
+      QVERIFY2(q.contains("changes made to the reports in this run are kept"), qPrintable(q));
       answer_ = true;
       QVERIFY(form->close());
       QVERIFY(!form->isVisible());

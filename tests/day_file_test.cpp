@@ -212,6 +212,10 @@ class Window : public StartupHost {
   void ApplyDefaultCheckMarks() override {}
   void ShowFirstRowReport() override {}
   void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
+  bool AskDecodeAgain(const std::string& question) override {
+    calls.push_back("ask " + question);
+    return false;
+  }
 };
 
 // A work folder with kDay split, as a start leaves it.

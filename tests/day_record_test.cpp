@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/reports.h"
+#include "data/text_stamp.h"
 #include "data/work_folder.h"
+#include "support/failing_files.h"
 #include "test_support.h"
 
 namespace rozurazi {
@@ -80,8 +83,8 @@ TEST(DayRecord, AnUnchangedTextIsNotKept) {
 }
 
 // A split that stopped part way leaves a table that says so: the next start removes the
-// files a split of the text names and leaves the text, the whole day, as it is; a table whose text is gone leaves the
-// files, which are then all there is of the day.
+// files a split of the text names and leaves the text, the whole day, as it is; a table whose
+// text is gone keeps the files, which are then all there is of the day, as an archive.
 TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   TempDir dir;
   dir.Write(std::string(names::kCombinedText), kDay);
@@ -103,9 +106,55 @@ TEST(DayRecord, UnfinishedSplitsAreRemovedAndLoneReportsKept) {
   EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
   EXPECT_TRUE(dir.Exists("A01Tam"));
   DeleteFile(dir.Path(std::string(names::kCombinedText)));
-  RecoverInterruptedRun(dir.Folder());
-  EXPECT_TRUE(dir.Exists("A01Tam"));
-  EXPECT_TRUE(dir.Exists("Rozurazi.RUN"));
+  const std::string said = RecoverInterruptedRun(dir.Folder());
+  EXPECT_NE(said.find("is gone"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"Kept0001\""), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("Archive/Kept0001"), kDay);
+  EXPECT_FALSE(dir.Exists("A01Tam"));
+  EXPECT_FALSE(dir.Exists("Rozurazi.RUN"));
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// A stamp taken in pieces of any size is the stamp of the bytes in a row, and tells one byte
+// changed anywhere.
+TEST(DayRecord, StampsInPiecesOfAnySizeAreTheStampOfTheWhole) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>((i * 37) & 0xFF);
+  const TextStamp whole = StampOfBytes(bytes);
+  for (std::size_t piece : {1, 3, 7, 8, 31, 32, 33, 100, 999}) {
+    TextStamper stamper;
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+      stamper.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+    EXPECT_EQ(stamper.Stamp(), whole) << piece;
+  }
+  for (std::size_t at : {0, 8, 500, 999}) {
+    std::string changed = bytes;
+    changed[at] ^= 1;
+    EXPECT_NE(StampOfBytes(changed), whole) << at;
+  }
+  EXPECT_NE(StampOfBytes(bytes + std::string(1, '\0')), whole);
+}
+
+// The record an earlier version left (its stamp taken word by word, one line) still tells
+// the text unchanged, and a new record is known without reading the text.
+TEST(DayRecord, AnEarlierVersionsRecordStillTellsTheTextUnchanged) {
+  TempDir dir;
+  dir.Write(std::string(names::kCombinedText), kDay);
+  const TextStamp legacy = LegacyStampOf(dir.Path(std::string(names::kCombinedText))).value();
+  dir.Write(std::string(names::kTextStamp), std::to_string(legacy.size) + " " + std::to_string(legacy.hash) + "\r\n");
+  EXPECT_TRUE(CombinedTextAsStamped(dir.Folder()));
+  StampCombinedText(dir.Folder());
+  EXPECT_TRUE(CombinedTextAsStamped(dir.Folder()));
+  {
+    FailingFiles unread;
+    unread.FailOpen(std::string(names::kCombinedText));
+    EXPECT_TRUE(CombinedTextAsStamped(dir.Folder()));  // by its size and time
+  }
 }
 
 }  // namespace

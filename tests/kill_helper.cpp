@@ -8,16 +8,24 @@
 //                               with the tag "AAAA" and "BBBB" in turn
 //   kill_helper options FOLDER  says "ready", then writes the options file over and over,
 //                               with the report types "AXE" and "B" in turn
+//   kill_helper start PROFILE   says "ready", runs the program's start-up sequence on the
+//                               profile's work folder (recovery, decode, split, list), says
+//                               "done" and waits to be killed, as a run that never closes; a
+//                               question the start asks is answered as nobody there would, and
+//                               the file "asked" in PROFILE says it was asked
 //
 // "done" follows the first complete operation, so the test can time one.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/decode.h"
 #include "data/reports.h"
+#include "data/session.h"
 #include "data/settings.h"
+#include "data/text_io.h"
 
 namespace {
 
@@ -26,6 +34,37 @@ void Say(const char* word) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+// The start-up sequence's window and platform: nothing is shown; the embedded files are
+// written as small stand-ins.
+class QuietHost : public rozurazi::StartupHost {
+ public:
+  explicit QuietHost(std::string profile) : profile_(std::move(profile)) {}
+  void SetCaption(const std::string&) override {}
+  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
+  void CopyResourceToFile(const std::string& resource, const std::string& path) override {
+    rozurazi::ReplacingWriter out(path, rozurazi::Replacement::Atomic);
+    out.WriteLine("embedded " + resource);
+    out.Commit();
+  }
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const rozurazi::Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+  bool AskDecodeAgain(const std::string& question) override {
+    rozurazi::LineWriter out(profile_ + "/asked");
+    out.WriteLine(question);
+    out.Close();
+    return false;
+  }
+
+ private:
+  std::string profile_;
+};
 
 }  // namespace
 
@@ -50,6 +89,14 @@ int main(int argc, char** argv) {
       ScheduleLines schedule;
       Say("ready");
       SplitReports(settings.WorkFolder, keys, schedule);
+      Say("done");
+      for (;;) std::getchar();
+    }
+    if (operation == "start") {
+      MainState state;
+      QuietHost host(argv[2]);
+      Say("ready");
+      DirtyUp(settings, state, StartupInputs{"/opt/rozurazi/Exec/Rozurazi", argv[2], "0"}, host);
       Say("done");
       for (;;) std::getchar();
     }

@@ -1,6 +1,7 @@
-// The process killed at a random moment of a merge-back, a decode or an options write, a
-// hundred times each: the next start finds a whole combined text (the old one or the new
-// one), a whole options file, and every report either in the text or in its files.
+// The process killed at a random moment of a merge-back, a decode, an options write or a whole
+// start, a hundred times each: the next start finds a whole combined text (the old one or the
+// new one), a whole options file, every report either in the text or in its files, and no
+// archive kept where nothing changed.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -120,8 +121,8 @@ struct MemoryFolder : TempDir {
   MemoryFolder() : TempDir(Base()) {}
 };
 
-// What the next start does first: the run's report files go back into the text (or, when
-// the split never finished or the text was already in place, away). Then the text is one
+// What the next start does first: the run's changed report files go back into the text (or,
+// when nothing was changed, the split never finished or the text was already in place, away). Then the text is one
 // of `texts` and no report file or file table is left; only the schedule and temporaries,
 // which the next write of their file replaces, remain beside it.
 void ExpectRecoveredTo(const TempDir& dir, const std::vector<std::string>& texts) {
@@ -191,15 +192,16 @@ TEST_F(KillTest, MergeBackLeavesTheOldTextWithEveryReportOrTheNewText) {
       for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == splitFiles.at(name)) << name;
       ++(files.size() > 1 ? freshPartWay : fresh);
     }
-    ExpectRecoveredTo(dir, {newText});
+    // No report was changed: a merge-back cut off before its text was in place leaves the
+    // day as it was, byte for byte; after that the new text stays.
+    ExpectRecoveredTo(dir, {text});
   }
   std::printf("merge-back killed: %d before, %d while writing, %d while deleting, %d after (one takes %lld us)\n", old,
               oldPartWay, freshPartWay, fresh, static_cast<long long>(longest.count()));
 }
 
-// A run killed at any moment of its split or after it: the next start merges the reports
-// of a finished split back (the text a merge-back makes) or, when the split never finished,
-// removes what it wrote and keeps the text as it was.
+// A run killed at any moment of its split or after it, with no report changed: the next
+// start removes what it wrote and keeps the text as it was, byte for byte.
 TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
   const std::string oldText = DayText();
   const std::string newText = oldText.substr(oldText.find(kFF));
@@ -220,10 +222,41 @@ TEST_F(KillTest, ARunKilledDuringOrAfterItsSplitLeavesNoReportFile) {
     MemoryFolder dir;
     prepare(dir);
     RunHelper("split", dir.Folder(), Delay(longest + longest / 2));
-    ExpectRecoveredTo(dir, {oldText, newText});
+    ExpectRecoveredTo(dir, {oldText});
     merged += dir.Read(std::string(names::kCombinedText)) == newText;
   }
   std::printf("split killed: %d merged back, %d removed\n", merged, kRounds - merged);
+}
+
+// A start killed at any moment (the recovery, the decode, the split, the list) with nothing
+// changed, a hundred times over: the next start finds the day as the data file decodes it,
+// byte for byte, asks nothing and keeps no archive.
+TEST_F(KillTest, StartsKilledWithNoChangeKeepNoArchive) {
+  MemoryFolder profile;
+  const std::string work = profile.Folder() + "BrindlefieldData/Rozurazi/";
+  for (const char* sub : {"Exec", "Data", "Help", "Archive"})
+    std::filesystem::create_directories(TempDir::FsPath(work + sub));
+  TempDir::WriteFile(work + std::string(names::kDataFile), EncodeDataFile(DayText(), 15338));
+  // The text as the program decodes it, beside the profile.
+  DecodeDataFile(work + std::string(names::kDataFile), profile.Path("decoded"), SettingsRecord().SubscriberTag.str());
+  const std::string decoded = profile.Read("decoded");
+  std::chrono::microseconds longest{0};
+  for (int i = 0; i < 3; ++i)
+    longest = std::max(longest, RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)));
+  ASSERT_GT(longest.count(), 0);
+  const auto start = Clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunHelper("start", profile.Folder(), Delay(longest + longest / 2));
+    ASSERT_GT(RunHelper("start", profile.Folder(), std::chrono::microseconds(-1)).count(), 0);
+    EXPECT_FALSE(profile.Exists("asked"));
+    ASSERT_TRUE(std::filesystem::is_empty(TempDir::FsPath(work + "Archive")));
+    ASSERT_EQ(TempDir::ReadFile(work + std::string(names::kCombinedText)), decoded);
+  }
+  std::printf(
+      "start killed %d times with no change: no archive kept (one start takes %lld us, all %lld ms)\n", kRounds,
+      static_cast<long long>(longest.count()),
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
 }
 
 TEST_F(KillTest, DecodeLeavesAWholeText) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/archive.h"
@@ -31,6 +34,7 @@ class RecordingHost : public StartupHost {
  public:
   std::vector<std::string> calls;
   std::vector<CatalogueRow> rows;
+  bool decodeAgain = false;  // the answer to the question before a decode over a changed day
 
   void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
   void CreateDesktopShortcut(const std::string& target, const std::string& caption) override {
@@ -58,6 +62,10 @@ class RecordingHost : public StartupHost {
     if (!rows.empty()) calls.push_back("show " + rows.front().Text);
   }
   void ShowNotice(const std::string& text) override { calls.push_back("notice " + text); }
+  bool AskDecodeAgain(const std::string& question) override {
+    calls.push_back("question " + question);
+    return decodeAgain;
+  }
 
   // The calls of one kind (their first word), in order.
   std::vector<std::string> Of(const std::string& kind) const {
@@ -372,8 +380,12 @@ TEST_F(Session, TheQuestionAfterAFailedCloseSaysWhatStaysWhere) {
   const std::string question = CloseAnywayQuestion(error, settings, state);
   EXPECT_EQ(question.rfind(error + "\n\nClose Rozurazi anyway? Nothing is deleted if you do.\n\n", 0), 0u) << question;
   EXPECT_NE(question.find("The report files stay in the work folder (" + work + ")"), std::string::npos) << question;
-  EXPECT_NE(question.find("Rozurazi.TXT keeps the text it had when Rozurazi started"), std::string::npos);
-  EXPECT_NE(question.find("the data file (Data/Rozurazi.DAT) is decoded again"), std::string::npos);
+  // The next start merges the run's changes back: the question must not say they are lost.
+  EXPECT_NE(question.find("the next start merges the reports changed in this run back into Rozurazi.TXT"),
+            std::string::npos)
+      << question;
+  EXPECT_NE(question.find("changes made to the reports in this run are kept"), std::string::npos) << question;
+  EXPECT_EQ(question.find("not kept"), std::string::npos) << question;
   EXPECT_NE(question.find("The options of this run are not saved"), std::string::npos);
 
   // Once the reports are back, only the options are in question.
@@ -539,6 +551,372 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LinkedFolderCase>& info) {
       return std::string(info.param.folder) + std::to_string(info.index);
     });
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// A run ended without its close (killed, the power gone) after each kind of change, then the
+// next start, which asks whether to decode the unchanged data file over a changed day: every
+// change is found exactly once (in the day's text or in an archive), and an archive of the
+// program's own is kept only where something changed.
+const std::string kRecipeDay =
+    "\x0c@ARATam1128 A report\r\nodds a\r\n"
+    "\x0c@BRATam1128 B report\r\nline b\r\n"
+    "\x0c@EPFTam1128 E report\r\nline e\r\n";
+
+struct Recipe {
+  const char* name;
+  // What the run does to its files before it ends; `s` is the started session.
+  std::function<void(class Recovery& s)> change;
+  // Texts the change put into the day, each to be found exactly once afterwards.
+  std::vector<std::string> marks;
+  // The text the next start sees holds changes (it then asks before a decode).
+  bool changed;
+};
+
+void PrintTo(const Recipe& r, std::ostream* os) { *os << r.name; }
+
+class Recovery : public Session, public ::testing::WithParamInterface<std::tuple<Recipe, bool>> {
+ public:
+  std::string Report(const std::string& key) const { return state.Keys.ReportPath(key); }
+  std::string Twin(const std::string& key) const { return state.Keys.TwinPath(key); }
+  void Load(const std::string& name, const std::string& text) {
+    Write("Archive/" + name, text);
+    ArchiveLoad load;
+    LoadArchive(ArchivePath(work, name), settings, state.Keys, state.Schedule, load);
+    state.TextUnchanged = false;
+  }
+  // How often `mark` is in the day's text and the archives, together.
+  int Count(const std::string& mark) const {
+    int n = 0;
+    auto countIn = [&](const std::string& bytes) {
+      for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1)) ++n;
+    };
+    if (Exists("Rozurazi.TXT")) countIn(profile.Read(Rel("Rozurazi.TXT")));
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir::FsPath(work + "Archive")))
+      countIn(TempDir::ReadFile(entry.path().string()));
+    return n;
+  }
+  std::vector<std::string> Kept() const {
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir::FsPath(work + "Archive"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("Kept", 0) == 0) kept.push_back(name);
+    }
+    return kept;
+  }
+  // The next start, after the run ended without its close.
+  void StartAgain(bool decodeAgain) {
+    state = MainState();
+    host = RecordingHost();
+    host.decodeAgain = decodeAgain;
+    Start();
+  }
+};
+
+TEST_P(Recovery, EveryChangeIsFoundOnceAndNothingUnchangedIsKept) {
+  const auto& [recipe, decodeAgain] = GetParam();
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  Start();
+  const std::string decoded = profile.Read(Rel("Rozurazi.TXT"));  // padded as the data file is
+  recipe.change(*this);
+  StartAgain(decodeAgain);  // the run ended here without its close
+
+  EXPECT_EQ(host.Of("question").size(), recipe.changed ? 1u : 0u);
+  for (const std::string& mark : recipe.marks) EXPECT_EQ(Count(mark), 1) << mark;
+  const bool keptExpected = recipe.changed && decodeAgain;
+  EXPECT_EQ(Kept().size(), keptExpected && std::string(recipe.name) != "LoadNoEdit" ? 1u : 0u);
+  if (!recipe.changed || decodeAgain) {
+    // The day is the data file's again, byte for byte.
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")), decoded);
+    EXPECT_TRUE(state.TextUnchanged);
+  } else {
+    EXPECT_FALSE(state.TextUnchanged);
+    EXPECT_EQ(host.Of("race date").size(), 1u);  // the date still shows
+  }
+  // A clean close and another start: still no archive where nothing more changed.
+  const std::size_t kept = Kept().size();
+  CleanUp(settings, state);
+  StartAgain(false);
+  EXPECT_EQ(Kept().size(), kept);
+  for (const std::string& mark : recipe.marks) EXPECT_EQ(Count(mark), 1) << mark;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, Recovery,
+    ::testing::Combine(
+        ::testing::Values(
+            Recipe{"NoEdit", [](Recovery&) {}, {}, false},
+            Recipe{"ScratchOfAnAReport",
+                   [](Recovery& s) {
+                     TempDir::WriteFile(s.Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+                   },
+                   {"scratched a"},
+                   true},
+            Recipe{"EditOfAnEReportInItsTwin",
+                   [](Recovery& s) {
+                     TempDir::WriteFile(s.Twin("EPFTam1128"), "\x0c@EPFTam1128 E report\r\nedited e\r\n");
+                   },
+                   {"edited e"},
+                   true},
+            Recipe{"AnEmptiedReportBesideAnEdit",
+                   [](Recovery& s) {
+                     TempDir::WriteFile(s.Report("BRATam1128"), "");
+                     TempDir::WriteFile(s.Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+                   },
+                   {"scratched a"},
+                   true},
+            Recipe{"AMissingReportBesideAnEdit",
+                   [](Recovery& s) {
+                     std::filesystem::remove(TempDir::FsPath(s.Report("BRATam1128")));
+                     TempDir::WriteFile(s.Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+                   },
+                   {"scratched a"},
+                   true},
+            Recipe{"LoadThenScratch",
+                   [](Recovery& s) {
+                     s.Load("Mine", "\x0c@ARATam1128 A report\r\nloaded a\r\n");
+                     TempDir::WriteFile(s.Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+                   },
+                   {"scratched a"},
+                   true},
+            Recipe{"LoadNoEdit",
+                   [](Recovery& s) { s.Load("Mine", "\x0c@ARATam1128 A report\r\nloaded a\r\n"); },
+                   {},
+                   true}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Recipe, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "DecodedAgain" : "Kept");
+    });
+
+// An emptied report is an empty report, as a close makes it; a missing one comes from the text
+// as it was. The start says what it did with the run's reports.
+TEST_F(Recovery, TheStartSaysWhatItMergedBackAndWhatItTookFromTheText) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  Start();
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+  TempDir::WriteFile(Twin("EPFTam1128"), "");
+  // Emptied by the user, a while after the split.
+  const auto split = std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN"));
+  std::filesystem::last_write_time(TempDir::FsPath(Twin("EPFTam1128")), split + std::chrono::seconds(2));
+  std::filesystem::remove(TempDir::FsPath(Report("BRATam1128")));
+  StartAgain(false);
+  const std::vector<std::string> said = host.Of("warning");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("2 report(s) changed in that run (ARATam1128, EPFTam1128) are merged back"), std::string::npos)
+      << said[0];
+  EXPECT_NE(said[0].find("1 report(s) (BRATam1128) were missing: they are taken from the text"), std::string::npos)
+      << said[0];
+  const std::string day = profile.Read(Rel("Rozurazi.TXT"));
+  EXPECT_EQ(day, "\x0c@ARATam1128 A report\r\nscratched a\r\n\x0c@BRATam1128 B report\r\nline b\r\n");
+
+  // A power cut leaves files empty that were written before the split ended: not emptied by
+  // the user, so their reports come from the text.
+  CleanUp(settings, state);
+  StartAgain(false);
+  TempDir::WriteFile(Report("BRATam1128"), "");
+  std::filesystem::last_write_time(
+      TempDir::FsPath(Report("BRATam1128")),
+      std::filesystem::last_write_time(TempDir::FsPath(work + "Rozurazi.RUN")) - std::chrono::seconds(1));
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched again\r\n");
+  StartAgain(false);
+  const std::string cut = host.Of("warning").at(0);
+  EXPECT_NE(cut.find("(BRATam1128) were empty"), std::string::npos) << cut;
+  EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")),
+            "\x0c@ARATam1128 A report\r\nscratched again\r\n\x0c@BRATam1128 B report\r\nline b\r\n");
+}
+
+// A new data file decodes without a question; the changed day is kept first. A text of which
+// nothing is recorded is kept once, without a claim that it was changed.
+TEST_F(Recovery, ANewDataFileDecodesAndATextWithoutARecordIsNotSaidToBeChanged) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  Start();
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+  state.TextUnchanged = false;  // as the editor says
+  CleanUp(settings, state);
+  Write("Data/Rozurazi.DAT", DataFileOf("\x0c@ARATam1128 A report\r\nthe next day\r\n"));
+  StartAgain(false);
+  EXPECT_TRUE(host.Of("question").empty());
+  EXPECT_EQ(Kept(), std::vector<std::string>{"Kept0001"});
+  EXPECT_NE(host.Of("warning").at(0).find("held changes made since it was decoded"), std::string::npos);
+  EXPECT_EQ(Count("scratched a"), 1);
+
+  CleanUp(settings, state);
+  std::filesystem::remove(TempDir::FsPath(work + "Rozurazi.STP"));
+  Write("Rozurazi.TXT", "someone's text\r\n");
+  StartAgain(false);
+  const std::string said = host.Of("warning").at(0);
+  EXPECT_EQ(said.find("changes"), std::string::npos) << said;
+  EXPECT_NE(said.find("no record of what it held"), std::string::npos) << said;
+  EXPECT_EQ(Count("someone's text"), 1);
+}
+
+// A kept copy that is byte for byte an archive already there is not written again, and the
+// archives of the program's own stay within their bound, the user told of one let go.
+TEST_F(Recovery, KeptArchivesAreNotRepeatedAndStayWithinTheirBound) {
+  profile.MakeDir(Rel("Archive"));
+  for (int n = 1; n <= kKeptArchives; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Kept%04d", n + 3);
+    Write(std::string("Archive/") + name, "kept day " + std::to_string(n) + "\r\n");
+  }
+  Write("Rozurazi.TXT", "kept day 10\r\n");  // no record: kept, but it is Kept0013 already
+  std::string said = KeepChangedCombinedText(work);
+  EXPECT_NE(said.find("\"Kept0013\" already"), std::string::npos) << said;
+  EXPECT_EQ(Kept().size(), static_cast<std::size_t>(kKeptArchives));
+
+  Write("Rozurazi.TXT", "another day\r\n");
+  said = KeepChangedCombinedText(work);
+  EXPECT_NE(said.find("\"Kept0014\""), std::string::npos) << said;  // one past the newest
+  EXPECT_NE(said.find("\"Kept0004\" was let go: Rozurazi keeps the newest 10"), std::string::npos) << said;
+  EXPECT_FALSE(Exists("Archive/Kept0004"));
+  EXPECT_EQ(Kept().size(), static_cast<std::size_t>(kKeptArchives));
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// A close whose step fails leaves a window that agrees with the files: nothing the window
+// lists is deleted, the question says what was done, and whichever way the run ends (the
+// close tried again, the process killed) the change made in the run is found once.
+TEST_F(Recovery, AFailedCloseLeavesTheWindowOnItsReportFilesAndSaysWhatWasDone) {
+  struct Case {
+    const char* name;
+    std::function<void(FailingFiles&)> fail;
+    bool merged;  // the merge-back was done before the failing step
+  };
+  const std::vector<Case> cases = {
+      {"the disk fills while the text is written", [](FailingFiles& f) { f.FailWriteAfter("Rozurazi.TXT", 10); },
+       false},
+      {"the options cannot be written", [](FailingFiles& f) { f.FailCreate("Rozurazi.OPT"); }, true},
+  };
+  for (const Case& c : cases) {
+    for (bool killedAfter : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (killedAfter ? ", then killed" : ", then closed again"));
+      std::filesystem::remove_all(TempDir::FsPath(work));
+      for (const char* sub : {"Exec", "Data", "Help", "Archive"}) profile.MakeDir(Rel(sub));
+      Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+      StartAgain(false);
+      TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+      state.TextUnchanged = false;
+      std::string error;
+      {
+        FailingFiles faults;
+        c.fail(faults);
+        try {
+          CleanUp(settings, state);
+        } catch (const IoError& e) {
+          error = e.what();
+        }
+      }
+      ASSERT_FALSE(error.empty());
+      // The window still lists the day's reports, and their files are there.
+      ASSERT_TRUE(state.Keys.Complete());
+      ASSERT_EQ(state.Keys.Count(), 3u);
+      for (std::size_t i = 0; i < state.Keys.Count(); ++i) EXPECT_TRUE(FileExists(state.Keys.ReportPathAt(i)));
+      EXPECT_EQ(Count("scratched a"), c.merged ? 1 : 0);  // in the text, or in the report file alone
+      const std::string question = CloseAnywayQuestion(error, settings, state);
+      EXPECT_EQ(question.find("not kept"), std::string::npos) << question;
+      EXPECT_NE(question.find(c.merged ? "The reports are merged back into Rozurazi.TXT"
+                                       : "the next start merges the reports changed in this run back"),
+                std::string::npos)
+          << question;
+      // Work goes on in the window: a second change of the same report.
+      TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched twice\r\n");
+      if (killedAfter) {
+        StartAgain(false);
+      } else {
+        EXPECT_EQ(CleanUp(settings, state), "");
+      }
+      EXPECT_EQ(Count("scratched twice"), 1);
+      EXPECT_EQ(Count("scratched a"), 0);
+      EXPECT_TRUE(Kept().empty());
+    }
+  }
+}
+
+// After a split that stopped on a full disk, the close frees the space its files took before
+// it writes anything.
+TEST_F(Recovery, AfterASplitCutShortByAFullDiskTheCloseFreesItsFilesFirst) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  {
+    FailingFiles full;
+    full.FailWriteAfter("BR~Tam1128", 5);
+    EXPECT_THROW(Start(), IoError);
+  }
+  ASSERT_FALSE(state.Keys.Complete());
+  // Every file operation of the close, in order.
+  struct Log : FileFaults {
+    std::vector<std::string> seen;
+    int Check(const FileRequest& r, std::size_t&) override {
+      if (r.operation == FileOperation::Delete) seen.push_back("delete " + r.shownPath);
+      if (r.operation == FileOperation::Create) seen.push_back("create " + r.shownPath);
+      return 0;
+    }
+  } log;
+  FileFaults* before = InstallFileFaults(&log);
+  CleanUp(settings, state);
+  InstallFileFaults(before);
+  int lastDelete = -1, firstCreate = static_cast<int>(log.seen.size());
+  for (std::size_t i = 0; i < log.seen.size(); ++i) {
+    if (log.seen[i].rfind("delete", 0) == 0) lastDelete = static_cast<int>(i);
+    if (log.seen[i].rfind("create", 0) == 0) firstCreate = std::min(firstCreate, static_cast<int>(i));
+  }
+  EXPECT_GT(lastDelete, -1);
+  EXPECT_LT(lastDelete, firstCreate) << ::testing::PrintToString(log.seen);
+  EXPECT_FALSE(Exists("ARATam1128") || Exists("Rozurazi.RUN"));
+}
+
+}  // namespace
+}  // namespace rozurazi
+
+namespace rozurazi {
+namespace {
+
+// Run ahead of its window, the start asks its question through the window, which shows what
+// came before it first; the sequence waits for the answer and goes on by it. A run nobody
+// takes over keeps the changed day and ends.
+TEST_F(Recovery, RunAheadAsksThroughTheWindowAndWaitsForTheAnswer) {
+  Write("Data/Rozurazi.DAT", DataFileOf(kRecipeDay));
+  Start();
+  TempDir::WriteFile(Report("ARATam1128"), "\x0c@ARATam1128 A report\r\nscratched a\r\n");
+  for (bool decodeAgain : {false, true}) {
+    SCOPED_TRACE(decodeAgain ? "decoded again" : "kept");
+    SettingsRecord runSettings;
+    MainState runState;
+    RecordingHost files, window;
+    window.decodeAgain = decodeAgain;
+    {
+      StartupRun startup(runSettings, inputs, files);
+      startup.TakeOver(runSettings, runState, window);
+    }
+    EXPECT_TRUE(files.Of("question").empty());
+    ASSERT_EQ(window.Of("question").size(), 1u);
+    // The recovery's message was shown before the question, the list after it.
+    EXPECT_LT(window.IndexOf("print mode"), window.IndexOf("question"));
+    EXPECT_LT(window.IndexOf("question"), window.IndexOf("catalogue"));
+    EXPECT_EQ(runState.TextUnchanged, decodeAgain);
+    EXPECT_EQ(Count("scratched a"), 1);
+    EXPECT_EQ(profile.Read(Rel("Rozurazi.TXT")).find("scratched a") != std::string::npos, !decodeAgain);
+    // The changed day kept, the next round starts from it.
+    CleanUp(runSettings, runState);
+  }
+  Write("Rozurazi.TXT", "\x0c@ARATam1128 A report\r\nchanged by hand\r\n");
+  {
+    SettingsRecord runSettings;
+    RecordingHost files;
+    StartupRun abandoned(runSettings, inputs, files);
+  }                              // returns: the question answered as nobody there would
+  EXPECT_EQ(Kept().size(), 1u);  // from the round decoded again only
+  EXPECT_EQ(Count("changed by hand"), 1);
+  EXPECT_NE(profile.Read(Rel("Rozurazi.TXT")).find("changed by hand"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace rozurazi

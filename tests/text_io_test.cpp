@@ -99,6 +99,50 @@ TEST(LineReader, MissingFileIsAnIoErrorNamingThePath) {
   }
 }
 
+// CopyLines gives the bytes of a line-by-line copy, whatever the line ends, wherever a text
+// end falls, and across the pieces it reads (a CR LF split between two).
+TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
+  std::string big;
+  while (big.size() < (std::size_t{1} << 20) - 1)
+    big += "a line of eighty characters or so, as a report holds them .......\r\n";
+  big.resize((std::size_t{1} << 20) - 1);  // the piece ends between a CR and its LF
+  big += "\r\nafter the piece\r\n";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"plain", "one\r\ntwo\r\n"},
+      {"bare line feeds", "one\ntwo\r\n\nthree\n"},
+      {"carriage returns inside", "a\rb\r\n\r\r\n\r"},
+      {"no last line end", "one\r\ntwo"},
+      {"text end mid-line", "one\r\ntw\x1Ao\r\n"},
+      {"text end after a CR", "one\r\x1A"},
+      {"text end first", "\x1Aone\r\n"},
+      {"padding", "one\r\n" + std::string(100, '\x1A')},
+      {"a piece and more", big},
+      {"a piece and a bare LF", big + "x\ny"},
+  };
+  TempDir dir;
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    dir.Write("in", bytes);
+    {
+      LineWriter expected(dir.Path("expected"));
+      LineReader in(dir.Path("in"));
+      for (std::string line; in.ReadLine(line);) expected.WriteLine(line);
+      expected.Close();
+    }
+    TextStamper stamper;
+    {
+      LineWriter copy(dir.Path("copy"));
+      copy.StampInto(stamper);
+      CopyLines(dir.Path("in"), copy);
+      copy.Close();
+    }
+    const std::string expected = dir.Read("expected");
+    EXPECT_TRUE(dir.Read("copy") == expected) << dir.Read("copy").size() << " bytes for " << expected.size();
+    EXPECT_EQ(stamper.Stamp(), StampOfBytes(expected));  // the stamp of what was written
+  }
+}
+
 TEST(LineWriter, WritesCrLf) {
   TempDir dir;
   LineWriter out(dir.Path("f"));

@@ -277,7 +277,7 @@ TEST_F(ToolTest, WritesDoNotFollowLinksInTheFolder) {
 }
 
 // A split that fails part way prints the keys it wrote and says it is incomplete; merge,
-// told so, removes those files and leaves the text as it is. Merge refuses to empty a text.
+// told so, removes those files and the split's file table and leaves the text as it is. Merge refuses to empty a text.
 TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   const std::string text = "\x0C@EAAx\r\none\r\n\x0C@BBBx\r\ntwo\r\n\x0C@ECCx\r\nthree\r\n";
   work_.Write("Rozurazi.TXT", text);
@@ -297,6 +297,7 @@ TEST_F(ToolTest, AFailedSplitIsUndoneAndAnEmptyMergeRefused) {
   EXPECT_FALSE(work_.Exists("EAAx") || work_.Exists("EA~x") || work_.Exists("BBBx") || work_.Exists("ECCx") ||
                work_.Exists("EC~x"));
   EXPECT_TRUE(std::filesystem::is_directory(work_.Path("BB~x")));  // not the split's
+  EXPECT_FALSE(work_.Exists("Rozurazi.RUN"));                      // the split's file table goes with its files
 
   // `: | merge DIR` on the day's text: refused, unless asked for.
   Result empty = Run({"merge", work_.Folder()});

@@ -99,8 +99,12 @@ int Merge(const Arguments& a) {
     fullKeys.push_back(line);
   }
   ReportStore keys = ReportStore::Named(folder, fullKeys);
-  // What a failed split wrote is only part of the day: the merge removes it and keeps the text.
-  if (incomplete) keys.SetComplete(false);
+  // What a failed split wrote is only part of the day: the merge removes it, the split's file
+  // table with it, and keeps the text.
+  if (incomplete) {
+    keys.SetComplete(false);
+    keys.NoteCreated(std::string(names::kSplitJournal));
+  }
   // A merge that would leave an empty text of a day is a mistake (keys of another folder, a
   // merge already done, nothing piped in): refused unless asked for.
   const std::string textPath = folder + std::string(names::kCombinedText);

@@ -34,6 +34,8 @@ class NoWindow : public rozurazi::StartupHost {
   void ApplyDefaultCheckMarks() override {}
   void ShowFirstRowReport() override {}
   void ShowNotice(const std::string&) override {}
+  // Nobody is there to answer: the changed day is kept.
+  bool AskDecodeAgain(const std::string&) override { return false; }
 };
 
 // The run, for a close of the process before its window has taken the day over; the start

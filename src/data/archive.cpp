@@ -33,13 +33,6 @@ void RemoveQuietly(const std::string& path) {
   std::filesystem::remove(FsPath(path), ec);
 }
 
-void CopyLines(const std::string& from, LineWriter& to) {
-  LineReader in(from);
-  std::string line;
-  while (in.ReadLine(line)) to.WriteLine(line);
-  in.Close();
-}
-
 // The files a split that did not complete has created; the text stays as it is.
 void RemoveSplitFiles(const std::string& folder, ReportStore& keys) {
   if (!keys.Complete()) MergeReports(folder, keys);

@@ -43,32 +43,6 @@ void WriteFileInto(const std::string& from, ReplacingWriter& out) {
 
 }  // namespace
 
-DataFileHeader ReadDataFileHeader(const std::string& path) {
-  File file = File::OpenForReading(path);
-  unsigned char header[kDataBlockSize];
-  const std::size_t got = file.Read(header, kDataBlockSize);
-  file.Close();
-  DataFileHeader result;
-  if (got < kDataBlockSize) return result;
-  result.HasHeader = true;
-  DecodeResult& found = result.Found;
-  found.AnnouncedBlocks = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
-  found.DayNumber = static_cast<std::uint16_t>(header[2] | (header[3] << 8));
-  found.RaceDate = FormatDayNumber(found.DayNumber);
-  // The decode reads text blocks until it has the announced ones or the file ends, a cut last
-  // one counted.
-  const std::uint64_t text = FileSize(path) - kDataBlockSize;
-  const std::uint64_t whole = text / kDataBlockSize;
-  const std::uint64_t cut = text % kDataBlockSize;
-  if (whole >= found.AnnouncedBlocks) {
-    found.FoundBlocks = found.AnnouncedBlocks;
-  } else {
-    found.FoundBlocks = static_cast<std::uint32_t>(whole + (cut != 0 ? 1 : 0));
-    found.CutBlockBytes = static_cast<std::size_t>(cut);
-  }
-  return result;
-}
-
 std::string NotADataFileMessage(const std::string& path, const DataFileHeader& header, std::int64_t today) {
   std::string why;
   if (!header.HasHeader) {

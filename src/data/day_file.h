@@ -11,16 +11,6 @@
 
 namespace rozurazi {
 
-// What the header and the size of the file at `path` say, as a decode of it would find them:
-// the announced blocks, the day, the text blocks present and the bytes of a cut last one. The
-// text itself is not read. A file shorter than one block holds no header: every field stays
-// 0 and `HasHeader` is false. IoError when the file cannot be read.
-struct DataFileHeader {
-  bool HasHeader = false;
-  DecodeResult Found;  // RaceDate, DayNumber, AnnouncedBlocks, FoundBlocks, CutBlockBytes
-};
-DataFileHeader ReadDataFileHeader(const std::string& path);
-
 // What the user is told of the file at `path` that is not a day's data file: no header, or
 // a header that both overstates the blocks and names no racing day (LooksLikeDataFile).
 // Empty when it looks like one.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "data/text_io.h"
@@ -122,8 +123,9 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
     tag[i] = static_cast<std::size_t>(i) < subscriberTag.size() ? subscriberTag[static_cast<std::size_t>(i)] : '0';
 
   // Written beside the old text and renamed over it at the end, so a failure part way
-  // leaves the previous text whole.
-  ReplacingWriter text(textPath);
+  // leaves the previous text whole; no text at all for a decode that only stamps it.
+  std::optional<ReplacingWriter> text;
+  if (!textPath.empty()) text.emplace(textPath);
   // Every piece but a cut last one is whole blocks, so the stamp can be taken piece by piece.
   TextStamper stamper;
   int tagIndex = 0;
@@ -148,12 +150,12 @@ DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& text
       // A short last block is text cut off by a broken transfer: keep it, and say so.
       if (n < kDataBlockSize) result.CutBlockBytes = n;
     }
-    text.Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
+    if (text) text->Write(std::string_view(reinterpret_cast<const char*>(out.get()), decoded));
     if (stampText) stamper.Add(out.get(), decoded);
     if (result.CutBlockBytes != 0) break;
   }
   data.Close();
-  text.Commit();
+  if (text) text->Commit();
   if (stampText) result.Text = stamper.Stamp();
   return result;
 }
@@ -162,6 +164,32 @@ DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& 
   return DecodeDataFile(settings.WorkFolder + std::string(names::kDataFile),
                         settings.WorkFolder + std::string(names::kCombinedText), settings.SubscriberTag.str(),
                         onRaceDate, true);
+}
+
+DataFileHeader ReadDataFileHeader(const std::string& path) {
+  File file = File::OpenForReading(path);
+  unsigned char header[kDataBlockSize];
+  const std::size_t got = file.Read(header, kDataBlockSize);
+  file.Close();
+  DataFileHeader result;
+  if (got < kDataBlockSize) return result;
+  result.HasHeader = true;
+  DecodeResult& found = result.Found;
+  found.AnnouncedBlocks = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
+  found.DayNumber = static_cast<std::uint16_t>(header[2] | (header[3] << 8));
+  found.RaceDate = FormatDayNumber(found.DayNumber);
+  // The decode reads text blocks until it has the announced ones or the file ends, a cut last
+  // one counted.
+  const std::uint64_t text = FileSize(path) - kDataBlockSize;
+  const std::uint64_t whole = text / kDataBlockSize;
+  const std::uint64_t cut = text % kDataBlockSize;
+  if (whole >= found.AnnouncedBlocks) {
+    found.FoundBlocks = found.AnnouncedBlocks;
+  } else {
+    found.FoundBlocks = static_cast<std::uint32_t>(whole + (cut != 0 ? 1 : 0));
+    found.CutBlockBytes = static_cast<std::size_t>(cut);
+  }
+  return result;
 }
 
 std::string IncompleteDataWarning(const DecodeResult& result) {

@@ -44,7 +44,8 @@ std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
 // `onRaceDate`, when given, receives the race date as soon as the header is read, before any
 // text is written, so the date shows even when writing the text fails.
 // With `stampText`, the result holds the stamp of the text, taken as it is written (a pass
-// over the text that a plain decode does without).
+// over the text that a plain decode does without). An empty `textPath` writes no text: the
+// decode then only tells what the text would be (with `stampText`, its stamp).
 using RaceDateSink = std::function<void(const std::string&)>;
 DecodeResult DecodeDataFile(const std::string& dataPath, const std::string& textPath, std::string_view subscriberTag,
                             const RaceDateSink& onRaceDate = {}, bool stampText = false);
@@ -54,6 +55,16 @@ DecodeResult DecodeDataFile(const SettingsRecord& settings, const RaceDateSink& 
 // The warning shown when a data file holds fewer text blocks than its header announces
 // (one line; empty when the result is complete).
 std::string IncompleteDataWarning(const DecodeResult& result);
+
+// What the header and the size of the file at `path` say, as a decode of it would find them:
+// the announced blocks, the day, the text blocks present and the bytes of a cut last one. The
+// text itself is not read. A file shorter than one block holds no header: every field stays
+// 0 and `HasHeader` is false. IoError when the file cannot be read.
+struct DataFileHeader {
+  bool HasHeader = false;
+  DecodeResult Found;  // RaceDate, DayNumber, AnnouncedBlocks, FoundBlocks, CutBlockBytes
+};
+DataFileHeader ReadDataFileHeader(const std::string& path);
 
 // The day number of 1 January 1990: no racing day's data file is older.
 constexpr std::int64_t kFirstRacingDay = 5878;

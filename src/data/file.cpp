@@ -542,6 +542,19 @@ std::uint64_t FileSize(const std::string& path) {
   return static_cast<std::uint64_t>(size);
 }
 
+bool FileSizeAndTime(const std::string& path, std::uint64_t& size, std::int64_t& time) {
+  std::error_code ec;
+  const auto standing = std::filesystem::status(FsPath(path), ec);
+  if (ec || standing.type() != std::filesystem::file_type::regular) return false;
+  const std::uintmax_t bytes = std::filesystem::file_size(FsPath(path), ec);
+  if (ec) return false;
+  const auto written = std::filesystem::last_write_time(FsPath(path), ec);
+  if (ec) return false;
+  size = static_cast<std::uint64_t>(bytes);
+  time = static_cast<std::int64_t>(written.time_since_epoch().count());
+  return true;
+}
+
 FileFaults* InstallFileFaults(FileFaults* faults) { return installedFaults.exchange(faults); }
 
 }  // namespace rozurazi

@@ -128,6 +128,10 @@ std::string ReadWholeFile(const std::string& path);
 bool FileHolds(const std::string& path, std::string_view bytes);
 // The size of the file at `path` in bytes, without reading it; IoError "Cannot open file".
 std::uint64_t FileSize(const std::string& path);
+// The size and the time of the last write of the regular file at `path`, without reading it
+// (the time in the system's own ticks, for comparing with an earlier reading only); false
+// when there is no such file or it cannot be asked.
+bool FileSizeAndTime(const std::string& path, std::uint64_t& size, std::int64_t& time);
 
 // ---------------------------------------------------------------- seam for failing on demand
 

@@ -397,7 +397,8 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
   return DeleteReportFiles(pending);
 }
 
-void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending) {
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending,
+                          std::optional<TextStamp>* written) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
@@ -422,9 +423,10 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
   // The merged text replaces the old one only when complete, and the report files go only
   // after that: a failure part way loses neither.
   ReplacingWriter out(textPath);
+  TextStamper stamper;
+  if (written) out.StampInto(stamper);
   std::vector<std::string> merged;  // sources and companions, in turn
   std::unordered_set<std::string> seen;
-  std::string line;
   for (std::size_t i = 0; i < keys.Count(); ++i) {
     const ReportFiles& files = keys.FilesAt(i);
     // A key found twice names one pair of files, which holds the later section.
@@ -433,9 +435,7 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
     std::string companion = workFolder + files.Twin;
     if (MergesFromTwin(keys.Keys[i])) std::swap(source, companion);
     if (!FileExists(source)) continue;
-    LineReader in(source);
-    while (in.ReadLine(line)) out.WriteLine(line);
-    in.Close();
+    CopyLines(source, out);
     merged.push_back(std::move(source));
     merged.push_back(std::move(companion));
   }
@@ -446,6 +446,7 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
     throw IoError("Cannot merge the reports back into", textPath,
                   "none of the day's report files is left in the folder, so the text is kept as it is");
   out.Commit();
+  if (written) *written = stamper.Stamp();
   // The new text holds every report: merging again would only lose them, so a start after
   // a crash from here on only deletes the files.
   MarkSplitJournalMerged(workFolder, keys.FullKeys());

@@ -178,8 +178,10 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
 
 // MergeReports without its deletions: what it would delete then is appended to `pending`,
 // in order, for DeleteReportFiles to delete later. Raises as MergeReports does, `pending`
-// unchanged then.
-void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending);
+// unchanged then. With `written`, it receives the stamp of the new text when one was put in
+// place (taken as it was written), and stays empty otherwise.
+void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending,
+                          std::optional<TextStamp>* written = nullptr);
 // Deletes each of `paths` that exists; a file that cannot be deleted is named in the outcome.
 MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths);
 

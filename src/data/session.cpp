@@ -117,19 +117,35 @@ DayRead ReadDay(SettingsRecord& settings, MainState& state, StartupHost& host) {
   }
   bool listed = false;
   std::optional<TextStamp> decodedText;  // the stamp of the text this start decoded
-  if (dataFile) {
+  bool decode = dataFile;
+  // Known without reading the text when the text file is the one the record was taken of.
+  const bool asStamped = CombinedTextAsStamped(settings.WorkFolder);
+  const bool changed = !asStamped && FileExists(textPath);
+  if (dataFile && changed && DataFileAsDecoded(settings.WorkFolder, settings.SubscriberTag.str())) {
+    // The day was changed since it was decoded from this very file (a scratch, an archive
+    // loaded): a decode would only put the changes away. The user says which day to go on with.
+    decode = host.AskDecodeAgain(DecodeAgainQuestion(settings.WorkFolder));
+  }
+  if (decode) {
     // A text holding the user's changes is kept before the decode replaces it.
-    const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
-    if (!kept.empty()) host.WarnIncompleteData(kept);
+    if (changed) {
+      const std::string kept = KeepChangedCombinedText(settings.WorkFolder);
+      if (!kept.empty()) host.WarnIncompleteData(kept);
+    }
     // The date shows as soon as the header is read, even if the text cannot be written.
     DecodeResult decoded = DecodeDataFile(settings, [&host](const std::string& date) { host.SetRaceDate(date); });
-    StampCombinedText(settings.WorkFolder, decoded.Text.value());
+    StampCombinedText(settings.WorkFolder, decoded.Text.value(),
+                      DataFileStamp{FileSize(dataPath), decoded.DayNumber, decoded.Text.value()});
     decodedText = decoded.Text;
     state.TextUnchanged = true;
     const std::string warning = DataFileWarning(decoded, TodayDayNumber());
     if (!warning.empty()) host.WarnIncompleteData(warning);
+  } else if (dataFile) {
+    // The changed day goes on; its date is the data file's.
+    host.SetRaceDate(ReadDataFileHeader(dataPath).Found.RaceDate);
+    state.TextUnchanged = false;
   } else {
-    state.TextUnchanged = CombinedTextAsStamped(settings.WorkFolder);
+    state.TextUnchanged = asStamped;
   }
 
   if (FileExists(textPath)) {
@@ -195,22 +211,46 @@ class StartupRun::Recorder : public StartupHost {
   void ShowNotice(const std::string& text) override {
     Keep([text](StartupHost& h) { h.ShowNotice(text); });
   }
+  // The window asks, with what came before shown; the sequence waits for the answer.
+  bool AskDecodeAgain(const std::string& question) override {
+    std::unique_lock<std::mutex> lock(run_.mutex_);
+    if (run_.abandoned_ || !run_.windowAnswers_) return false;
+    run_.question_ = question;
+    run_.changed_.notify_all();
+    run_.changed_.wait(lock, [this] { return run_.answer_.has_value() || run_.abandoned_; });
+    const bool answer = run_.answer_.value_or(false);
+    run_.answer_.reset();
+    return answer;
+  }
 
  private:
-  void Keep(std::function<void(StartupHost&)> call) { run_.shown_.push_back(std::move(call)); }
+  void Keep(std::function<void(StartupHost&)> call) {
+    std::lock_guard<std::mutex> lock(run_.mutex_);
+    run_.shown_.push_back(std::move(call));
+    run_.changed_.notify_all();
+  }
   StartupRun& run_;
 };
 
 StartupRun::StartupRun(const SettingsRecord& settings, const StartupInputs& inputs, StartupFileHost& files)
     : files_(files), buildText_(inputs.buildText), settings_(settings) {
   try {
+    windowAnswers_ = true;
     thread_ = std::thread(&StartupRun::Run, this, inputs);
   } catch (const std::system_error&) {
-    Run(inputs);  // no thread to be had: the sequence runs here, before the window takes it
+    // No thread to be had: the sequence runs here, before the window takes it, and a
+    // question it asks gets the answer given when nobody is there.
+    windowAnswers_ = false;
+    Run(inputs);
   }
 }
 
 StartupRun::~StartupRun() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
+  }
+  changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -222,6 +262,9 @@ void StartupRun::Run(const StartupInputs& inputs) {
     error_ = std::current_exception();
   }
   EnvironmentRead();
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_ = true;
+  changed_.notify_all();
 }
 
 void StartupRun::EnvironmentRead() {
@@ -236,12 +279,38 @@ void StartupRun::WaitForEnvironment() {
 }
 
 void StartupRun::TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host) {
+  auto replay = [&host](std::vector<std::function<void(StartupHost&)>>& shown) {
+    for (const auto& call : shown) call(host);
+    shown.clear();
+  };
+  for (;;) {
+    std::vector<std::function<void(StartupHost&)>> shown;
+    std::optional<std::string> question;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return finished_ || question_.has_value(); });
+      if (!question_) break;  // finished
+      shown = std::move(shown_);
+      shown_.clear();
+      question = std::exchange(question_, std::nullopt);
+      // The sequence waits for the answer: what it set so far is the window's while it asks.
+      settings = settings_;
+      state = state_;
+    }
+    replay(shown);
+    const bool answer = host.AskDecodeAgain(*question);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      answer_ = answer;
+    }
+    changed_.notify_all();
+  }
   if (thread_.joinable()) thread_.join();
   settings = settings_;
   state = std::move(state_);
   std::vector<std::function<void(StartupHost&)>> shown = std::move(shown_);
   shown_.clear();
-  for (const auto& call : shown) call(host);
+  replay(shown);
   if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
@@ -254,15 +323,48 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
   // A text without a single section (a note, another program's file) makes no report: a
   // merge-back would replace it with nothing. It stays as it is.
   if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
-  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles);
-  // Merged back unchanged, the text still counts as decoded, whatever the round trip did to it.
-  if (state.TextUnchanged) StampCombinedText(settings.WorkFolder);
+  ReportStore before = state.Keys;
+  std::optional<TextStamp> written;
+  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles, &written);
+  // The merge-back forgets the store once the new text is in place.
+  state.TextMerged = before.Complete() && !state.Keys.Complete();
+  if (state.TextMerged) state.MergedKeys = std::move(before);
+  state.MergedBeforeFailure = false;
+  // Merged back unchanged, the text still counts as decoded, whatever the round trip did to
+  // it; its stamp was taken as it was written.
+  if (state.TextUnchanged && written) StampCombinedText(settings.WorkFolder, *written);
 }
 
 std::string FinishClose(const SettingsRecord& settings, MainState& state) {
+  if (!state.TextMerged) {
+    // The files of a split that stopped part way are copies of what the text holds: they go
+    // first, so that on a full disk their space is free for what is written next.
+    const MergeOutcome removed = DeleteReportFiles(state.MergedFiles);
+    state.MergedFiles.clear();
+    WriteOptions(settings, OptionsFilePath(settings));
+    return MergeWarning(removed);
+  }
+  try {
+    WriteOptions(settings, OptionsFilePath(settings));
+  } catch (...) {
+    // The window stays open on the same report files: the store and the file table name
+    // them again, over the text just written (which is what they merge into).
+    state.Keys = std::move(state.MergedKeys);
+    state.MergedKeys.Reset(settings.WorkFolder);
+    state.MergedFiles.clear();
+    state.TextMerged = false;
+    state.MergedBeforeFailure = true;
+    try {
+      SplitJournal(settings.WorkFolder).Complete(state.Keys.FullKeys());
+    } catch (const Error&) {
+      // The table still says the text is in place: a start after a crash then only deletes
+      // the files, and the next close merges them back again.
+    }
+    throw;
+  }
   const MergeOutcome deleted = DeleteReportFiles(state.MergedFiles);
   state.MergedFiles.clear();
-  WriteOptions(settings, OptionsFilePath(settings));
+  state.TextMerged = false;
   return MergeWarning(deleted);
 }
 
@@ -273,12 +375,15 @@ std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& 
   for (std::size_t i = 0; state.Keys.Complete() && i < state.Keys.Count() && !reportsLeft; ++i) {
     reportsLeft = FileExists(state.Keys.ReportPathAt(i)) || FileExists(state.Keys.TwinPathAt(i));
   }
-  if (reportsLeft) {
-    // The merge-back failed: the day is in two places, each whole.
-    question += "The report files stay in the work folder (" + settings.WorkFolder + ") as they are now, and " + text +
-                " keeps the text it had when Rozurazi started. At the next start the data file (" +
-                std::string(names::kDataFile) + ") is decoded again, or without one " + text +
-                " is split again, so changes made to the reports in this run are not kept. ";
+  if (reportsLeft && state.MergedBeforeFailure) {
+    question += "The reports are merged back into " + text +
+                ", with the changes made to them in this run; their files stay in the work folder (" +
+                settings.WorkFolder + ") as copies, which the next start removes. ";
+  } else if (reportsLeft) {
+    // The report files hold the day as the run left it, and the file table names them.
+    question += "The report files stay in the work folder (" + settings.WorkFolder +
+                ") as they are now, and the next start merges the reports changed in this run back into " + text +
+                " before anything else, so changes made to the reports in this run are kept. ";
   }
   question += "The options of this run are not saved; the next start uses those saved before.";
   return question;

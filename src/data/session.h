@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,10 @@ class StartupHost : public StartupFileHost {
   virtual void ShowFirstRowReport() = 0;
   // Shows `text` (UTF-8) in the viewer where a report would be; it names no report file.
   virtual void ShowNotice(const std::string& text) = 0;
+  // Asks `question` (UTF-8) before the data file is decoded over a day changed since it was
+  // decoded from that file: true to decode it again, false (the answer when nobody is there
+  // to give one) to keep the changed day.
+  virtual bool AskDecodeAgain(const std::string& question) = 0;
 };
 
 struct StartupInputs {
@@ -73,8 +78,15 @@ struct MainState {
   // Rozurazi.TXT is the text as decoded, and nothing of this run changed the reports
   // (no scratch, no archive loaded): the text the close merges back counts as decoded.
   bool TextUnchanged = false;
-  // Report files merged back into the committed text, still to be deleted.
+  // Report files merged back into the committed text, still to be deleted (or, after a
+  // split that stopped part way, the files it wrote).
   std::vector<std::string> MergedFiles;
+  // The close's merge-back put the text in place; the store as it was before, for a close
+  // whose later step fails and leaves the window open on the same report files.
+  bool TextMerged = false;
+  ReportStore MergedKeys;
+  // The last close merged the reports back before a later step of it failed.
+  bool MergedBeforeFailure = false;
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);
@@ -119,8 +131,10 @@ class StartupRun {
   // wait for this, since reading and changing it at once is not safe.
   void WaitForEnvironment();
 
-  // Waits for the sequence, moves what it set into `settings` and `state`, then replays on
-  // `host` what it showed; the error that ended it is raised after what came before it.
+  // Replays on `host` what the sequence showed, as it goes, asks `host` the questions it
+  // asks (the sequence waits for each answer), waits for its end and moves what it set into
+  // `settings` and `state`; the error that ended it is raised after what came before it.
+  // A run destroyed without being taken over answers its question as nobody there would.
   void TakeOver(SettingsRecord& settings, MainState& state, StartupHost& host);
 
   // The build the sequence was started for (the window's About box names it).
@@ -137,6 +151,14 @@ class StartupRun {
   MainState state_;
   std::vector<std::function<void(StartupHost&)>> shown_;
   std::exception_ptr error_;
+  // The sequence and the window meet here for what it shows and what it asks.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::string> question_;
+  std::optional<bool> answer_;
+  bool finished_ = false;
+  bool abandoned_ = false;      // nobody takes the run over: questions get their default answer
+  bool windowAnswers_ = false;  // the sequence runs on its own thread, so the window can answer
   std::mutex environmentMutex_;
   std::condition_variable environmentRead_;
   bool environmentDone_ = false;
@@ -145,21 +167,25 @@ class StartupRun {
 
 // The close sequence: the report files merged back into Rozurazi.TXT (only after a split
 // that ran to its end and found a report; after one that stopped part way its files are
-// removed and the text is left as it is), then the options file. Returns what the user should be told of report
-// files that could not be deleted once the text was in place (empty when none); the close
-// goes on past them. Any other error ends it (the caller reports it).
+// removed first, freeing their space, and the text is left as it is), then the options
+// file, and only then are the merged report files deleted. Returns what the user should be
+// told of report files that could not be deleted once the text was in place (empty when
+// none); the close goes on past them. Any other error ends it (the caller reports it), and
+// leaves the report files the window lists in place, named by the store and the file table.
 std::string CleanUp(const SettingsRecord& settings, MainState& state);
 
 // The close sequence in two halves, so that the window can leave the screen between them:
-// CommitClose merges back, the new text committed and the merged report files left in
-// state.MergedFiles; FinishClose deletes them, then writes the options file, and returns
-// what CleanUp returns. An error of either ends the close as CleanUp's does. CleanUp is
-// the two in turn.
+// CommitClose merges back, the new text committed (its record refreshed when the day was
+// unchanged, from the stamp taken as it was written) and the merged report files left in
+// state.MergedFiles; FinishClose writes the options file, then deletes them, and returns
+// what CleanUp returns. An error of either ends the close as CleanUp's does; one of
+// FinishClose puts the store back as it was before the merge-back, its files unchanged, so
+// the window goes on with the same reports. CleanUp is the two in turn.
 void CommitClose(const SettingsRecord& settings, MainState& state);
 std::string FinishClose(const SettingsRecord& settings, MainState& state);
 
 // The question put after a close that failed with `error`: whether to close anyway, and
-// what then stays where. Closing anyway deletes nothing.
+// what was done, what was not, and what then stays where. Closing anyway deletes nothing.
 std::string CloseAnywayQuestion(const std::string& error, const SettingsRecord& settings, const MainState& state);
 
 }  // namespace rozurazi

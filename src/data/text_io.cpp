@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace rozurazi {
@@ -11,7 +13,63 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// True when every LF of bytes[0..n) follows a CR; `before` is the byte ahead of bytes[0].
+// Eight bytes at a time: only a word that holds an LF is looked into.
+bool LineEndsPlain(const char* bytes, std::size_t n, char before) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kLfs = kOnes * static_cast<unsigned char>('\n');
+  auto bare = [&](std::size_t i) { return bytes[i] == '\n' && (i == 0 ? before : bytes[i - 1]) != '\r'; };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    const std::uint64_t x = word ^ kLfs;  // a zero byte where an LF is
+    if (((x - kOnes) & ~x & kHigh) == 0) continue;
+    for (std::size_t j = i; j < i + 8; ++j)
+      if (bare(j)) return false;
+  }
+  for (; i < n; ++i)
+    if (bare(i)) return false;
+  return true;
+}
+
 }  // namespace
+
+void CopyLines(const std::string& path, LineWriter& out) {
+  File in = File::OpenForReading(path);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // One piece for every copy of the thread: a merge-back copies a thousand files or more.
+  thread_local const std::unique_ptr<char[]> buffer(new char[kPiece]);
+  char last = '\n';  // the last byte written: a line end before the first line
+  std::string mended;
+  for (;;) {
+    const std::size_t n = in.Read(buffer.get(), kPiece);
+    if (n == 0) break;
+    const char* bytes = buffer.get();
+    const char* end = static_cast<const char*>(std::memchr(bytes, kTextEnd, n));
+    const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - bytes) : n;
+    if (take > 0) {
+      if (LineEndsPlain(bytes, take, last)) {
+        out.Write(std::string_view(bytes, take));
+      } else {
+        // A line ended by LF alone gets its CR, as WriteLine gives every line.
+        mended.clear();
+        for (std::size_t i = 0; i < take; ++i) {
+          if (bytes[i] == '\n' && last != '\r') mended.push_back('\r');
+          mended.push_back(bytes[i]);
+          last = bytes[i];
+        }
+        out.Write(mended);
+      }
+      last = bytes[take - 1];
+    }
+    if (end != nullptr || n < kPiece) break;
+  }
+  in.Close();
+  // The last line ends at the end of the text, or at a 0x1A, without its line end.
+  if (last != '\n') out.Write("\r\n");
+}
 
 // ---------------------------------------------------------------- LineReader
 
@@ -120,6 +178,7 @@ void LineWriter::Flush() {
   if (len_ == 0) return;
   if (!file_.IsOpen()) ThrowIoError("Cannot write file", path_, EBADF);
   const std::size_t n = std::exchange(len_, 0);
+  if (stamper_) stamper_->Add(buffer_.get(), n);
   file_.Write(buffer_.get(), n);
 }
 
@@ -128,6 +187,7 @@ void LineWriter::Write(std::string_view bytes) {
   if (len_ + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() > kBufferSize) {
+      if (stamper_) stamper_->Add(bytes.data(), bytes.size());
       file_.Write(bytes.data(), bytes.size());
       return;
     }

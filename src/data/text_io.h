@@ -9,6 +9,7 @@
 
 #include "data/error.h"
 #include "data/file.h"
+#include "data/text_stamp.h"
 
 namespace rozurazi {
 
@@ -63,6 +64,9 @@ class LineWriter {
   void WriteLine(std::string_view line);  // the line, then CR LF
   void Write(std::string_view bytes);     // bytes as they are
   void Close();                           // flushes and closes; IoError on failure
+  // Every byte written from here on is added to `stamper` as it goes to the file, so the
+  // file's stamp is known without reading it again.
+  void StampInto(TextStamper& stamper) { stamper_ = &stamper; }
 
   const std::string& path() const { return path_; }  // the file asked for
 
@@ -76,7 +80,13 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
   File file_;
   std::size_t len_ = 0;
+  TextStamper* stamper_ = nullptr;
 };
+
+// Writes the text at `path` to `out` line by line, each line ended by CR LF: the bytes a
+// LineReader of it (0x1A ending the text) and a WriteLine of each line would give, at the
+// speed of a copy where the text's lines already end in CR LF.
+void CopyLines(const std::string& path, LineWriter& out);
 
 // How a replaced file is put in place. Durable: the new file is on the disk before the
 // rename and the rename is on the disk after it, so a power cut leaves the old file or the

@@ -366,6 +366,9 @@ void TMainForm::SetRaceDate(const std::string& date) { RaceDate->setText(FromUtf
 
 void TMainForm::WarnIncompleteData(const std::string& warning) { ShowWarningBox(FromUtf8(warning)); }
 
+// No, the box's default and the answer when nobody is there, keeps the changed day.
+bool TMainForm::AskDecodeAgain(const std::string& question) { return AskQuestion(FromUtf8(question)); }
+
 void TMainForm::LoadCatalogue(const Catalogue& catalogue) {
   SetRows(catalogue.Rows);
   SelectRowQuietly(catalogue.Selected);

@@ -193,6 +193,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   void SetArchiveButtonsEnabled(bool enabled) override;
   void SetRaceDate(const std::string& date) override;
   void WarnIncompleteData(const std::string& warning) override;
+  bool AskDecodeAgain(const std::string& question) override;
   void LoadCatalogue(const Catalogue& catalogue) override;
   void ApplyDefaultCheckMarks() override;
   void ShowFirstRowReport() override;

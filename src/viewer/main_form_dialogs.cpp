@@ -211,8 +211,14 @@ void TMainForm::MenuEditClick() {
   if (row < 0) return;  // an empty list
   const CatalogueRow listed = Rows()[static_cast<std::size_t>(row)];
   if (listed.Text.empty()) return;  // a padding row
-  const std::string path = RowReportPath(state_.Keys, listed);
-  if (path.empty()) return;
+  const std::string shown = RowReportPath(state_.Keys, listed);
+  if (shown.empty()) return;
+  // An E report's file is the copy limited to emax performances, and the day keeps the full
+  // report in its twin: the editor works on the twin, so what the user changes is what the
+  // close merges back, and the limited copy is made again from it.
+  const std::size_t index = listed.Report != kNoReport ? listed.Report : state_.Keys.IndexOf(listed.Text);
+  const bool fromTwin = index != kNoReport && MergesFromTwin(state_.Keys.Keys[index]);
+  const std::string path = fromTwin ? state_.Keys.TwinPathAt(index) : shown;
   // A report too large to lay out is not read: the editor says so and does not open.
   if (const std::string refusal = EditorRefusal(path); !refusal.empty()) {
     ShowWarningBox(FromUtf8(refusal));
@@ -244,6 +250,7 @@ void TMainForm::MenuEditClick() {
     out.Commit();
   }
   const std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(path);
+  if (fromTwin) LimitPerformanceLines(state_.Keys, index, settings_.emax);
   // The view shows the rewritten report and names it, so "PRINT Current View  Only" prints
   // what is on the screen.
   ShowRow(row);
