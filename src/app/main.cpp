@@ -1,5 +1,5 @@
 // Program entry: one instance at a time, one writer per work folder, and the start-up
-// sequence's file work started before the window system is loaded; then the window part.
+// sequence's file work started before the window system starts; then the window part.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +85,8 @@ void CloseAtSignalBeforeTheWindow() {
 }
 
 // Run by exit() and at main's end: the day is closed here unless the window took it over (a
-// window part that could not be loaded, a display that went away while it was built).
+// window system that ended the process while it started, a display that went away while the
+// window was built).
 extern "C" void CloseAtExitBeforeTheWindow() {
   if (rozurazi::HandOverCloseSignals()) CloseTheDay();
 }
