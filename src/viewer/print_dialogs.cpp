@@ -116,8 +116,9 @@ TPrintSetupForm::TPrintSetupForm(QWidget* parent) : QDialog(parent) {
   turns->addWidget(Landscape);
   turns->addStretch(1);
   form->addRow("Orientation:", turns);
-  auto* note =
-      new QLabel("The WIN print modes turn the page as their layout needs; the schedule prints as chosen here.", this);
+  auto* note = new QLabel(
+      "The WIN print modes turn the page as their layout needs; the schedule prints upright on the paper chosen here.",
+      this);
   note->setObjectName("OrientationNote");
   note->setWordWrap(true);
   form->addRow(QString(), note);

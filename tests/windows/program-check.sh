@@ -278,7 +278,7 @@ cmp -s "$tmp/options" "$work/Exec/Rozurazi.OPT" || fail "the install over the ol
 wine_run reg query "$key" /v DisplayVersion 2> /dev/null | grep -qF "$version" ||
   fail "the Add/Remove Programs entry does not show $version"
 
-# PRINT in mode 0 (WIN Portrait 7pt) through Qt's Windows printing and the Windows printer
+# PRINT in mode 0 (WIN Portrait 9pt) through Qt's Windows printing and the Windows printer
 # driver (Wine's PostScript driver) to the same queue: the job's first page, rendered and
 # read back by OCR (the driver draws text as outlines), starts with the first checked report.
 if [ -S "${CUPS_SERVER:-}" ] && command -v gs > /dev/null 2>&1 && command -v tesseract > /dev/null 2>&1; then
