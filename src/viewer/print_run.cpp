@@ -37,6 +37,20 @@ namespace {
 // Names the printer object's owner in the error a second user of it gets.
 const char* const kBusy = "Cannot print: the printer is busy with the print that runs.";
 
+// A dialog of the print that runs, shown at once and kept until it is taken away; without a
+// cancel text it has no button.
+QProgressDialog* NewPrintDialog(const QString& text, const QString& cancel, const char* name, QWidget* window) {
+  auto* dialog = new QProgressDialog(text, cancel, 0, 0, window);
+  dialog->setObjectName(name);
+  dialog->setWindowTitle("Printing");
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setMinimumDuration(0);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  dialog->setMinimumWidth(360);
+  return dialog;
+}
+
 }  // namespace
 
 PrintRun::PrintRun(QWidget* window) : QObject(window), window_(window) {
@@ -168,14 +182,7 @@ void PrintRun::CloseWhenEnded() {
 
 void PrintRun::ShowProgress() {
   if (progress_ == nullptr || progress_->CancelRequested() || jobDone_) return;
-  auto* dialog = new QProgressDialog(ProgressText(sheets_, text_), "Cancel", 0, 0, window_);
-  dialog->setObjectName("PrintProgress");
-  dialog->setWindowTitle("Printing");
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->setMinimumDuration(0);
-  dialog->setAutoClose(false);
-  dialog->setAutoReset(false);
-  dialog->setMinimumWidth(360);
+  auto* dialog = NewPrintDialog(ProgressText(sheets_, text_), "Cancel", "PrintProgress", window_);
   // Cancel, the close box or Escape: whichever takes the dialog away cancels the print.
   connect(dialog, &QProgressDialog::canceled, this, &PrintRun::Cancel);
   connect(dialog, &QDialog::rejected, this, &PrintRun::Cancel);
@@ -187,14 +194,7 @@ void PrintRun::ShowProgress() {
 void PrintRun::ShowCancelling() {
   if (progress_ == nullptr || jobDone_) return;
   if (dialog_) dialog_->hide();
-  auto* dialog = new QProgressDialog("Cancelling the print ...", QString(), 0, 0, window_);
-  dialog->setObjectName("PrintCancelling");
-  dialog->setWindowTitle("Printing");
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->setMinimumDuration(0);
-  dialog->setAutoClose(false);
-  dialog->setAutoReset(false);
-  dialog->setMinimumWidth(360);
+  auto* dialog = NewPrintDialog("Cancelling the print ...", QString(), "PrintCancelling", window_);
   cancelling_ = dialog;
   dialog->show();
   Requeue();
