@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "data/reports.h"
@@ -75,10 +77,14 @@ TEST(DayRecord, AnUnchangedTextIsNotKept) {
   EXPECT_TRUE(CombinedTextAsStamped(dir.Folder()));
   EXPECT_EQ(KeepChangedCombinedText(dir.Folder()), "");
   EXPECT_FALSE(dir.Exists("Archive"));
-  // One byte changed, the size the same: the hash tells.
+  // One byte changed, the size the same: the hash tells (the time set apart from the one
+  // recorded, as a later write gets it, whatever the clock's step).
   std::string changed = kDay;
   changed[5] = 'X';
+  const std::filesystem::path text = dir.Path(std::string(names::kCombinedText));
+  const auto recorded = std::filesystem::last_write_time(text);
   dir.Write(std::string(names::kCombinedText), changed);
+  std::filesystem::last_write_time(text, recorded + std::chrono::seconds(2));
   EXPECT_FALSE(CombinedTextAsStamped(dir.Folder()));
 }
 

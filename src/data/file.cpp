@@ -543,6 +543,17 @@ std::uint64_t FileSize(const std::string& path) {
 }
 
 bool FileSizeAndTime(const std::string& path, std::uint64_t& size, std::int64_t& time) {
+#ifdef _WIN32
+  // The system's own times, in 100 ns: the runtime's stat keeps whole seconds only, and a
+  // text rewritten within the second must not pass for the one recorded.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(FsPath(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return false;
+  size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  time = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime);
+  return true;
+#else
   std::error_code ec;
   const auto standing = std::filesystem::status(FsPath(path), ec);
   if (ec || standing.type() != std::filesystem::file_type::regular) return false;
@@ -553,6 +564,7 @@ bool FileSizeAndTime(const std::string& path, std::uint64_t& size, std::int64_t&
   size = static_cast<std::uint64_t>(bytes);
   time = static_cast<std::int64_t>(written.time_since_epoch().count());
   return true;
+#endif
 }
 
 FileFaults* InstallFileFaults(FileFaults* faults) { return installedFaults.exchange(faults); }
