@@ -22,11 +22,11 @@
 #include <functional>
 #include <memory>
 
-#include "app_support.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
-#include "report_blocks.h"
+#include "support/app_support.h"
 #include "support/failing_files.h"
+#include "support/report_blocks.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"

@@ -29,13 +29,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app_support.h"
 #include "data/cp437.h"
 #include "data/day_record.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
 #include "data/viewer_limit.h"
 #include "platform/error_report.h"
+#include "support/app_support.h"
 #include "support/failing_files.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"

@@ -23,14 +23,14 @@
 #include <memory>
 #include <set>
 
-#include "app_support.h"
-#include "cups_support.h"
 #include "data/settings.h"
-#include "pdf_words.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
+#include "support/app_support.h"
+#include "support/cups_support.h"
+#include "support/pdf_words.h"
 #include "viewer/controls.h"
 #include "viewer/edit_form.h"
 #include "viewer/main_form.h"

@@ -38,15 +38,15 @@
 #include <sstream>
 #include <thread>
 
-#include "app_support.h"
 #include "data/settings.h"
-#include "pdf_words.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
 #include "print/driver_compose.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
 #include "print/print_request.h"
+#include "support/app_support.h"
+#include "support/pdf_words.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
 #include "viewer/controls.h"

@@ -41,10 +41,10 @@
 #include <sstream>
 #include <tuple>
 
-#include "app_support.h"
 #include "data/settings.h"
 #include "data/work_folder.h"
 #include "platform/error_report.h"
+#include "support/app_support.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
 #include "viewer/controls.h"
