@@ -22,11 +22,12 @@
 #include <functional>
 #include <memory>
 
-#include "app_support.h"
 #include "data/settings.h"
 #include "platform/error_report.h"
-#include "report_blocks.h"
+#include "support/app_support.h"
 #include "support/failing_files.h"
+#include "support/report_blocks.h"
+#include "support/window_fixture.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
@@ -140,18 +141,11 @@ void AnswerQuestions(std::vector<bool> answers, QStringList& asked) {
 
 }  // namespace
 
-class DialogsTest : public QObject {
+// The questions are the scripts' own to answer (ModalScript, or a test's own presenter).
+class DialogsTest : public QObject, public WindowFixture {
   Q_OBJECT
 
  private:
-  QStringList errors_;
-
-  std::unique_ptr<TMainForm> Start(const Profile& profile) {
-    auto form = std::make_unique<TMainForm>(profile.Inputs());
-    form->show();
-    return form;
-  }
-
   static void Select(TMainForm& form, const QString& text) {
     int row = RowOf(form.ReportListBox, text);
     QVERIFY2(row >= 0, qPrintable(text));
@@ -187,11 +181,9 @@ class DialogsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
-    SetErrorPresenter([this](const QString& text) { errors_ << text; });
-  }
-  void init() { errors_.clear(); }
+  void initTestCase() { SetUpWindows(); }
+  void init() { ResetWindows(); }
+  void cleanupTestCase() { TearDownWindows(); }
 
   // --- the options dialog --------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app_support.h"
+#include "support/app_support.h"
 
 using namespace rozurazi::test;
 

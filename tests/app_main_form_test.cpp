@@ -29,14 +29,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "app_support.h"
 #include "data/cp437.h"
 #include "data/day_record.h"
 #include "data/list_rules.h"
 #include "data/settings.h"
 #include "data/viewer_limit.h"
 #include "platform/error_report.h"
+#include "support/app_support.h"
 #include "support/failing_files.h"
+#include "support/window_fixture.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/find_bar.h"
@@ -73,19 +74,12 @@ std::vector<std::string> ReportAndTwinFiles(const Profile& p) {
 
 }  // namespace
 
-class MainFormTest : public QObject {
+// Every question is recorded and answered with answer_.
+class MainFormTest : public QObject, public WindowFixture {
   Q_OBJECT
 
- private:
-  QStringList errors_;
-  QStringList questions_;
-  bool answer_ = false;  // the answer to every question
-
-  std::unique_ptr<TMainForm> Start(const Profile& profile) {
-    auto form = std::make_unique<TMainForm>(profile.Inputs());
-    form->show();
-    return form;
-  }
+ public:
+  MainFormTest() : WindowFixture({.questions = true}) {}
 
  private slots:
   // What the windows show names every path in the system's form; the rest of the text, and
@@ -118,19 +112,9 @@ class MainFormTest : public QObject {
 #endif
   }
 
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
-    SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    SetQuestionPresenter([this](const QString& text) {
-      questions_ << text;
-      return answer_;
-    });
-  }
-  void init() {
-    errors_.clear();
-    questions_.clear();
-    answer_ = false;
-  }
+  void initTestCase() { SetUpWindows(); }
+  void init() { ResetWindows(); }
+  void cleanupTestCase() { TearDownWindows(); }
 
   void firstStartWithOnlyTheFolders() {
     Profile p;

@@ -22,7 +22,7 @@
 #include "platform/error_report.h"
 #include "platform/instance_guard.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 using namespace rozurazi;
 

@@ -23,14 +23,15 @@
 #include <memory>
 #include <set>
 
-#include "app_support.h"
-#include "cups_support.h"
 #include "data/settings.h"
-#include "pdf_words.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
+#include "support/app_support.h"
+#include "support/cups_support.h"
+#include "support/pdf_words.h"
+#include "support/window_fixture.h"
 #include "viewer/controls.h"
 #include "viewer/edit_form.h"
 #include "viewer/main_form.h"
@@ -41,11 +42,11 @@
 using namespace rozurazi;
 using namespace rozurazi::test;
 
-class PrintCupsTest : public QObject {
+// Every print goes to the system's printers and spooler, those of the private scheduler.
+class PrintCupsTest : public QObject, public WindowFixture {
   Q_OBJECT
 
  private:
-  QStringList errors_;
   cups_test::Scheduler scheduler_;
 
   static std::string Options(int printMode) {
@@ -68,14 +69,14 @@ class PrintCupsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
-    SetErrorPresenter([this](const QString& text) { errors_ << text; });
+    SetUpWindows();
     SetPrintDeviceFactory({});  // the system's printers and spooler
     scheduler_ = cups_test::FindScheduler();
     if (scheduler_.skip) QSKIP(scheduler_.problem.c_str());
     QVERIFY2(scheduler_.problem.empty(), scheduler_.problem.c_str());
   }
-  void init() { errors_.clear(); }
+  void init() { ResetWindows(); }
+  void cleanupTestCase() { TearDownWindows(); }
 
   // Mode 6 into the default queue; then the second queue, chosen with OK in the dialog.
   void pclPrintReachesTheChosenQueue() {

@@ -38,17 +38,18 @@
 #include <sstream>
 #include <thread>
 
-#include "app_support.h"
 #include "data/settings.h"
-#include "pdf_words.h"
 #include "platform/error_report.h"
 #include "platform/qt_printer.h"
 #include "print/driver_compose.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
 #include "print/print_request.h"
+#include "support/app_support.h"
+#include "support/pdf_words.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
+#include "support/window_fixture.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
@@ -208,18 +209,14 @@ std::string ScheduleDay() {
 
 }  // namespace
 
-class PrintTest : public QObject {
+// Every print goes to the recorder unless a test puts its own factory in its place.
+class PrintTest : public QObject, public WindowFixture {
   Q_OBJECT
 
+ public:
+  PrintTest() : WindowFixture({.recorder = true}) {}
+
  private:
-  QStringList errors_;
-  RecordingPrinter* printer_ = nullptr;
-  RecordingSpooler* spooler_ = nullptr;
-  RecordingSpooler::Refuse refuse_ = RecordingSpooler::Refuse::Nothing;
-  int devicesMade_ = 0;
-  std::vector<std::string> printerNames_{"Recorder"};
-  RecordingPrinter::PageSize portrait_{5760, 7560};
-  RecordingPrinter::PageSize landscape_{7560, 5760};
   // The print dialogs, children of the window as in the program (the window deletes them).
   TPrinterXForm* pclOptions_ = nullptr;
   TDezoOpts* scheduleOptions_ = nullptr;
@@ -229,23 +226,10 @@ class PrintTest : public QObject {
   std::unique_ptr<TMainForm> Start(const Profile& p, const std::string& text, int optionFlags) {
     p.Write("Data/Rozurazi.DAT", DataFile(text, kRaceDay));
     p.Write("Exec/Rozurazi.OPT", Options(optionFlags));
-    auto form = std::make_unique<TMainForm>(p.Inputs());
+    auto form = Make(p);
     pclOptions_ = &form->PclOptions();
     scheduleOptions_ = &form->ScheduleOptions();
-    form->show();
-    return form;
-  }
-
-  void UseRecorder() {
-    SetPrintDeviceFactory([this] {
-      auto printer = std::make_unique<RecordingPrinter>(portrait_, landscape_);
-      printer->set_printer_names(printerNames_);
-      auto spooler = std::make_unique<RecordingSpooler>(refuse_, "the queue is not accepting jobs");
-      printer_ = printer.get();
-      spooler_ = spooler.get();
-      ++devicesMade_;
-      return PrintDevices{std::move(printer), std::move(spooler)};
-    });
+    return Show(std::move(form));
   }
 
   // The bytes of the last job spooled; empty when none was.
@@ -298,30 +282,20 @@ class PrintTest : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
+    SetUpWindows();
     // The system's printers, where a test uses them, are those of a print server that is not
     // there: none installed, and nothing of these tests reaches a real printer.
     qputenv("CUPS_SERVER", "/nonexistent/rozurazi-test/cups.sock");
-    SetErrorPresenter([this](const QString& text) { errors_ << text; });
   }
-  void init() {
-    errors_.clear();
-    printer_ = nullptr;
-    spooler_ = nullptr;
-    devicesMade_ = 0;
-    refuse_ = RecordingSpooler::Refuse::Nothing;
-    printerNames_ = {"Recorder"};
-    portrait_ = {5760, 7560};
-    landscape_ = {7560, 5760};
-    UseRecorder();
-  }
+  void init() { ResetWindows(); }
   void cleanup() {
     // A poll whose dialog never opened must not act on the next test's.
     for (QTimer* poll : QCoreApplication::instance()->findChildren<QTimer*>("WhenModal")) delete poll;
     pclOptions_ = nullptr;
     scheduleOptions_ = nullptr;
-    SetPrintDeviceFactory({});
+    CleanUpWindows();
   }
+  void cleanupTestCase() { TearDownWindows(); }
 
   // --- the mode selector ----------------------------------------------------------------
 

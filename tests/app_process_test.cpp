@@ -10,7 +10,7 @@
 #include <functional>
 #include <system_error>
 
-#include "app_support.h"
+#include "support/app_support.h"
 
 using namespace rozurazi::test;
 

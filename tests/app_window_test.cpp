@@ -41,12 +41,13 @@
 #include <sstream>
 #include <tuple>
 
-#include "app_support.h"
 #include "data/settings.h"
 #include "data/work_folder.h"
 #include "platform/error_report.h"
+#include "support/app_support.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
+#include "support/window_fixture.h"
 #include "viewer/controls.h"
 #include "viewer/cp437_text.h"
 #include "viewer/edit_form.h"
@@ -178,44 +179,24 @@ QPalette DarkPalette() {
 
 }  // namespace
 
-class WindowTest : public QObject {
+// Every print goes to the recorder; Start waits until the window is active, as the keys
+// typed into it need.
+class WindowTest : public QObject, public WindowFixture {
   Q_OBJECT
 
+ public:
+  WindowTest() : WindowFixture({.recorder = true, .waitActive = true}) {}
+
  private:
-  QStringList errors_;
-  RecordingPrinter* printer_ = nullptr;
-  RecordingSpooler* spooler_ = nullptr;
-
-  std::unique_ptr<TMainForm> Start(const Profile& profile) {
-    auto form = std::make_unique<TMainForm>(profile.Inputs());
-    form->show();
-    form->activateWindow();
-    [&] { QVERIFY(QTest::qWaitForWindowActive(form.get())); }();
-    return form;
-  }
-
   static int Row(TMainForm& form, const char* key) { return RowOf(form.ReportListBox, QString::fromLatin1(key)); }
   static void Select(TMainForm& form, const char* key) { form.ReportListBox->setCurrentRow(Row(form, key)); }
   static void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(w, key, modifiers); }
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(std::filesystem::temp_directory_path().string()));
-    SetErrorPresenter([this](const QString& text) { errors_ << text; });
-    SetPrintDeviceFactory([this] {
-      auto printer = std::make_unique<RecordingPrinter>();
-      printer->set_printer_names({"Recorder"});
-      auto spooler = std::make_unique<RecordingSpooler>(RecordingSpooler::Refuse::Nothing, "");
-      printer_ = printer.get();
-      spooler_ = spooler.get();
-      return PrintDevices{std::move(printer), std::move(spooler)};
-    });
-  }
-  void init() {
-    errors_.clear();
-    printer_ = nullptr;
-    spooler_ = nullptr;
-  }
+  void initTestCase() { SetUpWindows(); }
+  void init() { ResetWindows(); }
+  void cleanup() { CleanUpWindows(); }
+  void cleanupTestCase() { TearDownWindows(); }
 
   // --- the report list -------------------------------------------------------------------
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/text_io.h"
-#include "report_blocks.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/report_blocks.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

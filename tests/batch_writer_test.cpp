@@ -7,7 +7,7 @@
 
 #include "data/error.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cups_support.h"
 #include "platform/qt_printer.h"
 #include "platform/system_spooler.h"
 #include "print/spool_raw.h"
-#include "test_support.h"
+#include "support/cups_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/session.h"
 #include "data/work_folder.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -11,7 +11,7 @@
 #include "data/text_stamp.h"
 #include "data/work_folder.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

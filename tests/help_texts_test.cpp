@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/catalogue.h"
-#include "report_blocks.h"
-#include "test_support.h"
+#include "support/report_blocks.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

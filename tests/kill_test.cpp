@@ -27,7 +27,7 @@
 #include "data/reports.h"
 #include "data/settings.h"
 #include "data/work_folder.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/text_io.h"
-#include "print_test_support.h"
-#include "test_support.h"
+#include "support/print_test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "cups_support.h"
 #include "data/catalogue.h"
 #include "data/reports.h"
 #include "data/settings.h"
 #include "data/work_folder.h"
-#include "pdf_words.h"
 #include "platform/system_spooler.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
 #include "print/print_request.h"
+#include "support/cups_support.h"
+#include "support/pdf_words.h"
 #include "support/recording_printer.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #include "tools/sample_day.h"
 
 namespace rozurazi {

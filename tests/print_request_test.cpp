@@ -9,11 +9,11 @@
 #include "data/work_folder.h"
 #include "print/pcl_compose.h"
 #include "print/print_file.h"
-#include "print_test_support.h"
 #include "support/failing_files.h"
+#include "support/print_test_support.h"
 #include "support/recording_printer.h"
 #include "support/recording_spooler.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "cups_support.h"
 #include "print/driver_compose.h"
 #include "print/schedule.h"
-#include "test_support.h"
+#include "support/cups_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -11,7 +11,7 @@
 #include "data/viewer_limit.h"
 #include "data/viewer_zoom.h"
 #include "data/work_folder.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

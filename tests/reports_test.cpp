@@ -12,7 +12,7 @@
 #include "data/device_names.h"
 #include "data/text_io.h"
 #include "support/failing_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

@@ -15,8 +15,8 @@
 #include "data/reports.h"
 #include "data/settings.h"
 #include "data/text_io.h"
-#include "report_blocks.h"
-#include "test_support.h"
+#include "support/report_blocks.h"
+#include "support/test_support.h"
 
 namespace rozurazi::sample {
 namespace {

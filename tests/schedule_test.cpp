@@ -10,7 +10,7 @@
 #include "data/work_folder.h"
 #include "support/failing_files.h"
 #include "support/recording_printer.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

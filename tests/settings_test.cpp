@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/text_io.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

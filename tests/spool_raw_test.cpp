@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/text_io.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace rozurazi {
 namespace {

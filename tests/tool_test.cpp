@@ -23,8 +23,8 @@
 #include "data/catalogue.h"
 #include "data/decode.h"
 #include "platform/folder_lock.h"
-#include "report_blocks.h"
-#include "test_support.h"
+#include "support/report_blocks.h"
+#include "support/test_support.h"
 #include "tools/sample_day.h"
 #include "tools/tool_commands.h"
 

@@ -25,7 +25,7 @@
 #include "platform/environment.h"
 #include "platform/instance_guard.h"
 #include "platform/win_text.h"
-#include "win_desktop_value.h"
+#include "support/win_desktop_value.h"
 
 namespace rozurazi {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "data/decode.h"
 #include "data/session.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #ifdef _WIN32
 #include <memory>
 
-#include "win_desktop_value.h"
+#include "support/win_desktop_value.h"
 #endif
 
 namespace rozurazi::test {

@@ -6,6 +6,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
+// windows.h names GDI's TextOutA/W through a macro; the print interface's own TextOut keeps
+// its name whether this header comes before its declaration or after.
+#undef TextOut
 
 #include <string>
 
