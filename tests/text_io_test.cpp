@@ -107,7 +107,7 @@ TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
     big += "a line of eighty characters or so, as a report holds them .......\r\n";
   big.resize((std::size_t{1} << 20) - 1);  // the piece ends between a CR and its LF
   big += "\r\nafter the piece\r\n";
-  const std::vector<std::pair<const char*, std::string>> cases = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", ""},
       {"plain", "one\r\ntwo\r\n"},
       {"bare line feeds", "one\ntwo\r\n\nthree\n"},
@@ -120,6 +120,18 @@ TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
       {"a piece and more", big},
       {"a piece and a bare LF", big + "x\ny"},
   };
+  // A long line with a bare LF, a CR LF or a text end where the copy's checks of many bytes
+  // at once begin and end their runs of bytes.
+  for (const std::size_t at : {1, 2, 63, 64, 65, 66, 128, 129, 190}) {
+    std::string bare(200, 'x'), crlf(200, 'x'), end(200, 'x');
+    bare[at] = '\n';
+    crlf[at - 1] = '\r';
+    crlf[at] = '\n';
+    end[at] = '\x1A';
+    cases.push_back({"bare LF at " + std::to_string(at), bare});
+    cases.push_back({"CR LF at " + std::to_string(at), crlf});
+    cases.push_back({"text end at " + std::to_string(at), end});
+  }
   TempDir dir;
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
