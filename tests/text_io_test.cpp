@@ -228,7 +228,7 @@ TEST(LineWriter, WriteFailureIsReportedWithTheFileAndKeepsWhatWasWritten) {
 }
 
 // Whatever step of a replacement fails, the old file stays whole, no temporary is left,
-// and the error names the file asked for, never its temporary stand-in.
+// the error names the file asked for, never its temporary stand-in, and nothing is held.
 TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
   struct Case {
     const char* name;
@@ -246,10 +246,11 @@ TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
     dir.Write("f", "old\r\n");
     FailingFiles faults;
     c.arm(faults);
+    File held;
     try {
       ReplacingWriter out(dir.Path("f"));
       out.WriteLine("new text");
-      out.Commit();
+      out.Commit(&held);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const IoError& e) {
       EXPECT_EQ(e.operation(), c.operation) << c.name;
@@ -259,7 +260,35 @@ TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
     EXPECT_EQ(faults.Failures(), 1) << c.name;
     EXPECT_EQ(dir.Read("f"), "old\r\n") << c.name;
     EXPECT_FALSE(FileExists(ReplacingWriter::TemporaryName(dir.Path("f")))) << c.name;
+    EXPECT_FALSE(held.IsOpen()) << c.name;
   }
+}
+
+// Asked to, the commit holds the file it replaced open: replaced, it can still be read
+// through the hold, so its space goes back when the hold ends. A file that was not there
+// leaves nothing to hold.
+TEST(ReplacingWriter, HoldsTheFileItReplacedWhenAsked) {
+  TempDir dir;
+  dir.Write("f", "old\r\n");
+  File held;
+  File none;
+  {
+    ReplacingWriter out(dir.Path("f"));
+    out.WriteLine("new");
+    out.Commit(&held);
+    ReplacingWriter fresh(dir.Path("g"));
+    fresh.Commit(&none);
+  }
+  EXPECT_EQ(dir.Read("f"), "new\r\n");
+  EXPECT_TRUE(dir.Exists("g"));
+  EXPECT_FALSE(none.IsOpen());
+#ifdef _WIN32
+  EXPECT_FALSE(held.IsOpen());  // a file held open there could not be replaced
+#else
+  ASSERT_TRUE(held.IsOpen());
+  char bytes[16];
+  EXPECT_EQ(std::string(bytes, held.Read(bytes, sizeof bytes)), "old\r\n");
+#endif
 }
 
 TEST(ReplacingWriter, MissingFolderNamesTheFileAskedFor) {

@@ -250,16 +250,19 @@ void ReplacingWriter::Abandon() noexcept {
   done_ = true;
 }
 
-void ReplacingWriter::Commit() {
+void ReplacingWriter::Commit(File* replaced) {
+  File held;
   try {
     Flush();
     if (replacement_ == Replacement::Durable) file().Sync();
     Close();
+    if (replaced) held = File::Hold(target_);
     RenameFile(temp_, target_, target_);
   } catch (...) {
     Abandon();
     throw;
   }
+  if (replaced) *replaced = std::move(held);
   done_ = true;
   // The rename is done: the new file is in place whatever follows.
   if (replacement_ == Replacement::Durable) SyncFolderOf(target_);
