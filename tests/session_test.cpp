@@ -353,7 +353,17 @@ TEST_F(Session, CloseInTwoHalvesDeletesTheReportFilesLast) {
     ASSERT_EQ(state.MergedFiles.size(), 5u) << c.name;
     EXPECT_EQ(state.MergedFiles.back(), work + std::string(names::kSplitJournal)) << c.name;
     EXPECT_TRUE(Exists(std::string(names::kSplitJournal))) << c.name;
+    // The text replaced is held until the second half, which gives its space back first.
+#ifndef _WIN32
+    ASSERT_EQ(state.ReplacedText != nullptr, c.splitComplete) << c.name;
+    if (state.ReplacedText) {
+      std::string old(16, '\0');
+      old.resize(state.ReplacedText->Read(old.data(), old.size()));
+      EXPECT_EQ(old, ("before\r\n" + kDay).substr(0, old.size())) << c.name;
+    }
+#endif
     EXPECT_EQ(FinishClose(settings, state), "") << c.name;
+    EXPECT_EQ(state.ReplacedText, nullptr) << c.name;
     EXPECT_TRUE(Exists("Exec/Rozurazi.OPT")) << c.name;
     EXPECT_FALSE(Exists("ARATam1128") || Exists("AR~Tam1128") || Exists("EPFTam1128") || Exists("EP~Tam1128"))
         << c.name;

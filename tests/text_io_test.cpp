@@ -107,7 +107,7 @@ TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
     big += "a line of eighty characters or so, as a report holds them .......\r\n";
   big.resize((std::size_t{1} << 20) - 1);  // the piece ends between a CR and its LF
   big += "\r\nafter the piece\r\n";
-  const std::vector<std::pair<const char*, std::string>> cases = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", ""},
       {"plain", "one\r\ntwo\r\n"},
       {"bare line feeds", "one\ntwo\r\n\nthree\n"},
@@ -120,6 +120,18 @@ TEST(CopyLines, GivesTheBytesOfALineByLineCopy) {
       {"a piece and more", big},
       {"a piece and a bare LF", big + "x\ny"},
   };
+  // A long line with a bare LF, a CR LF or a text end where the copy's checks of many bytes
+  // at once begin and end their runs of bytes.
+  for (const std::size_t at : {1, 2, 63, 64, 65, 66, 128, 129, 190}) {
+    std::string bare(200, 'x'), crlf(200, 'x'), end(200, 'x');
+    bare[at] = '\n';
+    crlf[at - 1] = '\r';
+    crlf[at] = '\n';
+    end[at] = '\x1A';
+    cases.push_back({"bare LF at " + std::to_string(at), bare});
+    cases.push_back({"CR LF at " + std::to_string(at), crlf});
+    cases.push_back({"text end at " + std::to_string(at), end});
+  }
   TempDir dir;
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -216,7 +228,7 @@ TEST(LineWriter, WriteFailureIsReportedWithTheFileAndKeepsWhatWasWritten) {
 }
 
 // Whatever step of a replacement fails, the old file stays whole, no temporary is left,
-// and the error names the file asked for, never its temporary stand-in.
+// the error names the file asked for, never its temporary stand-in, and nothing is held.
 TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
   struct Case {
     const char* name;
@@ -234,10 +246,11 @@ TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
     dir.Write("f", "old\r\n");
     FailingFiles faults;
     c.arm(faults);
+    File held;
     try {
       ReplacingWriter out(dir.Path("f"));
       out.WriteLine("new text");
-      out.Commit();
+      out.Commit(&held);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const IoError& e) {
       EXPECT_EQ(e.operation(), c.operation) << c.name;
@@ -247,7 +260,35 @@ TEST(ReplacingWriter, AnyFailureLeavesTheOldFileAndNamesTheFileAskedFor) {
     EXPECT_EQ(faults.Failures(), 1) << c.name;
     EXPECT_EQ(dir.Read("f"), "old\r\n") << c.name;
     EXPECT_FALSE(FileExists(ReplacingWriter::TemporaryName(dir.Path("f")))) << c.name;
+    EXPECT_FALSE(held.IsOpen()) << c.name;
   }
+}
+
+// Asked to, the commit holds the file it replaced open: replaced, it can still be read
+// through the hold, so its space goes back when the hold ends. A file that was not there
+// leaves nothing to hold.
+TEST(ReplacingWriter, HoldsTheFileItReplacedWhenAsked) {
+  TempDir dir;
+  dir.Write("f", "old\r\n");
+  File held;
+  File none;
+  {
+    ReplacingWriter out(dir.Path("f"));
+    out.WriteLine("new");
+    out.Commit(&held);
+    ReplacingWriter fresh(dir.Path("g"));
+    fresh.Commit(&none);
+  }
+  EXPECT_EQ(dir.Read("f"), "new\r\n");
+  EXPECT_TRUE(dir.Exists("g"));
+  EXPECT_FALSE(none.IsOpen());
+#ifdef _WIN32
+  EXPECT_FALSE(held.IsOpen());  // a file held open there could not be replaced
+#else
+  ASSERT_TRUE(held.IsOpen());
+  char bytes[16];
+  EXPECT_EQ(std::string(bytes, held.Read(bytes, sizeof bytes)), "old\r\n");
+#endif
 }
 
 TEST(ReplacingWriter, MissingFolderNamesTheFileAskedFor) {

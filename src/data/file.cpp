@@ -297,6 +297,15 @@ File File::OpenForReading(const std::string& path) {
   return File(fd, path, {});
 }
 
+File File::Hold([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+  return File();
+#else
+  const int fd = SystemOpen(path, false);
+  return fd < 0 ? File() : File(fd, path, {});
+#endif
+}
+
 File File::Create(const std::string& path, const std::string& shownPath, Mode mode) {
   const std::string& shown = shownPath.empty() ? path : shownPath;
   std::size_t none = 0;

@@ -33,6 +33,12 @@ class File {
   static File Create(const std::string& path, const std::string& shownPath = {}, Mode mode = Mode::Replace);
   // Create(folder.path() + name), the name taken relative to the open folder.
   static File CreateIn(const FolderHandle& folder, const std::string& name);
+  // Holds the file at `path` open, to read, for as long as the returned File lives: once a
+  // rename replaces the file, its space goes back to the disk when the hold ends, not in the
+  // rename (which takes a while for a large file). Nothing is held (a closed File) where
+  // there is no such file or it cannot be opened, and on Windows, where a file held open
+  // cannot be replaced. Not an operation the fault seam sees: it changes nothing on disk.
+  static File Hold(const std::string& path);
 
   File() = default;
   File(File&& other) noexcept;

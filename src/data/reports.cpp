@@ -398,7 +398,7 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys) {
 }
 
 void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending,
-                          std::optional<TextStamp>* written) {
+                          std::optional<TextStamp>* written, File* replaced) {
   if (!keys.Complete()) {
     // The split stopped part way (or never ran): the text on disk is still the whole day,
     // and what the split wrote is only part of it.
@@ -445,7 +445,7 @@ void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std:
   if (merged.empty() && keys.Count() > 0)
     throw IoError("Cannot merge the reports back into", textPath,
                   "none of the day's report files is left in the folder, so the text is kept as it is");
-  out.Commit();
+  out.Commit(replaced);
   if (written) *written = stamper.Stamp();
   // The new text holds every report: merging again would only lose them, so a start after
   // a crash from here on only deletes the files.

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/file.h"
 #include "data/text_stamp.h"
 
 namespace rozurazi {
@@ -179,9 +180,11 @@ MergeOutcome MergeReports(const std::string& workFolder, ReportStore& keys);
 // MergeReports without its deletions: what it would delete then is appended to `pending`,
 // in order, for DeleteReportFiles to delete later. Raises as MergeReports does, `pending`
 // unchanged then. With `written`, it receives the stamp of the new text when one was put in
-// place (taken as it was written), and stays empty otherwise.
+// place (taken as it was written), and stays empty otherwise. With `replaced`, it receives
+// the text replaced, held open (File::Hold), so that its space goes back to the disk when
+// the caller lets it go rather than before this returns.
 void MergeReportsDeferred(const std::string& workFolder, ReportStore& keys, std::vector<std::string>& pending,
-                          std::optional<TextStamp>* written = nullptr);
+                          std::optional<TextStamp>* written = nullptr, File* replaced = nullptr);
 // Deletes each of `paths` that exists; a file that cannot be deleted is named in the outcome.
 MergeOutcome DeleteReportFiles(const std::vector<std::string>& paths);
 

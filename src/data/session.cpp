@@ -325,7 +325,9 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
   if (state.Keys.Complete() && state.Keys.Count() == 0) state.Keys.SetComplete(false);
   ReportStore before = state.Keys;
   std::optional<TextStamp> written;
-  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles, &written);
+  File replaced;
+  MergeReportsDeferred(settings.WorkFolder, state.Keys, state.MergedFiles, &written, &replaced);
+  if (replaced.IsOpen()) state.ReplacedText = std::make_shared<File>(std::move(replaced));
   // The merge-back forgets the store once the new text is in place.
   state.TextMerged = before.Complete() && !state.Keys.Complete();
   if (state.TextMerged) state.MergedKeys = std::move(before);
@@ -336,6 +338,8 @@ void CommitClose(const SettingsRecord& settings, MainState& state) {
 }
 
 std::string FinishClose(const SettingsRecord& settings, MainState& state) {
+  // The old text's space is free again before anything more is written.
+  state.ReplacedText.reset();
   if (!state.TextMerged) {
     // The files of a split that stopped part way are copies of what the text holds: they go
     // first, so that on a full disk their space is free for what is written next.

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "data/file.h"
 #include "data/reports.h"
 #include "data/settings.h"
 
@@ -87,6 +89,9 @@ struct MainState {
   ReportStore MergedKeys;
   // The last close merged the reports back before a later step of it failed.
   bool MergedBeforeFailure = false;
+  // The text the close's merge-back replaced, held open until the close's second half: its
+  // space goes back to the disk then, after the window has gone, not while it waits.
+  std::shared_ptr<File> ReplacedText;
 };
 
 // The start-up sequence. An error ends it at the failing step (the caller reports it);

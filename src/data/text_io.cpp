@@ -13,24 +13,29 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// True when every LF of bytes[0..n) follows a CR; `before` is the byte ahead of bytes[0].
-// Eight bytes at a time: only a word that holds an LF is looked into.
-bool LineEndsPlain(const char* bytes, std::size_t n, char before) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  constexpr std::uint64_t kLfs = kOnes * static_cast<unsigned char>('\n');
-  auto bare = [&](std::size_t i) { return bytes[i] == '\n' && (i == 0 ? before : bytes[i - 1]) != '\r'; };
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    const std::uint64_t x = word ^ kLfs;  // a zero byte where an LF is
-    if (((x - kOnes) & ~x & kHigh) == 0) continue;
-    for (std::size_t j = i; j < i + 8; ++j)
-      if (bare(j)) return false;
+// True when bytes[0..n) holds no 0x1A and every LF in it follows a CR: a piece copied as it
+// is, the common case. Checked 64 bytes at a time without a branch inside a block, which the
+// compiler turns into vector compares; `before` is the byte ahead of bytes[0].
+bool PlainPiece(const char* bytes, std::size_t n, char before) {
+  if (n == 0) return true;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  const auto textEnd = static_cast<unsigned char>(kTextEnd);
+  if (b[0] == textEnd || (b[0] == '\n' && before != '\r')) return false;
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 1;
+  for (; i + kBlock <= n; i += kBlock) {
+    const unsigned char* at = b + i;
+    const unsigned char* behind = at - 1;
+    unsigned char odd = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) {
+      const unsigned char c = at[j];
+      const unsigned char previous = behind[j];
+      odd |= static_cast<unsigned char>((c == textEnd) | ((c == '\n') & (previous != '\r')));
+    }
+    if (odd != 0) return false;
   }
   for (; i < n; ++i)
-    if (bare(i)) return false;
+    if (b[i] == textEnd || (b[i] == '\n' && b[i - 1] != '\r')) return false;
   return true;
 }
 
@@ -47,10 +52,16 @@ void CopyLines(const std::string& path, LineWriter& out) {
     const std::size_t n = in.Read(buffer.get(), kPiece);
     if (n == 0) break;
     const char* bytes = buffer.get();
+    if (PlainPiece(bytes, n, last)) {
+      out.Write(std::string_view(bytes, n));
+      last = bytes[n - 1];
+      if (n < kPiece) break;
+      continue;
+    }
     const char* end = static_cast<const char*>(std::memchr(bytes, kTextEnd, n));
     const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - bytes) : n;
     if (take > 0) {
-      if (LineEndsPlain(bytes, take, last)) {
+      if (PlainPiece(bytes, take, last)) {
         out.Write(std::string_view(bytes, take));
       } else {
         // A line ended by LF alone gets its CR, as WriteLine gives every line.
@@ -239,16 +250,19 @@ void ReplacingWriter::Abandon() noexcept {
   done_ = true;
 }
 
-void ReplacingWriter::Commit() {
+void ReplacingWriter::Commit(File* replaced) {
+  File held;
   try {
     Flush();
     if (replacement_ == Replacement::Durable) file().Sync();
     Close();
+    if (replaced) held = File::Hold(target_);
     RenameFile(temp_, target_, target_);
   } catch (...) {
     Abandon();
     throw;
   }
+  if (replaced) *replaced = std::move(held);
   done_ = true;
   // The rename is done: the new file is in place whatever follows.
   if (replacement_ == Replacement::Durable) SyncFolderOf(target_);

@@ -102,7 +102,10 @@ class ReplacingWriter : public LineWriter {
  public:
   explicit ReplacingWriter(const std::string& path, Replacement replacement = Replacement::Durable);
   ~ReplacingWriter() override;
-  void Commit();
+  // With `replaced`, the file this one replaces is held open in it (File::Hold): its space
+  // goes back to the disk when the caller lets it go, not in the rename. Nothing is held
+  // when the commit fails.
+  void Commit(File* replaced = nullptr);
 
   // The temporary name used for `path`. It holds a blank, which no report key can hold.
   static std::string TemporaryName(const std::string& path);
