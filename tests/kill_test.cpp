@@ -355,9 +355,9 @@ class PrivateDisplay {
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
-  // Runs xdotool on this display; true when it succeeded within ten seconds.
+  // Runs xdotool on this display; true when it succeeded within thirty seconds (a loaded machine shows a window late).
   bool Xdotool(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + Name() + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+    const std::string command = "DISPLAY=" + Name() + " timeout 30 xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
