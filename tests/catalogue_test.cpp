@@ -363,6 +363,38 @@ TEST(LimitPerformanceLines, ALargerLimitBringsLinesBack) {
   EXPECT_EQ(dir.Read("E01Kee"), Lines(block));
 }
 
+// The scratch editor works on what the close merges back: an A report's own file, an E
+// report's full twin (its listed copy made again, limited, from the edit); nothing for a
+// padding row or a key the split does not know.
+TEST(RowEditTarget, TheFileTheCloseMergesBackAndTheLimitedCopyMadeAgain) {
+  TempDir dir;
+  std::vector<std::string> block = {Heading("Echo")};
+  for (int i = 1; i <= 5; ++i) block.push_back(Performance(i));
+  block.push_back(Ending());
+  dir.Write("A01Tam", "tampa\r\n");
+  dir.Write("E01Kee", Lines(block));
+  dir.Write("E0~Kee", Lines(block));
+  const ReportStore keys = Keys({"A01Tam", "E01Kee"}, dir.Folder());
+  struct Case {
+    CatalogueRow row;
+    std::string path;
+    bool limited;
+  };
+  for (const Case& c : {Case{{"A01Tam", true, 0}, dir.Path("A01Tam"), false},
+                        Case{{"E01Kee", true, kNoReport}, dir.Path("E0~Kee"), true},
+                        Case{{"", true, kNoReport}, "", false}, Case{{"Z99Nowhere", true, kNoReport}, "", false}}) {
+    const RowEdit edit = RowEditTarget(keys, c.row);
+    EXPECT_EQ(edit.path, c.path) << c.row.Text;
+    EXPECT_EQ(edit.limited, c.limited) << c.row.Text;
+  }
+  std::vector<std::string> edited = block;
+  edited.insert(edited.begin() + 1, "  an edit of the full report");
+  EXPECT_TRUE(SaveRowEdit(keys, RowEditTarget(keys, {"E01Kee", true, 1}), Lines(edited), 2).empty());
+  EXPECT_EQ(dir.Read("E0~Kee"), Lines(edited));
+  EXPECT_EQ(dir.Read("E01Kee"),
+            Lines({Heading("Echo"), "  an edit of the full report", Performance(1), Performance(2), Ending()}));
+}
+
 TEST(LimitPerformanceLines, MissingTwinOrUnknownReportIsAnError) {
   TempDir dir;
   dir.Write("E01Kee", "report\r\n");

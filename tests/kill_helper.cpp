@@ -37,24 +37,14 @@ void Say(const char* word) {
 
 // The start-up sequence's window and platform: nothing is shown; the embedded files are
 // written as small stand-ins.
-class QuietHost : public rozurazi::StartupHost {
+class QuietHost : public rozurazi::SilentHost {
  public:
   explicit QuietHost(std::string profile) : profile_(std::move(profile)) {}
-  void SetCaption(const std::string&) override {}
-  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
   void CopyResourceToFile(const std::string& resource, const std::string& path) override {
     rozurazi::ReplacingWriter out(path, rozurazi::Replacement::Atomic);
     out.WriteLine("embedded " + resource);
     out.Commit();
   }
-  void ApplyPrintMode(int) override {}
-  void SetArchiveButtonsEnabled(bool) override {}
-  void SetRaceDate(const std::string&) override {}
-  void WarnIncompleteData(const std::string&) override {}
-  void LoadCatalogue(const rozurazi::Catalogue&) override {}
-  void ApplyDefaultCheckMarks() override {}
-  void ShowFirstRowReport() override {}
-  void ShowNotice(const std::string&) override {}
   bool AskDecodeAgain(const std::string& question) override {
     rozurazi::LineWriter out(profile_ + "/asked");
     out.WriteLine(question);

@@ -20,24 +20,6 @@
 
 namespace {
 
-// What the window shows of the start-up sequence: nothing, for a close before there is one.
-class NoWindow : public rozurazi::StartupHost {
- public:
-  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
-  void CopyResourceToFile(const std::string&, const std::string&) override {}
-  void SetCaption(const std::string&) override {}
-  void ApplyPrintMode(int) override {}
-  void SetArchiveButtonsEnabled(bool) override {}
-  void SetRaceDate(const std::string&) override {}
-  void WarnIncompleteData(const std::string&) override {}
-  void LoadCatalogue(const rozurazi::Catalogue&) override {}
-  void ApplyDefaultCheckMarks() override {}
-  void ShowFirstRowReport() override {}
-  void ShowNotice(const std::string&) override {}
-  // Nobody is there to answer: the changed day is kept.
-  bool AskDecodeAgain(const std::string&) override { return false; }
-};
-
 // The run, for a close of the process before its window has taken the day over; the start
 // of its file work and a close exclude each other.
 rozurazi::Launch* launchToClose = nullptr;
@@ -59,7 +41,7 @@ void rozurazi::CloseBeforeTheWindow() {
   }
   SettingsRecord settings;
   MainState state;
-  NoWindow host;
+  SilentHost host;
   try {
     launchToClose->startup->TakeOver(settings, state, host);
   } catch (...) {

@@ -261,9 +261,34 @@ void LimitPerformanceLines(const ReportStore& keys, std::size_t index, int limit
   LimitPerformanceLinesBetween(keys.TwinPathAt(index), keys.ReportPathAt(index), limit);
 }
 
+std::size_t RowReportIndex(const ReportStore& keys, const CatalogueRow& row) {
+  if (row.Report < keys.Count() && keys.Keys[row.Report] == row.Text) return row.Report;
+  return keys.IndexOf(row.Text);
+}
+
 std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row) {
-  if (row.Report < keys.Count() && keys.Keys[row.Report] == row.Text) return keys.ReportPathAt(row.Report);
-  return keys.ReportPath(row.Text);
+  return keys.ReportPathAt(RowReportIndex(keys, row));
+}
+
+RowEdit RowEditTarget(const ReportStore& keys, const CatalogueRow& row) {
+  RowEdit edit;
+  if (row.Text.empty()) return edit;
+  edit.report = RowReportIndex(keys, row);
+  edit.path = keys.MergeSourcePathAt(edit.report);
+  edit.limited = !edit.path.empty() && MergesFromTwin(keys.Keys[edit.report]);
+  return edit;
+}
+
+std::vector<UnscaledOddsBlock> SaveRowEdit(const ReportStore& keys, const RowEdit& edit, std::string_view bytes,
+                                           int emax) {
+  {
+    ReplacingWriter out(edit.path);
+    out.Write(bytes);
+    out.Commit();
+  }
+  std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(edit.path);
+  if (edit.limited) LimitPerformanceLines(keys, edit.report, emax);
+  return unscaled;
 }
 
 std::vector<std::string> CheckedReportPaths(const ReportStore& keys, const std::vector<CatalogueRow>& rows) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/reports.h"
+#include "data/scratch.h"
 #include "data/settings.h"
 
 namespace rozurazi {
@@ -42,6 +43,24 @@ void ApplyDefaultCheckMarks(std::vector<CatalogueRow>& rows);
 // The report file of a row: the row's own report in the store, or for a row that names
 // none, the last report listed under its text; empty for a padding row.
 std::string RowReportPath(const ReportStore& keys, const CatalogueRow& row);
+// The store's index of that report; kNoReport for a padding row or a key this split lacks.
+std::size_t RowReportIndex(const ReportStore& keys, const CatalogueRow& row);
+
+// What the scratch editor of a row works on: the file the merge-back takes the row's report
+// from (an E report's twin, the full report), so what the user changes is what the close
+// keeps; `limited` when the report file is a copy limited from it. Empty path for a padding
+// row or a key this split lacks.
+struct RowEdit {
+  std::size_t report = kNoReport;
+  std::string path;
+  bool limited = false;
+};
+RowEdit RowEditTarget(const ReportStore& keys, const CatalogueRow& row);
+// Writes the edited `bytes` over the edit's file, rescales its odds (ScratchRecalc), and makes
+// the limited copy again from a full report (at most `emax` performances); returns the odds
+// blocks that could not be rescaled.
+std::vector<UnscaledOddsBlock> SaveRowEdit(const ReportStore& keys, const RowEdit& edit, std::string_view bytes,
+                                           int emax);
 // The report files of the checked rows, in list order: what PRINT, the preview and an archive
 // take. A checked padding row, or a key this split does not know, has none and is skipped.
 std::vector<std::string> CheckedReportPaths(const ReportStore& keys, const std::vector<CatalogueRow>& rows);

@@ -58,6 +58,24 @@ class StartupHost : public StartupFileHost {
   virtual bool AskDecodeAgain(const std::string& question) = 0;
 };
 
+// A host with no window: it shows nothing, writes no shortcut or embedded file, and every
+// question gets the answer for nobody there. For a close before the window has the day.
+class SilentHost : public StartupHost {
+ public:
+  void CreateDesktopShortcut(const std::string&, const std::string&) override {}
+  void CopyResourceToFile(const std::string&, const std::string&) override {}
+  void SetCaption(const std::string&) override {}
+  void ApplyPrintMode(int) override {}
+  void SetArchiveButtonsEnabled(bool) override {}
+  void SetRaceDate(const std::string&) override {}
+  void WarnIncompleteData(const std::string&) override {}
+  void LoadCatalogue(const Catalogue&) override {}
+  void ApplyDefaultCheckMarks() override {}
+  void ShowFirstRowReport() override {}
+  void ShowNotice(const std::string&) override {}
+  bool AskDecodeAgain(const std::string&) override { return false; }
+};
+
 struct StartupInputs {
   std::string programPath;  // the running program file
   std::string userProfile;  // as read at load

@@ -216,7 +216,7 @@ class TMainForm : public QMainWindow, private StartupHost {
   std::unique_ptr<TDezoOpts> scheduleOptions_;
   bool closeBegun_ = false;              // from the close box's merge-back on, unless the window stays
   std::function<void()> endAfterPrint_;  // a signal's end, waiting for the print to stop
-  std::string editedPath_;               // the report the scratch editor is open on
+  RowEdit openEdit_;                     // what the scratch editor is open on
   QString lastPdfFolder_;                // where the last print into a PDF file went
   std::string buildText_;
   std::string shownKey_;  // the key of the report the viewer shows, if one is shown

@@ -211,26 +211,21 @@ void TMainForm::MenuEditClick() {
   if (row < 0) return;  // an empty list
   const CatalogueRow listed = Rows()[static_cast<std::size_t>(row)];
   if (listed.Text.empty()) return;  // a padding row
-  const std::string shown = RowReportPath(state_.Keys, listed);
-  if (shown.empty()) return;
-  // An E report's file is the copy limited to emax performances, and the day keeps the full
-  // report in its twin: the editor works on the twin, so what the user changes is what the
-  // close merges back, and the limited copy is made again from it.
-  const std::size_t index = listed.Report != kNoReport ? listed.Report : state_.Keys.IndexOf(listed.Text);
-  const bool fromTwin = index != kNoReport && MergesFromTwin(state_.Keys.Keys[index]);
-  const std::string path = fromTwin ? state_.Keys.TwinPathAt(index) : shown;
+  // An E report is edited in full, in its twin: what the user changes is what the close keeps.
+  const RowEdit edit = RowEditTarget(state_.Keys, listed);
+  if (edit.path.empty()) return;
   // A report too large to lay out is not read: the editor says so and does not open.
-  if (const std::string refusal = EditorRefusal(path); !refusal.empty()) {
+  if (const std::string refusal = EditorRefusal(edit.path); !refusal.empty()) {
     ShowWarningBox(FromUtf8(refusal));
     return;
   }
   TEditForm& editor = EditDialog();
-  editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(path)));
+  editor.EditMemo->setPlainText(Cp437ToText(ReadWholeFile(edit.path)));
   editor.EditMemo->moveCursor(QTextCursor::Start);
   editor.EditMemo->document()->setModified(false);
   // While the editor is open on the report, an end of the process keeps its changes.
-  editedPath_ = path;
-  auto closed = qScopeGuard([this] { editedPath_.clear(); });
+  openEdit_ = edit;
+  auto closed = qScopeGuard([this] { openEdit_ = RowEdit(); });
   // A character the report cannot store is named, and the editor opens again on the text
   // as the user left it: nothing is written until every character can be stored. A text
   // left unchanged goes back byte for byte, whatever it holds.
@@ -243,14 +238,9 @@ void TMainForm::MenuEditClick() {
   }
   // From here the text the close merges back holds the user's changes.
   state_.TextUnchanged = false;
-  editedPath_.clear();
-  {
-    ReplacingWriter out(path);
-    out.Write(EditorBytes(*editor.EditMemo));
-    out.Commit();
-  }
-  const std::vector<UnscaledOddsBlock> unscaled = ScratchRecalc(path);
-  if (fromTwin) LimitPerformanceLines(state_.Keys, index, settings_.emax);
+  openEdit_ = RowEdit();
+  const std::vector<UnscaledOddsBlock> unscaled =
+      SaveRowEdit(state_.Keys, edit, EditorBytes(*editor.EditMemo), settings_.emax);
   // The view shows the rewritten report and names it, so "PRINT Current View  Only" prints
   // what is on the screen.
   ShowRow(row);
@@ -258,23 +248,16 @@ void TMainForm::MenuEditClick() {
   if (!unscaled.empty()) ShowWarningBox(Cp437ToText(UnscaledOddsMessage(unscaled)));
 }
 
-}  // namespace rozurazi
-
-namespace rozurazi {
-
 void TMainForm::KeepOpenEdit() noexcept {
-  if (editForm_ == nullptr || editedPath_.empty() || !editForm_->EditMemo->document()->isModified()) return;
-  const std::string path = std::exchange(editedPath_, std::string());
+  if (editForm_ == nullptr || openEdit_.path.empty() || !editForm_->EditMemo->document()->isModified()) return;
+  const RowEdit edit = std::exchange(openEdit_, RowEdit());
   try {
     state_.TextUnchanged = false;
     // What the report cannot store becomes "?" (the text end too, which would cut it there):
     // nobody is left to ask, and the rest of the edit is kept.
     std::string bytes = EditorBytes(*editForm_->EditMemo);
     std::replace(bytes.begin(), bytes.end(), '\x1A', '?');
-    ReplacingWriter out(path);
-    out.Write(bytes);
-    out.Commit();
-    ScratchRecalc(path);
+    SaveRowEdit(state_.Keys, edit, bytes, settings_.emax);
   } catch (...) {
     // The report stays as it was; the process ends either way.
   }

@@ -246,11 +246,7 @@ bool TMainForm::ChoosePdfFile(Printer& printer, const QString& subject) {
   if (lastPdfFolder_.isEmpty()) lastPdfFolder_ = QFileInfo(qprinter->outputFileName()).absolutePath();
   QFileDialog dialog(this, "Print into a PDF file");
   dialog.setObjectName("PdfFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter("PDF files (*.pdf)");
-  dialog.setDefaultSuffix("pdf");
+  SetUpPdfFileDialog(dialog);
   dialog.setDirectory(lastPdfFolder_);
   dialog.selectFile(PdfFileName(RaceDate->text(), subject));
   // The dialog itself asks before it replaces a file that exists.

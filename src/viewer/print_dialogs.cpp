@@ -212,14 +212,18 @@ void TPrintSetupForm::FillPapers(const QString& selected) {
   PaperSize->setEnabled(qprinter_ != nullptr);
 }
 
-void TPrintSetupForm::BrowseClick() {
-  QFileDialog dialog(this, "PDF file of the WIN print modes");
-  dialog.setObjectName("SetupPdfFileDialog");
+void SetUpPdfFileDialog(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter("PDF files (*.pdf)");
   dialog.setDefaultSuffix("pdf");
+}
+
+void TPrintSetupForm::BrowseClick() {
+  QFileDialog dialog(this, "PDF file of the WIN print modes");
+  dialog.setObjectName("SetupPdfFileDialog");
+  SetUpPdfFileDialog(dialog);
   // The print itself asks before it replaces a file; here only the place is chosen.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QFileInfo shown(QDir::fromNativeSeparators(PdfFile->text()));

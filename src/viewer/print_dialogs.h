@@ -18,6 +18,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QPrinter;
 class QRadioButton;
@@ -27,6 +28,10 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace rozurazi {
+
+// Sets `dialog` up as the program's own chooser of a PDF file to write (not the system's, so
+// it looks and behaves alike everywhere, the tests' included).
+void SetUpPdfFileDialog(QFileDialog& dialog);
 
 class Printer;
 class UpDown;
