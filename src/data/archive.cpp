@@ -73,16 +73,8 @@ std::string ArchivePath(const std::string& workFolder, std::string_view name) {
 }
 
 std::vector<std::string> ArchiveNames(const std::string& workFolder) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(FsPath(workFolder + std::string(names::kArchiveFolder)), ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::u8string name = it->path().filename().u8string();
-    std::string text(name.begin(), name.end());
-    if (IsValidArchiveName(text)) found.push_back(std::move(text));
-  }
-  std::sort(found.begin(), found.end());
+  std::vector<std::string> found = FileNamesIn(workFolder + std::string(names::kArchiveFolder));
+  std::erase_if(found, [](const std::string& name) { return !IsValidArchiveName(name); });
   return found;
 }
 

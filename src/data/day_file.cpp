@@ -1,10 +1,8 @@
 #include "data/day_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "data/file.h"
@@ -14,10 +12,6 @@
 namespace rozurazi {
 
 namespace {
-
-std::filesystem::path FsPath(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
 
 // ASCII letters alike in either case: the day's file name is plain ASCII.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -73,17 +67,9 @@ std::string AdoptDataFileName(const std::string& workFolder) {
   const std::string wanted = workFolder + std::string(names::kDataFile);
   if (FileExists(wanted)) return {};
   const std::string folder = workFolder + std::string(names::kDataFolder);
-  std::vector<std::string> found;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(FsPath(folder), ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::u8string name = it->path().filename().u8string();
-    std::string text(name.begin(), name.end());
-    if (SameNameIgnoringCase(text, DataFileName())) found.push_back(std::move(text));
-  }
+  std::vector<std::string> found = FileNamesIn(folder);  // sorted: one rule when several cases stand side by side
+  std::erase_if(found, [](const std::string& name) { return !SameNameIgnoringCase(name, DataFileName()); });
   if (found.empty()) return {};
-  std::sort(found.begin(), found.end());  // one rule when several cases stand side by side
   RenameFile(folder + found.front(), wanted);
   return "The day's data file was named " + found.front() + " in \"" + folder + "\": Rozurazi renamed it " +
          std::string(DataFileName()) + ", the name it reads the day from, and read it.";

@@ -442,6 +442,19 @@ bool NameTaken(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec));
 }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(FsPath(folder), ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::u8string name = it->path().filename().u8string();
+    found.emplace_back(name.begin(), name.end());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;

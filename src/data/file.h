@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/error.h"
 
@@ -107,6 +108,9 @@ void GuardFolder(const std::string& folder);
 bool FileExists(const std::string& path);
 // True when `path` names an existing folder.
 bool FolderExists(const std::string& path);
+// The names of the regular files in the folder `folder`, sorted by their bytes; none when it
+// cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 // True when anything stands at `path`: a file, a folder, or a link (not followed), even one
 // that leads nowhere.
 bool NameTaken(const std::string& path);
