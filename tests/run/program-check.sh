@@ -77,6 +77,12 @@ unset WAYLAND_DISPLAY XAUTHORITY XDG_CONFIG_HOME XDG_DESKTOP_DIR USERPROFILE
 export DISPLAY=":$(cat "$tmp/display")" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_QPA_PLATFORM=xcb ROZURAZI_UNATTENDED=1
 
+# The main window, named after the program in the work folder's Exec/ (no wait once the
+# program has ended).
+shown_or_ended() {
+  xdotool search --onlyvisible --name 'Build :' || ! kill -0 "$program"
+}
+
 case "$mode" in
 install)
   profile="$tmp/profile"
@@ -94,17 +100,34 @@ run)
   ;;
 xvfb-run)
   work="$build/demo-profile/BrindlefieldData/Rozurazi"
-  # As the README has it, from the clone's folder, with no display of the caller's.
-  (unset DISPLAY && cd "$source_dir" && ROZURAZI_BUILD_DIR="$build" \
-    exec xvfb-run -a -s '-screen 0 1280x800x24' scripts/run) > "$tmp/out" 2>&1 &
-  program=$!
-  # The display and its key are those of the Xvfb that xvfb-run started.
-  server_args() { ps -o args= --ppid "$program" | grep '^Xvfb :'; }
-  wait_until 300 server_args || fail "xvfb-run started no Xvfb"
-  args=$(server_args | head -n 1)
-  DISPLAY=$(echo "$args" | sed -n 's/^Xvfb \(:[0-9]*\).*/\1/p')
-  XAUTHORITY=$(echo "$args" | sed -n 's/.*-auth \([^ ]*\).*/\1/p')
-  export DISPLAY XAUTHORITY
+  # As the README has it, from the clone's folder, with no display of the caller's. xvfb-run
+  # now and then hands over a display that does not answer (the program reports that it
+  # "could not connect"): that start is noted and the command run again; after three such
+  # starts xvfb-run cannot give this machine a display, and the check is skipped.
+  attempt=1
+  while :; do
+    (unset DISPLAY && cd "$source_dir" && ROZURAZI_BUILD_DIR="$build" \
+      exec xvfb-run -a -s '-screen 0 1280x800x24' scripts/run) > "$tmp/out" 2>&1 &
+    program=$!
+    # The display and its key are those of the Xvfb that xvfb-run started.
+    server_args() { ps -o args= --ppid "$program" | grep '^Xvfb :'; }
+    wait_until 300 server_args || fail "xvfb-run started no Xvfb"
+    args=$(server_args | head -n 1)
+    DISPLAY=$(echo "$args" | sed -n 's/^Xvfb \(:[0-9]*\).*/\1/p')
+    XAUTHORITY=$(echo "$args" | sed -n 's/.*-auth \([^ ]*\).*/\1/p')
+    export DISPLAY XAUTHORITY
+    wait_until 600 shown_or_ended
+    if kill -0 "$program" 2> /dev/null || ! grep -q 'could not connect to display' "$tmp/out"; then
+      break
+    fi
+    echo "note: start $attempt: xvfb-run's display $DISPLAY did not answer; the server was" \
+      "\"$args\"; the display sockets: $(ls /tmp/.X11-unix 2> /dev/null | tr '\n' ' ')"
+    sed 's/^/  | /' "$tmp/out"
+    wait "$program"
+    program=""
+    [ "$attempt" -ge 3 ] && echo "SKIP: xvfb-run gave no display that answered in three starts" && exit 77
+    attempt=$((attempt + 1))
+  done
   ;;
 *)
   echo "unknown mode $mode"
@@ -112,11 +135,6 @@ xvfb-run)
   ;;
 esac
 
-# The main window, named after the program in the work folder's Exec/ (no wait once the
-# program has ended).
-shown_or_ended() {
-  xdotool search --onlyvisible --name 'Build :' || ! kill -0 "$program"
-}
 wait_until 600 shown_or_ended
 xdotool search --onlyvisible --name 'Build :' > /dev/null 2>&1 ||
   fail "no window shown (the program $(kill -0 "$program" 2> /dev/null && echo runs || echo ended))"
