@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,29 +57,6 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
     throw std::runtime_error("cannot write " + path);
 }
 
-// Writes a data file of `blocks` text blocks, the day's text repeated, block by block so
-// that the benchmark itself holds no more than a block of it.
-void WriteDataFile(const std::string& path, const std::string& text, std::uint16_t blocks) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path);
-  std::array<unsigned char, kBlock> block{};
-  block[0] = static_cast<unsigned char>(blocks & 0xFF);
-  block[1] = static_cast<unsigned char>(blocks >> 8);
-  block[2] = 0xEA;  // day 15338
-  block[3] = 0x3B;
-  std::fwrite(block.data(), 1, kBlock, f);
-  std::size_t at = 0;
-  for (std::uint32_t b = 0; b < blocks; ++b) {
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      const auto t = static_cast<unsigned char>(text[at]);
-      block[i] = SwapAndInvert(t);
-      if (++at == text.size()) at = 0;
-    }
-    std::fwrite(block.data(), 1, kBlock, f);
-  }
-  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
-}
-
 // Empties `folder` (creating it when needed) except for the files named in `keep`.
 void RemoveAllBut(const std::string& folder, const std::vector<std::string>& keep) {
   fs::create_directories(folder);
@@ -109,7 +85,8 @@ class Workspace {
   // The data file of about `mib` MiB of text, written on first use.
   std::string DataFile(int mib) {
     const std::string path = Path("Rozurazi-" + std::to_string(mib) + ".DAT");
-    if (!fs::exists(path)) WriteDataFile(path, day_.text, static_cast<std::uint16_t>(mib * (kMiB / kBlock)));
+    if (!fs::exists(path))
+      sample::WriteRepeatedDataFile(path, day_.text, static_cast<std::uint16_t>(mib * (kMiB / kBlock)));
     return path;
   }
 

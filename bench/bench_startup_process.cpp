@@ -129,6 +129,7 @@ struct Figures {
 class Watcher {
  public:
   explicit Watcher(const std::string& display) {
+    if (display.empty()) return;  // never the caller's own display
     conn_ = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(conn_)) return;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(conn_, &xcb_damage_id);
@@ -258,34 +259,23 @@ class Watcher {
   bool ok_ = false;
 };
 
+// The virtual display the whole-process benchmarks start the programs on, and the watcher
+// that sees their windows drawn there.
+struct WatchedDisplay {
+  VirtualDisplay display;
+  Watcher watcher{display.name()};
+  // Why a benchmark cannot run on it, for its skip; nullptr when it can.
+  const char* Missing() const {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
+    if (display.name().empty()) return "no virtual display";
+    if (!watcher.ok()) return "the virtual display has no damage extension";
+    return nullptr;
+  }
+};
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-}
-
-// The data file of the largest day: the 1,000-report day's text over and over, in as many
-// blocks as the header can count, written block by block.
-void WriteLargestDataFile(const std::string& path) {
-  const std::string text = rozurazi::sample::MakeSampleDay({.reports = 1000}).text;
-  constexpr std::size_t kBlock = rozurazi::kDataBlockSize;
-  constexpr std::uint16_t kBlocks = 0xFFFF;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::vector<unsigned char> block(kBlock, 0);
-  block[0] = kBlocks & 0xFF;
-  block[1] = kBlocks >> 8;
-  block[2] = 0xEA;  // day 15338
-  block[3] = 0x3B;
-  std::fwrite(block.data(), 1, kBlock, f);
-  std::size_t at = 0;
-  for (std::uint32_t b = 0; b < kBlocks; ++b) {
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      block[i] = rozurazi::SwapAndInvert(static_cast<unsigned char>(text[at]));
-      if (++at == text.size()) at = 0;
-    }
-    std::fwrite(block.data(), 1, kBlock, f);
-  }
-  std::fclose(f);
 }
 
 enum class DayKind { None, Thousand, Largest };
@@ -307,7 +297,9 @@ class Profile {
       options.reports = 1000;
       rozurazi::sample::WriteSampleDay((work_ / "Data").string(), options);
     } else if (day == DayKind::Largest) {
-      WriteLargestDataFile((work_ / "Data" / "Rozurazi.DAT").string());
+      // The 1,000-report day's text over and over, in as many blocks as the header can count.
+      rozurazi::sample::WriteRepeatedDataFile((work_ / "Data" / "Rozurazi.DAT").string(),
+                                              rozurazi::sample::MakeSampleDay({.reports = 1000}).text, 0xFFFF);
     }
     // The trivial program shows a report of the day's size.
     std::string report;
@@ -357,20 +349,13 @@ class Profile {
 // Each iteration starts and closes both programs (and the baseline, when named), in turn,
 // so the machine's load falls on each alike; the figures are medians over the iterations.
 void BM_WholeProcessStartAndCloseVsTrivial(benchmark::State& state) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
-    state.SkipWithError("Xvfb is not installed");
+  WatchedDisplay screen;
+  if (const char* missing = screen.Missing()) {
+    state.SkipWithError(missing);
     return;
   }
-  VirtualDisplay display;
-  if (display.name().empty()) {
-    state.SkipWithError("no virtual display");
-    return;
-  }
-  Watcher watcher(display.name());
-  if (!watcher.ok()) {
-    state.SkipWithError("the virtual display has no damage extension");
-    return;
-  }
+  const VirtualDisplay& display = screen.display;
+  Watcher& watcher = screen.watcher;
   Profile profile;
   const auto env = profile.Env(display.name());
   Profile noDay(false);
@@ -511,20 +496,13 @@ std::optional<double> DurableMergeMs(const std::string& work, const std::string&
 // The close of the largest day against its floor, and the program's start of it; with
 // ROZURAZI_BENCH_BASELINE, an earlier build's close beside them.
 void BM_WholeProcessCloseOfTheLargestDayVsDurableMerge(benchmark::State& state) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
-    state.SkipWithError("Xvfb is not installed");
+  WatchedDisplay screen;
+  if (const char* missing = screen.Missing()) {
+    state.SkipWithError(missing);
     return;
   }
-  VirtualDisplay display;
-  if (display.name().empty()) {
-    state.SkipWithError("no virtual display");
-    return;
-  }
-  Watcher watcher(display.name());
-  if (!watcher.ok()) {
-    state.SkipWithError("the virtual display has no damage extension");
-    return;
-  }
+  const VirtualDisplay& display = screen.display;
+  Watcher& watcher = screen.watcher;
   Profile profile(DayKind::Largest);
   const auto env = profile.Env(display.name());
   const char* other = std::getenv("ROZURAZI_BENCH_PROGRAM");

@@ -500,9 +500,26 @@ TEST(SampleDay, EncodedHeaderAndPadding) {
   }
 }
 
+// The large days of the benchmarks: a short text wraps across the blocks and decodes back
+// whole, the header counting every block.
+TEST(SampleDay, RepeatedDataFileDecodesToTheTextOverAndOver) {
+  TempDir dir;
+  const std::string text = "A text that does not divide a block\r\n";
+  WriteRepeatedDataFile(dir.Path("Rozurazi.DAT"), text, 3);
+  EXPECT_EQ(dir.Read("Rozurazi.DAT").size(), 4 * kDataBlockSize);
+  DecodeResult result = DecodeDataFile(dir.Path("Rozurazi.DAT"), dir.Path("Rozurazi.TXT"), "0000");
+  EXPECT_EQ(result.AnnouncedBlocks, 3u);
+  EXPECT_TRUE(result.Complete());
+  std::string expected;
+  while (expected.size() < 3 * kDataBlockSize) expected += text;
+  expected.resize(3 * kDataBlockSize);
+  EXPECT_EQ(dir.Read("Rozurazi.TXT"), expected);
+}
+
 TEST(SampleDay, WritingIntoAMissingFolderFails) {
   TempDir dir;
   EXPECT_THROW(WriteSampleDay(dir.Path("missing"), {}), IoError);
+  EXPECT_THROW(WriteRepeatedDataFile(dir.Path("missing/Rozurazi.DAT"), "text", 1), IoError);
 }
 
 }  // namespace

@@ -1067,6 +1067,25 @@ std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber) {
   return out;
 }
 
+void WriteRepeatedDataFile(const std::string& path, std::string_view text, std::uint16_t blocks) {
+  std::string block(kDataBlockSize, '\0');
+  block[0] = static_cast<char>(blocks & 0xFF);
+  block[1] = static_cast<char>(blocks >> 8);
+  block[2] = '\xEA';  // day 15338
+  block[3] = '\x3B';
+  ReplacingWriter out(path, Replacement::Atomic);
+  out.Write(block);
+  std::size_t at = 0;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    for (char& c : block) {
+      c = static_cast<char>(SwapAndInvert(static_cast<unsigned char>(text[at])));
+      if (++at == text.size()) at = 0;
+    }
+    out.Write(block);
+  }
+  out.Commit();
+}
+
 std::string WithSubscriberTag(std::string_view text, std::string_view tag) {
   std::string out(text);
   std::size_t index = 0;  // 0: outside a span, else the tag character to write next

@@ -30,6 +30,11 @@ Day MakeSampleDay(const Options& options);
 // std::length_error when the text needs more blocks than the header can count.
 std::string EncodeDataFile(std::string_view text, std::uint16_t dayNumber);
 
+// Writes to `path` a data file of `blocks` blocks holding `text` over and over, its header
+// counting them (day 15338), a block at a time: the writer holds one block, never the whole
+// file, however large the day. IoError on failure.
+void WriteRepeatedDataFile(const std::string& path, std::string_view text, std::uint16_t blocks);
+
 // `text` with every tag span replaced by the first four characters of `tag`, as decoding
 // writes it (`tag` must hold at least four characters).
 std::string WithSubscriberTag(std::string_view text, std::string_view tag);

@@ -42,17 +42,7 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_until() {
-  limit=$1
-  shift
-  i=0
-  while ! "$@" > /dev/null 2>&1; do
-    i=$((i + 1))
-    [ "$i" -ge "$limit" ] && return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../support/wait_until.sh"
 
 # The report files in work folder $1: every file but the program's own.
 report_files() {

@@ -66,17 +66,7 @@ wine_reg() {
   return 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_until() {
-  limit=$1
-  shift
-  i=0
-  while ! "$@" > /dev/null 2>&1; do
-    i=$((i + 1))
-    [ "$i" -ge "$limit" ] && return 1
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../support/wait_until.sh"
 
 # A private display: Xvfb picks a free number and writes it to fd 5.
 Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp 5> "$tmp/display" 2> "$tmp/xvfb.log" &
